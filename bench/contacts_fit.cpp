@@ -38,7 +38,8 @@ Picker fiveThousandContacts() {
             StoredSession{"t", "s", "2030-01-01T00:00:00Z", "u", "A", "a@b.c", false}, "d"),
         std::make_shared<FakeHttpTransport>(), [](double s) { return noPause(s); },
         [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
-    auto customers = std::make_shared<CustomersModel>(client, "org-1", "CAD");
+    auto customers =
+        std::make_shared<CustomersModel>(client, "org-1", "CAD", std::make_shared<demo::Ledger>());
     std::vector<CustomersModel::Item> loaded;
     for (int i = 0; i < 2'000; ++i)
         loaded.push_back(CustomersModel::Item{"c" + std::to_string(i), "Customer " + std::to_string(i),

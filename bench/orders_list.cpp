@@ -43,7 +43,8 @@ struct Orders {
             std::make_shared<FakeHttpTransport>(), [](double s) { return noPause(s); },
             [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
         model = std::make_shared<SalesModel>(client, "org-1", "America/New_York", "CAD",
-                                             std::make_shared<FixedConfirm>(true));
+                                             std::make_shared<FixedConfirm>(true),
+                                             std::make_shared<demo::Ledger>());
         model->locale = text::Locale("en_US");
         model->showDemo();
         model->orders = rt::shareEach(make(0));

@@ -34,8 +34,9 @@ std::shared_ptr<SalesModel> tenThousandOrders() {
             StoredSession{"t", "s", "2030-01-01T00:00:00Z", "u", "A", "a@b.c", false}, "d"),
         std::make_shared<FakeHttpTransport>(), [](double s) { return noPause(s); },
         [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
-    auto model = std::make_shared<SalesModel>(client, "org-1", "America/New_York", "CAD",
-                                              std::make_shared<FixedConfirm>(true));
+    auto model =
+        std::make_shared<SalesModel>(client, "org-1", "America/New_York", "CAD",
+                                     std::make_shared<FixedConfirm>(true), std::make_shared<demo::Ledger>());
     const auto demo = SalesDemo::orders();
     std::vector<SalesModel::Order> orders;
     orders.reserve(10'000);

@@ -3,6 +3,7 @@
 
 #include "TandroApp/website/studio_chat.hpp"
 #include "TandroApp/website/website_model.hpp"
+#include "base/async/clock.hpp"
 #include "base/async/test_world.hpp"
 #include "bench/support/bench_client.hpp"
 #include "bench/support/goal_clock.hpp"
@@ -28,7 +29,7 @@ struct Studio {
 
     Studio() {
         model = std::make_shared<WebsiteModel>(bench::signedInClient(), std::string("org-1"));
-        model->showDemo();
+        model->showDemo(rt::clock().wall());
         const auto sample = model->messages.peek();
         std::vector<WebsiteModel::Message> chat;
         for (int i = 0; i < 2000; ++i) {

@@ -12,7 +12,8 @@ using namespace tandro;
 TANDRO_FUZZ_TARGET(sales_money) {
     static const auto model = [] {
         auto m =
-            std::make_shared<SalesModel>(nullptr, "org", "UTC", "CAD", std::make_shared<FixedConfirm>(true));
+            std::make_shared<SalesModel>(nullptr, "org", "UTC", "CAD", std::make_shared<FixedConfirm>(true),
+                                         std::make_shared<demo::Ledger>());
         m->locale = text::Locale("en_US");
         return m;
     }();

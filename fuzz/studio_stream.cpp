@@ -5,6 +5,7 @@
 #include "TandroApp/website/website_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/sse_parser.hpp"
+#include "base/async/clock.hpp"
 #include "base/async/test_world.hpp"
 #include "fuzz/support/target.hpp"
 
@@ -17,7 +18,7 @@ TANDRO_FUZZ_TARGET(studio_stream) {
     rt::test::World world;
     // Without a business the tasks a reset or a finished run starts read nothing.
     auto model = std::make_shared<WebsiteModel>(nullptr, std::nullopt);
-    model->showDemo();
+    model->showDemo(rt::clock().wall());
     const auto siteRunner = model->site.peek()->runner;
     SSELineReader reader;
     const auto apply = [&](SSEFrame&& frame) {

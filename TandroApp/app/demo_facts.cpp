@@ -191,34 +191,58 @@ const Facts& facts(Story story) {
     return story == Story::bakery ? bakery() : bikeShop();
 }
 
+std::vector<Payment> paymentsOf(const Invoice& invoice, const Payments& paid) {
+    std::vector<Payment> out;
+    const auto found = paid.byInvoice.find(invoice.id);
+    if (found == paid.byInvoice.end() || invoice.status != "sent")
+        return out;
+    std::int64_t left = invoice.balance;
+    for (const auto& payment : found->second) {
+        const std::int64_t took = std::clamp<std::int64_t>(payment.amount, 0, left);
+        if (took == 0)
+            continue;
+        out.push_back({took, payment.at, payment.method});
+        left -= took;
+    }
+    return out;
+}
+
 std::int64_t balanceOf(const Invoice& invoice, const Payments& paid) {
-    const auto payment = paid.find(invoice.id);
-    if (payment == paid.end() || invoice.status != "sent")
-        return invoice.balance;
-    return std::max<std::int64_t>(0, invoice.balance - payment->second.amount);
+    std::int64_t balance = invoice.balance;
+    for (const auto& payment : paymentsOf(invoice, paid))
+        balance -= payment.amount;
+    return balance;
 }
 
-bool owing(const Invoice& invoice, const Payments& paid) {
-    return invoice.status == "sent" && balanceOf(invoice, paid) > 0;
+bool owing(const Invoice& invoice) {
+    return invoice.status == "sent" && invoice.balance > 0;
 }
 
-bool late(const Invoice& invoice, const Payments& paid) {
-    return owing(invoice, paid) && invoice.dueIn && *invoice.dueIn < 0;
+bool late(const Invoice& invoice) {
+    return owing(invoice) && invoice.dueIn && *invoice.dueIn < 0;
 }
 
 std::vector<Invoice> invoices(Story story, const Payments& paid, const TimeZone& zone, WallTime now) {
     std::vector<Invoice> out = facts(story).invoices;
+    // Days since the demo made them: their own dates stay, what is relative to today moves.
+    const int since = paid.made ? std::max(0, daysBefore(*paid.made, zone, now)) : 0;
     for (auto& i : out) {
-        const auto payment = paid.find(i.id);
-        if (payment == paid.end() || i.status != "sent")
+        const auto payments = paymentsOf(i, paid);
+        i.issuedAgo += since;
+        if (i.dueIn)
+            *i.dueIn -= since;
+        if (payments.empty())
             continue;
         i.balance = balanceOf(i, paid);
         if (i.balance == 0) {
-            const DateComponents at = zone.calendar().components(payment->second.at);
+            const auto last =
+                std::max_element(payments.begin(), payments.end(),
+                                 [](const Payment& a, const Payment& b) { return a.at < b.at; });
+            const DateComponents at = zone.calendar().components(last->at);
             i.status = "paid";
-            i.paidAt = When{std::max(0, daysBefore(payment->second.at, zone, now)), at.hour, at.minute};
-            if (!payment->second.method.empty())
-                i.paidBy = payment->second.method;
+            i.paidAt = When{std::max(0, daysBefore(last->at, zone, now)), at.hour, at.minute};
+            if (!last->method.empty())
+                i.paidBy = last->method;
         }
     }
     return out;
@@ -289,10 +313,11 @@ DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payment
             day.invoiceMethods.push_back(method);
     };
     for (const auto& invoice : facts(story).invoices) {
-        // A payment the person recorded counts on the day it was made, what it paid of the invoice.
-        if (const auto payment = paid.find(invoice.id); payment != paid.end() && invoice.status == "sent") {
-            if (sameDay(payment->second.at, zone, now))
-                took(invoice.balance - balanceOf(invoice, paid), payment->second.method);
+        // Each payment the person recorded counts on the day it was made, what it paid, by its method.
+        if (const auto payments = paymentsOf(invoice, paid); !payments.empty()) {
+            for (const auto& payment : payments)
+                if (sameDay(payment.at, zone, now))
+                    took(payment.amount, payment.method);
             continue;
         }
         if (invoice.paidAt && happenedToday(*invoice.paidAt, zone, now))
@@ -353,11 +378,9 @@ std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now, cons
     // What the person recorded on an earlier day of the month stays in it after midnight.
     std::int64_t recorded = 0;
     for (const auto& invoice : facts(story).invoices)
-        if (const auto payment = paid.find(invoice.id); payment != paid.end() && invoice.status == "sent") {
-            const int days = daysBefore(payment->second.at, zone, now);
-            if (days >= 1 && days <= earlierDays)
-                recorded += invoice.balance - balanceOf(invoice, paid);
-        }
+        for (const auto& payment : paymentsOf(invoice, paid))
+            if (const int days = daysBefore(payment.at, zone, now); days >= 1 && days <= earlierDays)
+                recorded += payment.amount;
     return paidOfADay(story) * earlierDays + recorded + today.till.amount + today.invoices.amount +
            today.website.amount;
 }
@@ -386,13 +409,13 @@ std::string dayMoney(Story story, const TimeZone& zone, WallTime now, const Paym
            quotedList(d.invoiceMethods) + R"(},"website":{)" + takings(d.website) + "}}";
 }
 
-std::string dayNeeds(Story story, const Payments& paid) {
+std::string dayNeeds(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
     std::int64_t lateCount = 0, owed = 0;
     std::vector<std::string> customers;
-    for (const auto& invoice : facts(story).invoices)
-        if (late(invoice, paid)) {
+    for (const auto& invoice : invoices(story, paid, zone, now))
+        if (late(invoice)) {
             ++lateCount;
-            owed += balanceOf(invoice, paid);
+            owed += invoice.balance;
             customers.push_back(invoice.customer);
         }
     const OrdersToGetOut o = ordersToGetOut(story);

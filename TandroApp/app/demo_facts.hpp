@@ -59,15 +59,21 @@ struct Invoice {
     std::string paidBy;
 };
 
-/// What the person recorded as paid on a demo invoice: in all, how last and when last.
+/// A payment the person recorded on a demo invoice: what it paid, when and how.
 struct Payment {
     std::int64_t amount = 0;
     WallTime at{};
     std::string method;
     bool operator==(const Payment&) const = default;
 };
-/// The payments recorded in the demo on one business's invoices, by invoice id.
-using Payments = std::map<std::string, Payment>;
+/// What the person recorded in the demo on one business's invoices: each payment, in the order recorded, by
+/// invoice id; and when the demo made its invoices, whose own dates (issued, due) are of that day for the
+/// whole run. Without it they are of the day of the moment asked for.
+struct Payments {
+    std::map<std::string, std::vector<Payment>> byInvoice;
+    std::optional<WallTime> made;
+    bool operator==(const Payments&) const = default;
+};
 
 /// A demo business's facts, from which every figure its screens show is derived.
 struct Facts {
@@ -84,11 +90,16 @@ const Facts& facts(Story story);
 
 /// What a sent invoice still asks once `paid` is taken off it; a draft's or a paid one's balance as it is.
 std::int64_t balanceOf(const Invoice& invoice, const Payments& paid);
-/// Whether the invoice is sent and still asks for money once `paid` is taken off it, and whether it is late.
-bool owing(const Invoice& invoice, const Payments& paid);
-bool late(const Invoice& invoice, const Payments& paid);
-/// The business's invoices with `paid` taken off their balances: a sent one paid in full is paid, at the
-/// time of its last payment.
+/// The payments recorded on a sent invoice, each as much as it paid of what was still owed (what is paid
+/// beyond the balance pays nothing), in the order recorded.
+std::vector<Payment> paymentsOf(const Invoice& invoice, const Payments& paid);
+/// Whether the invoice is sent and still asks for money, and whether it is late (of an invoice as
+/// `invoices` makes it, its payments already taken off).
+bool owing(const Invoice& invoice);
+bool late(const Invoice& invoice);
+/// The business's invoices at `now`: dated from the day the demo made them (their `issuedAgo` and `dueIn`
+/// count from `now`'s day), with `paid` taken off their balances. A sent one paid in full is paid, at the
+/// time of its last payment, by its method.
 std::vector<Invoice> invoices(Story story, const Payments& paid, const TimeZone& zone, WallTime now);
 
 /// The instant `when` stands for at `now`, and whether it fell on the demo's day.
@@ -116,7 +127,7 @@ struct DaySoFar {
     std::int64_t cashCount = 0;
     std::vector<std::string> invoiceMethods;
 };
-/// What the person recorded paid on the day counts among its invoice takings.
+/// Each payment the person recorded on the day counts among its invoice takings, its fee by its method.
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 
 /// What the cards took, at the tills and online, and what the processor kept of it: on a whole day like the
@@ -131,7 +142,7 @@ Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now);
 /// days this way, so a month's running total never falls: at midnight the day so far, by then the whole day,
 /// becomes one more earlier day.
 std::int64_t paidOfADay(Story story);
-/// What the person recorded paid on this month's days counts too.
+/// Each payment the person recorded on one of this month's days counts too, on its day.
 std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 /// The days of this month before `now`'s.
 std::int64_t earlierDaysOfMonth(const TimeZone& zone, WallTime now);
@@ -146,7 +157,7 @@ OrdersToGetOut ordersToGetOut(Story story);
 /// The day's money and what needs the person, as the service's day overview writes them: Home and Sales show
 /// the same day.
 std::string dayMoney(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
-std::string dayNeeds(Story story, const Payments& paid = {});
+std::string dayNeeds(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 
 /// Whether `member` works at `minute` of `weekday` (0 Sunday) by their hours, `minutes` long.
 bool works(const TeamMember& member, int weekday, int minute, int minutes);

@@ -4,22 +4,30 @@
 
 namespace tandro::demo {
 
+void Ledger::start(WallTime now) {
+    made_ = now;
+    moment_ = now;
+}
+
 WallTime Ledger::moment() const {
     return moment_.value_or(rt::clock().wall());
 }
 
-const Payments& Ledger::paid(Story story) const {
-    static const Payments none;
-    const auto found = paid_.find(story);
-    return found == paid_.end() ? none : found->second;
+WallTime Ledger::made() const {
+    return made_.value_or(rt::clock().wall());
+}
+
+Payments Ledger::paid(Story story) const {
+    Payments out;
+    if (const auto found = paid_.find(story); found != paid_.end())
+        out.byInvoice = found->second;
+    out.made = made_;
+    return out;
 }
 
 void Ledger::record(Story story, const std::string& invoiceId, std::int64_t amount, const std::string& method,
                     WallTime at) {
-    auto& payment = paid_[story][invoiceId];
-    payment.amount += amount;
-    payment.at = at;
-    payment.method = method;
+    paid_[story][invoiceId].push_back({amount, at, method});
     if (changed)
         changed();
 }

@@ -1,6 +1,7 @@
 #include "TandroApp/customers/customers_model.hpp"
 
 #include "TandroApp/app/demo_facts.hpp"
+#include "base/async/clock.hpp"
 
 namespace tandro {
 
@@ -15,11 +16,12 @@ CustomersModel::Item row(std::string id, std::string name, std::optional<std::st
 // What each customer still owes is what their sent invoices ask, and how many of those are late.
 std::vector<CustomersModel::Item> owing(std::vector<CustomersModel::Item> customers, demo::Story story,
                                         const demo::Payments& paid) {
+    const auto invoices = demo::invoices(story, paid, TimeZone::current(), rt::clock().wall());
     for (auto& c : customers)
-        for (const auto& invoice : demo::facts(story).invoices)
-            if (demo::owing(invoice, paid) && invoice.customer == c.name) {
-                c.balanceDue += demo::balanceOf(invoice, paid);
-                c.overdueInvoices += demo::late(invoice, paid);
+        for (const auto& invoice : invoices)
+            if (demo::owing(invoice) && invoice.customer == c.name) {
+                c.balanceDue += invoice.balance;
+                c.overdueInvoices += demo::late(invoice);
             }
     return customers;
 }

@@ -35,10 +35,10 @@ bool holds(const std::vector<CustomersModel::Item>& list, const std::string& id)
 } // namespace
 
 CustomersModel::CustomersModel(std::shared_ptr<APIClient> client, std::optional<std::string> org,
-                               std::string currencyCode)
+                               std::string currencyCode, std::shared_ptr<demo::Ledger> ledger)
     : currency(std::move(currencyCode)), locale(text::displayLocale()),
-      languages(text::preferredLanguages(Environment::process())), client_(std::move(client)),
-      org_(std::move(org)) {}
+      languages(text::preferredLanguages(Environment::process())), demoLedger(std::move(ledger)),
+      client_(std::move(client)), org_(std::move(org)) {}
 
 rt::Task<void> CustomersModel::load() {
     if (!org_ || demo.peek()) {

@@ -38,7 +38,9 @@ public:
         bool operator==(const Added&) const = default;
     };
 
-    CustomersModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, std::string currency);
+    /// `ledger` is the demo's one record, which the session hands every model that reads it (never null).
+    CustomersModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, std::string currency,
+                   std::shared_ptr<demo::Ledger> ledger);
 
     const std::optional<std::string>& org() const { return org_; }
     const std::shared_ptr<APIClient>& client() const { return client_; }
@@ -82,9 +84,9 @@ public:
     /// A demo business's built-in customers c1 to c8.
     static std::vector<Item> demoCustomers(demo::Story story = demo::Story::bikeShop,
                                            const demo::Payments& paid = {});
-    /// In demo: the record every demo reader takes (the session's, or one of its own), whose payments the
-    /// rows and the open customer's invoices show.
-    std::shared_ptr<demo::Ledger> demoLedger = std::make_shared<demo::Ledger>();
+    /// In demo: the record every demo reader takes, whose payments the rows and the open customer's invoices
+    /// show.
+    const std::shared_ptr<demo::Ledger> demoLedger;
 
     /// Money in the model's currency, or in `currencyCode` when one is given.
     [[nodiscard]] std::string money(std::int64_t amount,

@@ -10,6 +10,7 @@
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
+#include "base/random/uuid.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
@@ -117,7 +118,11 @@ void HomeModel::storeMe(std::optional<MeState> state, bool renewing) {
             stored.opened = e.opened;
             events.push_back(std::move(stored));
         }
-        personal_->take(events);
+        // The demo's making again keeps what the person did to its events (booking times opened or closed).
+        if (renewing)
+            personal_->renew(events);
+        else
+            personal_->take(events);
     }
     me = std::move(state);
 }
@@ -257,6 +262,8 @@ rt::Task<void> HomeModel::load(Space space) {
 }
 
 void HomeModel::clearBusiness() {
+    // A failed action of one business's day is not of the next one's.
+    actionProblem = std::nullopt;
     today = std::nullopt;
     me = std::nullopt;
     dayBookings = std::nullopt;
@@ -470,6 +477,19 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
         at = std::max(now, TodayRules::dayPoint(now, z, 0, 1080));
     else if (when == RemindWhen::tomorrow)
         at = TodayRules::dayPoint(now, z, 1, 480);
+
+    if (demo.peek()) {
+        // Kept as the person's own: each new making of the demo's day leaves it as it is.
+        app::PersonalStore::Reminder added{};
+        added.id = "demo-" + makeUuid();
+        added.text = trimmed;
+        added.dueAt = stamp(at);
+        added.someday = false;
+        added.origin = app::PersonalStore::Reminder::Origin(app::PersonalStore::Reminder::Origin::typed);
+        added.createdAt = stamp(now);
+        personal_->add({added});
+        co_return true;
+    }
 
     MeReminderAddBody body{};
     body.text = trimmed;

@@ -92,13 +92,13 @@ std::string periodJSON(demo::Story story, const demo::Payments& paid, WallTime n
     // Who owes: what each customer's sent invoices still ask, not yet due or late.
     std::vector<std::string> names;
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> owing;
-    for (const auto& invoice : told.invoices) {
-        if (!demo::owing(invoice, paid))
+    for (const auto& invoice : demo::invoices(story, paid, zone, now)) {
+        if (!demo::owing(invoice))
             continue;
         if (!owing.contains(invoice.customer))
             names.push_back(invoice.customer);
         auto& [due, late] = owing[invoice.customer];
-        (demo::late(invoice, paid) ? late : due) += demo::balanceOf(invoice, paid);
+        (demo::late(invoice) ? late : due) += invoice.balance;
     }
     // The largest debt first.
     std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {

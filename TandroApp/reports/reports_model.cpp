@@ -76,9 +76,10 @@ const Calendar& ReportsModel::utc() {
     return calendar;
 }
 
-ReportsModel::ReportsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
-    : locale(text::displayLocale()), zone(TimeZone::current()), client_(std::move(client)),
-      org_(std::move(org)) {
+ReportsModel::ReportsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org,
+                           std::shared_ptr<demo::Ledger> ledger)
+    : locale(text::displayLocale()), zone(TimeZone::current()), demoLedger(std::move(ledger)),
+      client_(std::move(client)), org_(std::move(org)) {
     const WallTime now = rt::clock().wall();
     from = now;
     to = now;

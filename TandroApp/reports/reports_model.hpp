@@ -89,7 +89,9 @@ public:
     /// Gregorian in UTC: day arithmetic and day titles.
     static const Calendar& utc();
 
-    ReportsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
+    /// `ledger` is the demo's one record, which the session hands every model that reads it (never null).
+    ReportsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org,
+                 std::shared_ptr<demo::Ledger> ledger);
 
     // The period side (`loading` and `problem` are the runner's).
     rt::Prop<std::string> preset{std::string(presets.front().key)};
@@ -124,8 +126,8 @@ public:
 
     /// Fills the model from the built-in demo data: its figures of the ledger's moment and payments.
     void showDemo();
-    /// In demo: the record every demo reader takes (the session's, or one of its own).
-    std::shared_ptr<demo::Ledger> demoLedger = std::make_shared<demo::Ledger>();
+    /// In demo: the record every demo reader takes.
+    const std::shared_ptr<demo::Ledger> demoLedger;
 
     // The period report.
     /// What the period report asks for the current choice.

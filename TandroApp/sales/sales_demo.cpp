@@ -158,14 +158,15 @@ std::string invoiceHead(const DemoInvoice& i) {
            R"(,"badges":[])";
 }
 
-// The fixture with each "@<N>d<hh>:<mm>@" made the time of that day N days before the demo day.
-std::string dated(std::string json) {
+// The fixture with each "@<N>d<hh>:<mm>@" made the time of that day N days before the day of `from`.
+std::string dated(std::string json, WallTime from) {
     for (std::size_t at = json.find('@'); at != std::string::npos; at = json.find('@', at)) {
         const std::size_t end = json.find('@', at + 1);
         const std::string mark = json.substr(at + 1, end - at - 1);
         const std::size_t d = mark.find('d');
-        const std::string time = SalesDemo::at(
-            std::stoi(mark.substr(d + 1, 2)), std::stoi(mark.substr(d + 4, 2)), std::stoi(mark.substr(0, d)));
+        const std::string time =
+            SalesDemo::at(std::stoi(mark.substr(d + 1, 2)), std::stoi(mark.substr(d + 4, 2)),
+                          std::stoi(mark.substr(0, d)), TimeZone::current(), from);
         json.replace(at, end - at + 1, time);
         at += time.size();
     }
@@ -205,10 +206,11 @@ std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story, const d
 std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story, const demo::Payments& paid,
                                                       WallTime now) {
     const TimeZone zone = TimeZone::current();
-    return decode<TodayOverviewResponse>(
-        R"({"day":")" + demo::date(0, zone, now) + R"(","timeZone":")" + zone.identifier() +
-        R"(","currency":"CAD","at":")" + iso8601::format(now, iso8601::Fraction::milliseconds) + R"(",)" +
-        demo::dayMoney(story, zone, now, paid) + R"(,"needs":{)" + demo::dayNeeds(story, paid) + "}}");
+    return decode<TodayOverviewResponse>(R"({"day":")" + demo::date(0, zone, now) + R"(","timeZone":")" +
+                                         zone.identifier() + R"(","currency":"CAD","at":")" +
+                                         iso8601::format(now, iso8601::Fraction::milliseconds) + R"(",)" +
+                                         demo::dayMoney(story, zone, now, paid) + R"(,"needs":{)" +
+                                         demo::dayNeeds(story, zone, now, paid) + "}}");
 }
 
 std::optional<TodayReportResponse> SalesDemo::report(demo::Story story) {
@@ -271,7 +273,11 @@ std::vector<OrdersResponse::Order> SalesDemo::orders(demo::Story story) {
 }
 
 std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story) {
-    auto page = decode<PaymentLinksResponse>(R"({"items":[)" + dated(storyOf(story).links) +
+    return links(story, rt::clock().wall());
+}
+
+std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story, WallTime made) {
+    auto page = decode<PaymentLinksResponse>(R"({"items":[)" + dated(storyOf(story).links, made) +
                                              R"(],"nextCursor":null})");
     return page ? std::move(page->items) : std::vector<PaymentLinksResponse::Item>{};
 }
@@ -396,12 +402,13 @@ std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story, WallTime no
     const auto n = [](std::int64_t value) { return std::to_string(value); };
     return decode<PayoutsResponse>(
         dated(R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":)" +
-              n(day.amount - day.fees) + R"(,"currency":"CAD","arrival":"@)" + n(-told.payoutIn) +
-              R"(d08:00@","status":"pending","breakdown":{"sales":)" + n(day.amount) + R"(,"count":)" +
-              n(day.count) + R"(,"refunds":0,"costs":)" + n(day.fees) + R"(}},"onTheWay":)" +
-              n(today.amount - today.fees) + R"(,"earlier":)" + told.earlierPayouts +
-              R"(,"month":{"from":"@)" + n(demo::earlierDaysOfMonth(zone, now)) + R"(d00:00@","sales":)" +
-              n(month.amount) + R"(,"costs":)" + n(month.fees) + R"(,"count":)" + n(month.count) + "}}"));
+                  n(day.amount - day.fees) + R"(,"currency":"CAD","arrival":"@)" + n(-told.payoutIn) +
+                  R"(d08:00@","status":"pending","breakdown":{"sales":)" + n(day.amount) + R"(,"count":)" +
+                  n(day.count) + R"(,"refunds":0,"costs":)" + n(day.fees) + R"(}},"onTheWay":)" +
+                  n(today.amount - today.fees) + R"(,"earlier":)" + told.earlierPayouts +
+                  R"(,"month":{"from":"@)" + n(demo::earlierDaysOfMonth(zone, now)) + R"(d00:00@","sales":)" +
+                  n(month.amount) + R"(,"costs":)" + n(month.fees) + R"(,"count":)" + n(month.count) + "}}",
+              now));
 }
 
 void SalesModel::showDemo() {
@@ -414,7 +421,7 @@ void SalesModel::showDemo() {
     overviewLoaded = true;
     ordersLoaded = true;
     invoicesLoaded = true;
-    links = SalesDemo::links(story);
+    links = SalesDemo::links(story, demoLedger->made());
     linksLoaded = true;
     payoutsLoaded = true;
     showDemoFigures();
@@ -433,7 +440,6 @@ void SalesModel::showDemoFigures() {
     today = SalesDemo::today(story, demoLedger->paid(story), moment);
     report = SalesDemo::report(story, moment);
     payouts = SalesDemo::payouts(story, moment);
-    reports_->demoLedger = demoLedger;
     reports_->showDemo();
     showDemoInvoices();
 }

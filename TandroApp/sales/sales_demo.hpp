@@ -46,7 +46,9 @@ std::optional<TodayOverviewResponse> today(demo::Story story, const demo::Paymen
 std::optional<TodayReportResponse> report(demo::Story story = demo::Story::bikeShop);
 std::optional<TodayReportResponse> report(demo::Story story, WallTime now);
 std::vector<OrdersResponse::Order> orders(demo::Story story = demo::Story::bikeShop);
+/// The payment links, dated from the day of `made` (when the demo made them), or of now.
 std::vector<PaymentLinksResponse::Item> links(demo::Story story = demo::Story::bikeShop);
+std::vector<PaymentLinksResponse::Item> links(demo::Story story, WallTime made);
 /// What the person recorded as paid on a demo invoice, and those payments by invoice id.
 using Payment = demo::Payment;
 using Payments = demo::Payments;

@@ -94,11 +94,12 @@ template <class T> rt::Task<void> keep(rt::Task<T> call, std::shared_ptr<T> into
 } // namespace
 
 SalesModel::SalesModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, std::string zone,
-                       std::string currencyCode, std::shared_ptr<MoneyConfirming> confirm)
+                       std::string currencyCode, std::shared_ptr<MoneyConfirming> confirm,
+                       std::shared_ptr<demo::Ledger> ledger)
     : timeZone(TimeZone::orCurrent(zone)), currency(std::move(currencyCode)), locale(text::displayLocale()),
-      languages(text::preferredLanguages(Environment::process())), clock([] { return rt::clock().wall(); }),
-      client_(std::move(client)), org_(std::move(org)), confirm_(std::move(confirm)),
-      reports_(std::make_shared<ReportsModel>(client_, org_)) {}
+      languages(text::preferredLanguages(Environment::process())), demoLedger(std::move(ledger)),
+      clock([] { return rt::clock().wall(); }), client_(std::move(client)), org_(std::move(org)),
+      confirm_(std::move(confirm)), reports_(std::make_shared<ReportsModel>(client_, org_, demoLedger)) {}
 
 // Tabs and filters.
 

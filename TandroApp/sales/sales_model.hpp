@@ -125,8 +125,10 @@ public:
     static constexpr std::string_view demoOrderId = "o1042";
     static constexpr std::string_view demoInvoiceId = "i119";
 
+    /// `ledger` is the demo's one record, which the session hands every model that reads it (never null).
     SalesModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, std::string timeZone,
-               std::string currency, std::shared_ptr<MoneyConfirming> confirm);
+               std::string currency, std::shared_ptr<MoneyConfirming> confirm,
+               std::shared_ptr<demo::Ledger> ledger);
 
     const std::optional<std::string>& org() const { return org_; }
     const std::shared_ptr<ReportsModel>& reports() const { return reports_; }
@@ -209,9 +211,8 @@ public:
     /// In demo: the day's money, its report, the payouts, the reports and the invoices again, of the
     /// ledger's moment and payments.
     void showDemoFigures();
-    /// In demo: the record every demo reader takes (the session's, or one of its own), where a payment the
-    /// person records is kept.
-    std::shared_ptr<demo::Ledger> demoLedger = std::make_shared<demo::Ledger>();
+    /// In demo: the record every demo reader takes, where a payment the person records is kept.
+    const std::shared_ptr<demo::Ledger> demoLedger;
 
     // The overview.
     rt::Task<void> loadOverview();

@@ -418,7 +418,7 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
         demo::dayMoney(story, TimeZone(zone), now, paid) +
         R"(,
         "needs":{)" +
-        demo::dayNeeds(story, paid) + R"(,
+        demo::dayNeeds(story, TimeZone(zone), now, paid) + R"(,
                  "messages":{"needsReply":)" +
         std::to_string(told.needsReply) + R"(,"latest":{"id":"demo-c1","name":")" + told.latestName +
         R"(",

@@ -57,6 +57,9 @@ void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewRes
         own = Launch::demoToday(now, today.timeZone, story);
     TodayOverviewResponse shown = own ? *own : today;
     takeFigures(shown, story, ledger);
+    // A failed action of one business's day is not of another's.
+    if (home.orgId.peek() != id)
+        home.actionProblem = std::nullopt;
     home.orgId = id;
     home.today = shown;
     home.showDemoMe(MeState::from(shown.me));
@@ -463,6 +466,8 @@ void SessionModel::fillHomeFromDemo() {
         showDemoHome(*home, *id, *today, *demoLedger_);
         sections = demoBusinessSections();
     } else {
+        if (home->orgId.peek())
+            home->actionProblem = std::nullopt;
         home->orgId = std::nullopt;
         home->today = std::nullopt;
         home->dayBookings = std::nullopt;
@@ -604,11 +609,9 @@ void SessionModel::showInboxNeedingReply() {
 std::shared_ptr<SalesModel> SessionModel::salesModel() {
     return lookup(salesModels_, modelKey(), [&] {
         auto model = std::make_shared<SalesModel>(client, modelOrg(), timeZoneForModels(),
-                                                  currencyForModels(), confirm);
-        if (demo_.peek()) {
-            model->demoLedger = demoLedger_;
+                                                  currencyForModels(), confirm, demoLedger_);
+        if (demo_.peek())
             model->showDemo();
-        }
         return model;
     });
 }
@@ -630,11 +633,9 @@ std::shared_ptr<BookingsModel> SessionModel::bookingsModel() {
 
 std::shared_ptr<CustomersModel> SessionModel::customersModel() {
     return lookup(customerModels_, modelKey(), [&] {
-        auto model = std::make_shared<CustomersModel>(client, modelOrg(), currencyForModels());
-        if (demo_.peek()) {
-            model->demoLedger = demoLedger_;
+        auto model = std::make_shared<CustomersModel>(client, modelOrg(), currencyForModels(), demoLedger_);
+        if (demo_.peek())
             model->showDemo();
-        }
         return model;
     });
 }
@@ -655,7 +656,7 @@ std::shared_ptr<WebsiteModel> SessionModel::websiteModel() {
     return lookup(websiteModels_, modelKey(), [&] {
         auto model = std::make_shared<WebsiteModel>(client, modelOrg());
         if (demo_.peek())
-            model->showDemo();
+            model->showDemo(demoLedger_->made());
         return model;
     });
 }
@@ -731,7 +732,7 @@ void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOve
         space = Space::business(list.front().id);
     setClientOrg();
     demoToday_ = today;
-    demoLedger_->moveTo(rt::clock().wall());
+    demoLedger_->start(rt::clock().wall());
     std::weak_ptr<SessionModel> weak = weak_from_this();
     demoLedger_->changed = [weak] {
         if (auto session = weak.lock())
@@ -829,7 +830,7 @@ void SessionModel::turnDemoDay() {
     for (const auto& [key, marketing] : marketingModels_)
         marketing->showDemo();
     for (const auto& [key, website] : websiteModels_)
-        website->showDemo();
+        website->showDemo(demoLedger_->made());
     for (const auto& [key, inbox] : inboxModels_)
         showInboxDemo(*inbox);
     demoDatedAt_ = now;

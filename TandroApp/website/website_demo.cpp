@@ -86,11 +86,10 @@ const SiteStory& storyOf(demo::Story story) {
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
-// When a moment of the story happened at the host's now, as the service writes times.
-std::string at(demo::When when) {
+// When a moment of the story happened, the demo having made it at `made`, as the service writes times.
+std::string at(demo::When when, WallTime made) {
     return "\"" +
-           iso8601::format(demo::happened(when, TimeZone::current(), rt::clock().wall()),
-                           iso8601::Fraction::milliseconds) +
+           iso8601::format(demo::happened(when, TimeZone::current(), made), iso8601::Fraction::milliseconds) +
            "\"";
 }
 
@@ -105,7 +104,7 @@ std::string budgetJSON(const SiteStory& s) {
            calendar_day::format(sys_days(renews)) + "\"}";
 }
 
-std::string runnerJSON(const SiteStory& s) {
+std::string runnerJSON(const SiteStory& s, WallTime made) {
     return std::string(R"({
   "run": {"id": "run_demo_3", "kind": "edit", "phase": "working", "label": ")") +
            s.working + R"(",
@@ -113,7 +112,7 @@ std::string runnerJSON(const SiteStory& s) {
           "prompt": ")" +
            s.next + R"(",
           "startedAt": )" +
-           at(s.startedAt) + R"(, "finishedAt": null, "versionId": null, "error": null},
+           at(s.startedAt, made) + R"(, "finishedAt": null, "versionId": null, "error": null},
   "queued": 0, "turn": null, "dev": null, "paused": false,
   "budget": )" +
            budgetJSON(s) +
@@ -121,7 +120,7 @@ std::string runnerJSON(const SiteStory& s) {
 })";
 }
 
-std::string siteJSON(const SiteStory& s) {
+std::string siteJSON(const SiteStory& s, WallTime made) {
     return std::string(R"({
   "id": "site_demo", "name": ")") +
            s.name + R"(", "status": "live_with_changes",
@@ -133,16 +132,16 @@ std::string siteJSON(const SiteStory& s) {
              "message": ")" +
            s.saved + R"(", "authorName": ")" + s.author + R"(",
              "createdAt": )" +
-           at(s.savedAt) + R"(, "previewUrl": ")" + s.previewUrl + R"(",
+           at(s.savedAt, made) + R"(, "previewUrl": ")" + s.previewUrl + R"(",
              "live": false, "wasLive": false, "parentId": "ver_demo_1"},
   "live": {"versionId": "ver_demo_1", "publishedAt": )" +
-           at(s.publishedAt) + R"(},
+           at(s.publishedAt, made) + R"(},
   "languages": ["en"], "thumbnail": null, "updatedAt": )" +
-           at(s.startedAt) + R"(,
+           at(s.startedAt, made) + R"(,
   "can": {"edit": true, "publish": true, "connectDomain": true},
   "features": {"contentPanel": true, "sections": true, "twoLanguages": false, "shop": true},
   "runner": )" +
-           runnerJSON(s) +
+           runnerJSON(s, made) +
            R"(,
   "budget": )" +
            budgetJSON(s) +
@@ -151,14 +150,14 @@ std::string siteJSON(const SiteStory& s) {
 })";
 }
 
-std::string messagesJSON(const SiteStory& s) {
+std::string messagesJSON(const SiteStory& s, WallTime made) {
     return std::string(R"({"messages": [
   {"id": "msg_demo_1", "role": "user", "text": ")") +
            s.asked + R"(",
    "kind": null, "choices": [], "plan": null, "suggestions": [], "versionId": null, "chat": false,
    "quick": null, "images": [], "pastes": [], "authorName": null, "runId": null,
    "createdAt": )" +
-           at(s.askedAt) + R"(},
+           at(s.askedAt, made) + R"(},
   {"id": "msg_demo_2", "role": "assistant",
    "text": ")" +
            s.done +
@@ -166,13 +165,13 @@ std::string messagesJSON(const SiteStory& s) {
    "kind": "saved", "choices": [], "plan": null, "suggestions": [], "versionId": "ver_demo_2", "chat": false,
    "quick": null, "images": [], "pastes": [], "authorName": null, "runId": null,
    "createdAt": )" +
-           at(s.savedAt) + R"(},
+           at(s.savedAt, made) + R"(},
   {"id": "msg_demo_3", "role": "user", "text": ")" +
            s.next + R"(",
    "kind": null, "choices": [], "plan": null, "suggestions": [], "versionId": null, "chat": false,
    "quick": null, "images": [], "pastes": [], "authorName": null, "runId": null,
    "createdAt": )" +
-           at(s.nextAt) + R"(}
+           at(s.nextAt, made) + R"(}
 ], "more": false})";
 }
 
@@ -273,16 +272,28 @@ display:flex;align-items:center;justify-content:center;font-size:120px">)" +
 namespace WebsiteDemo {
 
 std::optional<StudioSiteResponse> site(demo::Story story) {
-    return decoded<StudioSiteResponse>(siteJSON(storyOf(story)));
+    return site(story, rt::clock().wall());
+}
+
+std::optional<StudioSiteResponse> site(demo::Story story, WallTime made) {
+    return decoded<StudioSiteResponse>(siteJSON(storyOf(story), made));
 }
 
 std::vector<StudioMessagesResponse::Message> messages(demo::Story story) {
-    auto page = decoded<StudioMessagesResponse>(messagesJSON(storyOf(story)));
+    return messages(story, rt::clock().wall());
+}
+
+std::vector<StudioMessagesResponse::Message> messages(demo::Story story, WallTime made) {
+    auto page = decoded<StudioMessagesResponse>(messagesJSON(storyOf(story), made));
     return page ? page->messages : std::vector<StudioMessagesResponse::Message>{};
 }
 
 std::optional<StudioStateResponse> runner(demo::Story story) {
-    return decoded<StudioStateResponse>(runnerJSON(storyOf(story)));
+    return runner(story, rt::clock().wall());
+}
+
+std::optional<StudioStateResponse> runner(demo::Story story, WallTime made) {
+    return decoded<StudioStateResponse>(runnerJSON(storyOf(story), made));
 }
 
 std::string page(const std::optional<std::string>& url, demo::Story story, bool changeLive) {

@@ -51,17 +51,17 @@ std::string_view WebsiteModel::title(Mode mode) {
 WebsiteModel::WebsiteModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
     : client_(std::move(client)), org_(std::move(org)) {}
 
-void WebsiteModel::showDemo() {
+void WebsiteModel::showDemo(WallTime made) {
     demo = true;
     const auto story = demo::storyOf(org_);
-    site = WebsiteDemo::site(story);
+    site = WebsiteDemo::site(story, made);
     // What the person put live stays live: the refill's making of the same version goes live again.
     if (const auto& open = site.peek();
         demoPublished_ && open && open->latest && open->latest->id == *demoPublished_)
         demoPublish(*open->latest);
     sites = std::vector<Listed>{};
-    messages = WebsiteDemo::messages(story);
-    runner = WebsiteDemo::runner(story);
+    messages = WebsiteDemo::messages(story, made);
+    runner = WebsiteDemo::runner(story, made);
     loaded = true;
 }
 

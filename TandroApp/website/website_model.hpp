@@ -8,6 +8,7 @@
 #include "api/wire/studio/studio_sites.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
+#include "base/time/wall_time.hpp"
 #include "core/problem.hpp"
 
 #include <array>
@@ -90,7 +91,9 @@ public:
     /// Built-in demo data: loading, refreshing and the stream call nothing.
     rt::Prop<bool> demo{false};
 
-    void showDemo();
+    /// Fills the model with the demo's site, made at `made` (the demo's start: its dates stay those of that
+    /// day at each refill).
+    void showDemo(WallTime made);
 
     /// Lists the sites and opens the one open before (if still listed), else the first. Never fails.
     rt::Task<void> load();
@@ -170,9 +173,13 @@ private:
 /// A demo business's site: live with one change waiting for the owner's OK, a job at work on the next one,
 /// and the chat that led there.
 namespace WebsiteDemo {
+/// Its times are of the day of `made`, when the demo made them (now, without one).
 std::optional<StudioSiteResponse> site(demo::Story story = demo::Story::bikeShop);
+std::optional<StudioSiteResponse> site(demo::Story story, WallTime made);
 std::vector<StudioMessagesResponse::Message> messages(demo::Story story = demo::Story::bikeShop);
+std::vector<StudioMessagesResponse::Message> messages(demo::Story story, WallTime made);
 std::optional<StudioStateResponse> runner(demo::Story story = demo::Story::bikeShop);
+std::optional<StudioStateResponse> runner(demo::Story story, WallTime made);
 /// The page found at `url`, whichever demo business's it is: the live site's is the page before the waiting
 /// change, the change's preview the page after it; any other address shows `story`'s live page.
 /// Once the person put the change live (`changeLive`), the live site's page is the page after it.

@@ -2,6 +2,7 @@
 // goods, and date everything from the day the demo runs.
 #include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/demo_facts.hpp"
+#include "TandroApp/app/demo_ledger.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/bookings/bookings_setup_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"
@@ -27,6 +28,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace tandro {
 namespace {
@@ -654,6 +657,91 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
     const std::string closing =
         "Order by " + demo::clockFace(demo::openingHours(Story::bakery).toMin, true) + " ";
     EXPECT_NE(json::encode(*bakes).find(closing), std::string::npos);
+}
+
+// What the person records on an invoice, payment by payment: each counts on its own day, what it paid, its
+// fee by its own method; the month holds each of this month's; the balance is the total less all of them.
+TEST(DemoLedger, EachPaymentCountsOnItsOwnDayByItsOwnMethod) {
+    rt::test::World world;
+    const TimeZone zone("America/Toronto");
+    const WallTime now = *zone.calendar().date(2027, 1, 15, 16, 0);
+    world.jumpWall(now - world.wall());
+    const auto on = [&](int daysAgo, int hour) {
+        return *zone.calendar().addingDays(*zone.calendar().date(2027, 1, 15, hour, 0), -daysAgo);
+    };
+    struct Paid {
+        std::int64_t amount;
+        int daysAgo, hour;
+        const char* method;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Paid> paid;
+        std::int64_t today, count, fees, month, balance;
+    };
+    // INV-0119, CA$310 owed.
+    const std::vector<Case> cases{
+        {"in full today by card", {{31000, 0, 15, "card"}}, 31000, 1, 595, 31000, 0},
+        {"part on an earlier day in cash, the rest today by card",
+         {{10000, 1, 12, "cash"}, {21000, 0, 15, "card"}},
+         21000,
+         1,
+         403,
+         31000,
+         0},
+        {"the rest today, the part on an earlier day recorded after it",
+         {{21000, 0, 15, "card"}, {10000, 1, 12, "cash"}},
+         21000,
+         1,
+         403,
+         31000,
+         0},
+        {"part on an earlier day only", {{10000, 1, 12, "cash"}}, 0, 0, 0, 10000, 21000},
+        {"part in the month before", {{10000, 20, 12, "card"}}, 0, 0, 0, 0, 21000},
+        {"twice today, by card and in cash",
+         {{5000, 0, 9, "card"}, {6000, 0, 15, "cash"}},
+         11000,
+         2,
+         96,
+         11000,
+         20000},
+        {"more than is owed", {{40000, 0, 15, "cash"}}, 31000, 1, 0, 31000, 0},
+    };
+    const Story story = Story::bikeShop;
+    const demo::DaySoFar before = demo::daySoFar(story, zone, now);
+    const std::int64_t monthBefore = demo::paidThisMonth(story, zone, now);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        demo::Ledger ledger;
+        for (const auto& p : c.paid)
+            ledger.record(story, "i119", p.amount, p.method, on(p.daysAgo, p.hour));
+        const demo::Payments paid = ledger.paid(story);
+        const demo::DaySoFar day = demo::daySoFar(story, zone, now, paid);
+        const auto invoices = demo::invoices(story, paid, zone, now);
+        const auto owed =
+            std::find_if(invoices.begin(), invoices.end(), [](const auto& i) { return i.id == "i119"; });
+        ASSERT_NE(owed, invoices.end());
+        const std::vector<std::tuple<const char*, std::int64_t, std::int64_t>> table{
+            {"today's invoice takings", day.invoices.amount - before.invoices.amount, c.today},
+            {"today's invoice payments", day.invoices.count - before.invoices.count, c.count},
+            {"their fees", day.invoices.fees - before.invoices.fees, c.fees},
+            {"the month", demo::paidThisMonth(story, zone, now, paid) - monthBefore, c.month},
+            {"the balance", owed->balance, c.balance},
+            {"the balance Home and Reports take", demo::balanceOf(demo::facts(story).invoices.front(), paid),
+             c.balance},
+        };
+        for (const auto& [what, shown, wanted] : table)
+            EXPECT_EQ(shown, wanted) << what;
+        EXPECT_EQ(owed->status, c.balance == 0 ? "paid" : "sent");
+    }
+    // Paid in full by the later of two payments: paid today, by card; by the earlier one, yesterday.
+    demo::Ledger ledger;
+    ledger.record(story, "i119", 21000, "card", on(0, 15));
+    ledger.record(story, "i119", 10000, "cash", on(1, 12));
+    const auto invoices = demo::invoices(story, ledger.paid(story), zone, now);
+    ASSERT_TRUE(invoices.front().paidAt);
+    EXPECT_EQ(invoices.front().paidAt->daysAgo, 0);
+    EXPECT_EQ(invoices.front().paidBy, "card");
 }
 
 // Just after midnight, at noon and late in the day; across a month's and a year's end; a Sunday, and a

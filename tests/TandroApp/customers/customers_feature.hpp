@@ -74,9 +74,11 @@ inline std::optional<std::string> item(const std::string& query, const std::stri
 }
 
 struct Fixture : FeatureFixture {
+    /// The demo's record the models made here share, as a session's do.
+    std::shared_ptr<demo::Ledger> ledger = std::make_shared<demo::Ledger>();
     std::shared_ptr<CustomersModel> make(std::optional<std::string> org = "org-1",
                                          std::string currency = "CAD") {
-        auto made = std::make_shared<CustomersModel>(client, std::move(org), std::move(currency));
+        auto made = std::make_shared<CustomersModel>(client, std::move(org), std::move(currency), ledger);
         made->locale = text::Locale("en_US");
         made->languages = {"en-US"};
         return made;

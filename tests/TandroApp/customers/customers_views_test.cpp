@@ -278,8 +278,8 @@ TEST_F(CustomerDetail, TheWebLinksOfInvoiceAndFullProfile) {
 }
 
 TEST_F(CustomerDetail, ChargeOpensThePaymentLinkSheetForTheCustomer) {
-    auto sales =
-        std::make_shared<SalesModel>(client, std::string("org-1"), "America/Toronto", "CAD", nullptr);
+    auto sales = std::make_shared<SalesModel>(client, std::string("org-1"), "America/Toronto", "CAD", nullptr,
+                                              std::make_shared<demo::Ledger>());
     auto& host = detail(Item{"c1", "Ann Lee", "ann@example.com", std::nullopt, std::nullopt, 0, 0}, sales);
     host.settle();
     host.find(by::button("Charge")).tap();

@@ -44,7 +44,8 @@ TEST(CustomersScreenshot, TheListWithTheDetailAndTheAddSheet) {
     log::ScopedSink scoped(sink);
     const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
-    auto model = std::make_shared<CustomersModel>(nullptr, std::string("demo-1"), "CAD");
+    auto model = std::make_shared<CustomersModel>(nullptr, std::string("demo-1"), "CAD",
+                                                  std::make_shared<demo::Ledger>());
     model->locale = text::Locale("en_US");
     model->showDemo();
     rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select(model->customers.peek().at(4))));
@@ -66,7 +67,8 @@ TEST(CustomersScreenshot, TheImportSheet) {
     qt_test::application();
     rt::qt::QtMainExecutor executor;
     executor.install();
-    auto customers = std::make_shared<CustomersModel>(nullptr, std::string("demo-1"), "CAD");
+    auto customers = std::make_shared<CustomersModel>(nullptr, std::string("demo-1"), "CAD",
+                                                      std::make_shared<demo::Ledger>());
     customers->showDemo();
     auto source = std::make_shared<platform::FakeContacts>();
     source->vcards = std::vector<std::string>{

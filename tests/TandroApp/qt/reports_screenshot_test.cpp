@@ -38,7 +38,8 @@ TEST(ReportsScreenshot, TheDemoPeriodAndEndOfDayInLightAndDark) {
     log::ScopedSink scoped(sink);
     const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
-    auto sales = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
+    auto sales = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr,
+                                              std::make_shared<demo::Ledger>());
     sales->locale = text::Locale("en_US");
     sales->reports()->locale = text::Locale("en_US");
     sales->showDemo();

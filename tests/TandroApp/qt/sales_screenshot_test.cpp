@@ -42,7 +42,8 @@ ui::Environment environment() {
 
 // The demo's sales, in en_US.
 std::shared_ptr<SalesModel> demoModel() {
-    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
+    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr,
+                                              std::make_shared<demo::Ledger>());
     model->locale = text::Locale("en_US");
     model->showDemo();
     return model;

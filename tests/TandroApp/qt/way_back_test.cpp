@@ -130,7 +130,8 @@ TEST(WayBack, FromANarrowInvoiceLandsOnItsRow) {
     executor.install();
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
+        auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr,
+                                                  std::make_shared<demo::Ledger>());
         model->locale = text::Locale("en_US");
         model->showDemo();
         model->tab = SalesModel::Tab::invoices;

@@ -6,6 +6,7 @@
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/fake_http_transport.hpp"
+#include "base/async/clock.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
@@ -37,7 +38,7 @@ std::shared_ptr<WebsiteModel> demoModel() {
                                               std::make_shared<MemoryTokenStore>(std::nullopt, "dev"),
                                               std::make_shared<FakeHttpTransport>());
     auto model = std::make_shared<WebsiteModel>(client, std::string("b1"));
-    model->showDemo();
+    model->showDemo(rt::clock().wall());
     return model;
 }
 
@@ -207,7 +208,7 @@ TEST(WebsiteScreenshot, TheHomeOfEachBusinessHasTheSameColumnsAtTheSameWidth) {
                                             std::make_shared<MemoryTokenStore>(std::nullopt, "dev"),
                                             std::make_shared<FakeHttpTransport>());
             auto model = std::make_shared<WebsiteModel>(client, std::string(org));
-            model->showDemo();
+            model->showDemo(rt::clock().wall());
             ui::Environment env;
             ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
             window.resize(width, 800);

@@ -56,7 +56,7 @@ struct Fixture : feature_test::FeatureFixture {
     std::shared_ptr<ReportsModel> model = make("org-1");
 
     std::shared_ptr<ReportsModel> make(std::optional<std::string> org, const std::string& locale = "en_US") {
-        auto m = std::make_shared<ReportsModel>(client, std::move(org));
+        auto m = std::make_shared<ReportsModel>(client, std::move(org), std::make_shared<demo::Ledger>());
         m->locale = text::Locale(locale);
         m->zone = TimeZone("America/New_York");
         return m;

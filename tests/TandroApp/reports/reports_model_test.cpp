@@ -330,7 +330,8 @@ TEST_F(ReportsModelTest, WithoutABusinessOrInDemoNothingIsSentAndBothSidesSettle
 
 TEST_F(ReportsModelTest, TheDemoShowsThisMonthAndOneDayOfTheBuiltInCafe) {
     onDecember9();
-    auto sales = std::make_shared<SalesModel>(client, "org-1", "America/Toronto", "CAD", nullptr);
+    auto sales = std::make_shared<SalesModel>(client, "org-1", "America/Toronto", "CAD", nullptr,
+                                              std::make_shared<demo::Ledger>());
     sales->reports()->locale = text::Locale("en_US");
     sales->showDemo();
     const auto& m = *sales->reports();

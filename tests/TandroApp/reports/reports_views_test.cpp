@@ -187,7 +187,8 @@ TEST_F(ReportsViews, WithoutABusinessOnlyThePeriodPanelShows) {
 
 TEST_F(ReportsViews, TheSalesScreensReportsTabShowsTheDemoPeriod) {
     onDecember9();
-    auto sales = std::make_shared<SalesModel>(client, "org-1", "America/Toronto", "CAD", nullptr);
+    auto sales = std::make_shared<SalesModel>(client, "org-1", "America/Toronto", "CAD", nullptr,
+                                              std::make_shared<demo::Ledger>());
     sales->reports()->locale = text::Locale("en_US");
     sales->showDemo();
     sales->tab = SalesModel::Tab::reports;

@@ -96,12 +96,14 @@ struct Fixture : feature_test::FeatureFixture {
     }
 
     std::shared_ptr<AskedConfirm> confirm = std::make_shared<AskedConfirm>();
+    /// The demo's record the models made here share, as a session's do.
+    std::shared_ptr<demo::Ledger> ledger = std::make_shared<demo::Ledger>();
     std::shared_ptr<SalesModel> model = make("org-1");
 
     std::shared_ptr<SalesModel> make(std::optional<std::string> org, const std::string& currency = "CAD",
                                      const std::string& zone = "America/New_York",
                                      const std::string& locale = "en_US") {
-        auto m = std::make_shared<SalesModel>(client, std::move(org), zone, currency, confirm);
+        auto m = std::make_shared<SalesModel>(client, std::move(org), zone, currency, confirm, ledger);
         m->locale = text::Locale(locale);
         m->languages = {"fr-CA"};
         m->clock = clock();

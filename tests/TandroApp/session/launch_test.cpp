@@ -639,9 +639,22 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         const auto homeDone = session->personal->reminders.peek().at(1);
         world.run(session->home->markDone(homeDone.id));
         EXPECT_FALSE(session->home->actionProblem.peek());
-        const auto event = session->personal->events.peek().at(0);
-        world.run(session->home->setOpen(event.id, !event.opened));
+        // The booking times Home keeps closed around the supplier call, opened from Home's hour strip.
+        const auto homeEvents = session->home->meEvents();
+        const auto event =
+            std::find_if(homeEvents.begin(), homeEvents.end(), [](const auto& e) { return e.closed; });
+        ASSERT_NE(event, homeEvents.end());
+        ASSERT_FALSE(event->opened);
+        world.run(session->home->setOpen(event->id, true));
         EXPECT_FALSE(session->home->actionProblem.peek());
+        // A reminder added from Home's "Remind me".
+        EXPECT_TRUE(world.run(session->home->addReminder("Call the wheel supplier", RemindWhen::tomorrow)));
+        EXPECT_FALSE(session->home->actionProblem.peek());
+        const auto& heldNow = session->personal->reminders.peek();
+        const auto addedNow = std::find_if(heldNow.begin(), heldNow.end(),
+                                           [](const auto& r) { return r.text == "Call the wheel supplier"; });
+        ASSERT_NE(addedNow, heldNow.end());
+        const auto typed = *addedNow;
         auto inbox = session->inboxModel();
         inbox->selected = inbox->rows.peek().at(1).threadId;
         const std::string filed = inbox->rows.peek().at(2).key;
@@ -699,11 +712,22 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
                                              [&](const auto& r) { return r.id == homeDone.id; });
         ASSERT_NE(doneOnHome, reminders.end());
         EXPECT_TRUE(doneOnHome->doneAt);
+        // The booking times are still open, in the store and on Home's new day; the added reminder is there
+        // as it was added.
         const auto& events = session->personal->events.peek();
         const auto opened =
-            std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.id == event.id; });
+            std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.id == event->id; });
         ASSERT_NE(opened, events.end());
-        EXPECT_EQ(opened->opened, !event.opened);
+        EXPECT_TRUE(opened->opened);
+        const auto onHome = session->home->meEvents();
+        const auto band =
+            std::find_if(onHome.begin(), onHome.end(), [&](const auto& e) { return e.id == event->id; });
+        ASSERT_NE(band, onHome.end());
+        EXPECT_TRUE(band->opened) << "the band reads open for bookings";
+        const auto stillAdded =
+            std::find_if(reminders.begin(), reminders.end(), [&](const auto& r) { return r.id == typed.id; });
+        ASSERT_NE(stillAdded, reminders.end());
+        EXPECT_EQ(*stillAdded, typed);
         EXPECT_EQ(inbox->selected.peek(), inbox->rows.peek().at(1).threadId);
         const auto& rows = inbox->rows.peek();
         EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == filed; }))
@@ -811,6 +835,65 @@ TEST_F(LaunchTest, APaymentInFullReadsTheSameInEveryPlaceAcrossBothTurns) {
         expect({0, 0, 0}, "past 17:00");
         world.advance(std::chrono::hours(7));
         expect({0, 0, 0}, "past midnight");
+    }
+}
+
+// What the demo dated keeps its date over midnight (an invoice's issue and due dates in Sales and in
+// Customers, a payment link's, the website's last publish), while what is relative to today moves: the late
+// invoice is a day later.
+TEST_F(LaunchTest, TheDemosOwnDatesStayOverMidnightWhatIsRelativeToTodayMoves) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    for (const auto& org : {std::string(demo::bikeShopId), std::string(demo::bakeryId)}) {
+        SCOPED_TRACE(org);
+        const auto at = zone.calendar().date(2026, 12, 30, 23, 59);
+        ASSERT_TRUE(at);
+        auto session = demoAt(*at + std::chrono::seconds(30), org);
+        auto sales = session->salesModel();
+        auto customers = session->customersModel();
+        auto website = session->websiteModel();
+        const std::string id(SalesModel::demoInvoiceId);
+        struct Dates {
+            std::vector<std::string> dated;
+            std::int64_t late = 0;
+        };
+        const auto read = [&] {
+            Dates out;
+            const auto row = [&](const std::vector<InvoicesResponse::Invoice>& list, const char* where) {
+                for (const auto& i : list)
+                    if (i.id == id) {
+                        out.dated.push_back(std::string(where) + " issued " + i.issueDate + ", due " +
+                                            i.dueDate.value_or("-"));
+                        out.late = i.overdueDays;
+                    }
+            };
+            row(sales->invoices.peek().value().invoices, "Sales");
+            world.run(sales->showInvoice(id));
+            const auto& open = sales->invoice.peek().value();
+            out.dated.push_back("the open invoice issued " + open.issueDate + ", due " +
+                                open.dueDate.value_or("-"));
+            const auto& people = customers->customers.peek();
+            const auto theirs = std::find_if(people.begin(), people.end(), [&](const auto& c) {
+                return c.name == open.customerName.value_or("");
+            });
+            EXPECT_NE(theirs, people.end());
+            if (theirs != people.end()) {
+                world.run(customers->select(*theirs));
+                row(customers->invoices.peek(), "Customers");
+            }
+            for (const auto& link : sales->links.peek())
+                out.dated.push_back("link " + link.id + " sent " + link.sentAt.value_or("-"));
+            out.dated.push_back("published " + website->site.peek().value().live.value().publishedAt);
+            return out;
+        };
+        const Dates before = read();
+        EXPECT_GT(before.late, 0);
+        world.advance(std::chrono::seconds(62));
+        ASSERT_FALSE(zone.calendar().isSameDay(world.wall(), *at));
+        const Dates after = read();
+        EXPECT_EQ(after.dated, before.dated);
+        EXPECT_EQ(after.late, before.late + 1) << "a day later";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "base/async/clock.hpp"
 #include "tests/TandroApp/website/website_feature.hpp"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST_F(WebsiteModelTest, RefreshAppliesEachAnswerOnItsOwn) {
 
 TEST_F(WebsiteModelTest, DemoShowsTheSampleSiteAndAsksNothing) {
     auto model = make();
-    model->showDemo();
+    model->showDemo(rt::clock().wall());
     run(model->load());
     run(model->refreshState());
     run(model->listen());

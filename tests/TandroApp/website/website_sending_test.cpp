@@ -1,3 +1,4 @@
+#include "base/async/clock.hpp"
 #include "tests/TandroApp/website/website_feature.hpp"
 
 #include "base/random/uuid.hpp"
@@ -151,7 +152,7 @@ TEST_F(WebsiteSending, AQueuedSendRaisesTheRunnersQueueAndAnIdleStreamComesBack)
 
 TEST_F(WebsiteSending, DemoSendsTakeTheDraftLocally) {
     auto demo = make();
-    demo->showDemo();
+    demo->showDemo(rt::clock().wall());
     const auto before = transport->requestCount();
     demo->draft = std::string("Hello");
     EXPECT_TRUE(run(demo->send(std::nullopt, false)));
@@ -274,7 +275,7 @@ TEST_F(WebsitePublish, NothingIsTriedWhileTheCheckIsPending) {
 
 TEST_F(WebsitePublish, DemoMarksTheWaitingVersionLive) {
     auto demo = make();
-    demo->showDemo();
+    demo->showDemo(rt::clock().wall());
     const auto before = transport->requestCount();
     const auto version = demo->waiting().value();
     EXPECT_FALSE(run(demo->publish(key)));

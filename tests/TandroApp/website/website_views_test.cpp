@@ -6,6 +6,7 @@
 #include "TandroApp/website/website_cards.hpp"
 #include "TandroApp/website/website_home.hpp"
 #include "TandroApp/website/website_view.hpp"
+#include "base/async/clock.hpp"
 #include "platform/workspace/fake_workspace.hpp"
 #include "tests/TandroApp/website/website_feature.hpp"
 #include "ui/nodes/web_page.hpp"
@@ -50,7 +51,7 @@ struct WebsiteViews : Fixture {
     static app::WebPage webPage() {
         return [](const std::string& path) { return "https://app.example.com" + path; };
     }
-    void demo() { model->showDemo(); }
+    void demo() { model->showDemo(rt::clock().wall()); }
 };
 
 // The home.
