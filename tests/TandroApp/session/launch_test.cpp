@@ -131,9 +131,12 @@ TEST_F(LaunchTest, DemoIsSignedInOnTheFirstBusinessWithItsSectionsAndSwitchesWit
     EXPECT_EQ(session->approvalsModel()->items.peek().size(), 1u);
     EXPECT_EQ(world.run(session->confirm->confirm("Refund $5")), true);
 
+    // A failed action of the first business's day does not show on the next one's.
+    session->home->actionProblem = std::string("That didn\u2019t work. Try again.");
     session->switchTo(Space::business("demo-2"));
     EXPECT_EQ(session->sections.peek().size(), 8u);
     EXPECT_EQ(session->home->orgId.peek(), "demo-2");
+    EXPECT_FALSE(session->home->actionProblem.peek());
     session->section = AppSection::marketing;
     session->switchTo(Space::me());
     EXPECT_EQ(session->sections.peek(), (std::vector<AppSection>{AppSection::home, AppSection::reminders,
