@@ -595,6 +595,54 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
 
 // Across 17:00 and midnight with the program running: the visits move to Home's new day under the same ids,
 // every open item is one the new lists hold (made anew) or is closed, and what the person did stays done.
+// What the person changed of their day from Home: the booking times it keeps closed around the supplier
+// call, opened from the hour strip, and a reminder added with "Remind me".
+struct HomeChanges {
+    std::string band;
+    app::PersonalStore::Reminder added;
+};
+
+HomeChanges changeOnHome(rt::test::World& world, SessionModel& session) {
+    HomeChanges out;
+    auto& home = *session.home;
+    const auto events = home.meEvents();
+    const auto band = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.closed; });
+    EXPECT_NE(band, events.end());
+    if (band == events.end())
+        return out;
+    EXPECT_FALSE(band->opened);
+    out.band = band->id;
+    world.run(home.setOpen(band->id, true));
+    EXPECT_TRUE(world.run(home.addReminder("Call the wheel supplier", RemindWhen::tomorrow)));
+    EXPECT_FALSE(home.actionProblem.peek());
+    const auto& held = session.personal->reminders.peek();
+    const auto added = std::find_if(held.begin(), held.end(),
+                                    [](const auto& r) { return r.text == "Call the wheel supplier"; });
+    EXPECT_NE(added, held.end());
+    if (added != held.end())
+        out.added = *added;
+    return out;
+}
+
+// The booking times are still open, in the store and on Home's day; the added reminder is there as added.
+void expectKeptOnHome(SessionModel& session, const HomeChanges& changed) {
+    const auto& events = session.personal->events.peek();
+    const auto held =
+        std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.id == changed.band; });
+    ASSERT_NE(held, events.end());
+    EXPECT_TRUE(held->opened);
+    const auto onHome = session.home->meEvents();
+    const auto band =
+        std::find_if(onHome.begin(), onHome.end(), [&](const auto& e) { return e.id == changed.band; });
+    ASSERT_NE(band, onHome.end());
+    EXPECT_TRUE(band->opened) << "the band reads open for bookings";
+    const auto& reminders = session.personal->reminders.peek();
+    const auto kept = std::find_if(reminders.begin(), reminders.end(),
+                                   [&](const auto& r) { return r.id == changed.added.id; });
+    ASSERT_NE(kept, reminders.end());
+    EXPECT_EQ(*kept, changed.added);
+}
+
 TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) {
     ScopedTz machine;
     machine.set("America/Toronto");
@@ -603,6 +651,16 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         const auto at = zone.calendar().date(2026, 12, 30, hour, 59);
         ASSERT_TRUE(at);
         SCOPED_TRACE(iso8601::format(*at));
+        {
+            // Home's own changes of the person's day with no other screen opened, where no making of Me's
+            // week puts them back.
+            transport = std::make_shared<FakeHttpTransport>();
+            auto alone = demoAt(*at, std::string(demo::bikeShopId));
+            const HomeChanges changed = changeOnHome(world, *alone);
+            world.advance(std::chrono::seconds(62));
+            expectKeptOnHome(*alone, changed);
+            EXPECT_EQ(transport->requestCount(), 0u);
+        }
         world.jumpWall(*at - world.wall());
         standard = SettingsStore::inMemory();
         std::filesystem::remove(folder.path() / "tandro.demo.json");
@@ -642,22 +700,7 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         const auto homeDone = session->personal->reminders.peek().at(1);
         world.run(session->home->markDone(homeDone.id));
         EXPECT_FALSE(session->home->actionProblem.peek());
-        // The booking times Home keeps closed around the supplier call, opened from Home's hour strip.
-        const auto homeEvents = session->home->meEvents();
-        const auto event =
-            std::find_if(homeEvents.begin(), homeEvents.end(), [](const auto& e) { return e.closed; });
-        ASSERT_NE(event, homeEvents.end());
-        ASSERT_FALSE(event->opened);
-        world.run(session->home->setOpen(event->id, true));
-        EXPECT_FALSE(session->home->actionProblem.peek());
-        // A reminder added from Home's "Remind me".
-        EXPECT_TRUE(world.run(session->home->addReminder("Call the wheel supplier", RemindWhen::tomorrow)));
-        EXPECT_FALSE(session->home->actionProblem.peek());
-        const auto& heldNow = session->personal->reminders.peek();
-        const auto addedNow = std::find_if(heldNow.begin(), heldNow.end(),
-                                           [](const auto& r) { return r.text == "Call the wheel supplier"; });
-        ASSERT_NE(addedNow, heldNow.end());
-        const auto typed = *addedNow;
+        const HomeChanges changed = changeOnHome(world, *session);
         auto inbox = session->inboxModel();
         inbox->selected = inbox->rows.peek().at(1).threadId;
         const std::string filed = inbox->rows.peek().at(2).key;
@@ -715,22 +758,7 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
                                              [&](const auto& r) { return r.id == homeDone.id; });
         ASSERT_NE(doneOnHome, reminders.end());
         EXPECT_TRUE(doneOnHome->doneAt);
-        // The booking times are still open, in the store and on Home's new day; the added reminder is there
-        // as it was added.
-        const auto& events = session->personal->events.peek();
-        const auto opened =
-            std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.id == event->id; });
-        ASSERT_NE(opened, events.end());
-        EXPECT_TRUE(opened->opened);
-        const auto onHome = session->home->meEvents();
-        const auto band =
-            std::find_if(onHome.begin(), onHome.end(), [&](const auto& e) { return e.id == event->id; });
-        ASSERT_NE(band, onHome.end());
-        EXPECT_TRUE(band->opened) << "the band reads open for bookings";
-        const auto stillAdded =
-            std::find_if(reminders.begin(), reminders.end(), [&](const auto& r) { return r.id == typed.id; });
-        ASSERT_NE(stillAdded, reminders.end());
-        EXPECT_EQ(*stillAdded, typed);
+        expectKeptOnHome(*session, changed);
         EXPECT_EQ(inbox->selected.peek(), inbox->rows.peek().at(1).threadId);
         const auto& rows = inbox->rows.peek();
         EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == filed; }))
