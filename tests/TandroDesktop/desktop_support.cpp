@@ -1292,6 +1292,93 @@ bool Desktop::minimized(const ShownWindow& w) const {
     return iconic;
 }
 
+bool Desktop::showWorkspace(int index, int count) const {
+    const auto ask = [&](const char* what, std::uint32_t value) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = root_;
+        event.type = atom(what);
+        event.data.data32[0] = value;
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+    };
+    const auto number = [&](const char* what) {
+        auto* p = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, root_, atom(what), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        const long n = p && xcb_get_property_value_length(p) >= 4
+                           ? static_cast<long>(*static_cast<const std::uint32_t*>(xcb_get_property_value(p)))
+                           : -1;
+        std::free(p);
+        return n;
+    };
+    ask("_NET_NUMBER_OF_DESKTOPS", static_cast<std::uint32_t>(count));
+    if (!waitFor([&] { return number("_NET_NUMBER_OF_DESKTOPS") == count; }, 10s))
+        return false;
+    ask("_NET_CURRENT_DESKTOP", static_cast<std::uint32_t>(index));
+    return waitFor([&] { return number("_NET_CURRENT_DESKTOP") == index; }, 10s);
+}
+
+void Desktop::screenSaver(bool on) const {
+    xcb_force_screen_saver(c_, on ? XCB_SCREEN_SAVER_ACTIVE : XCB_SCREEN_SAVER_RESET);
+    xcb_flush(c_);
+}
+
+std::uint32_t Desktop::coverScreen() const {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const xcb_window_t cover = xcb_generate_id(c_);
+    // Past the window manager, as a lock screen is, and black.
+    const std::uint32_t values[] = {screen->black_pixel, 1};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, cover, root_, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c_, cover);
+    const std::uint32_t top[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c_, cover, XCB_CONFIG_WINDOW_STACK_MODE, top);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    return cover;
+}
+
+void Desktop::uncover(std::uint32_t cover) const {
+    xcb_destroy_window(c_, cover);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+std::optional<ShownWindow> Desktop::mainWindow(pid_t pid) const {
+    std::optional<ShownWindow> main;
+    waitFor(
+        [&] {
+            for (const auto& w : windows(pid))
+                if (isMainWindow(w))
+                    main = w;
+            return main.has_value();
+        },
+        60s);
+    return main;
+}
+
+std::optional<WindowPicture> WaylandDesktop::picture(pid_t pid, const std::string& titled,
+                                                     int narrowest) const {
+    for (const auto& w : windows()) {
+        if (w.pid != pid || w.title.find(titled) == std::string::npos || w.place.width < narrowest)
+            continue;
+        const auto out = output();
+        if (!out)
+            return std::nullopt;
+        WindowPicture part;
+        part.width = std::max(0, std::min(w.place.width, out->width - w.place.x));
+        part.height = std::max(0, std::min(w.place.height, out->height - w.place.y));
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x)
+                part.pixels.push_back(out->at(w.place.x + x, w.place.y + y));
+        return part;
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title) {
     for (int attempt = 0; attempt < 3; ++attempt)
         if (auto other = std::make_unique<OtherProgram>(title); other->window())

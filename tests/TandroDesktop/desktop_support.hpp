@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -217,6 +218,17 @@ public:
     void minimize(const ShownWindow& w) const;
     // Whether the window is minimized now (its WM_STATE says iconic).
     [[nodiscard]] bool minimized(const ShownWindow& w) const;
+    // Asks the window manager for `count` workspaces and to show the one at `index` (0 the first), as a
+    // pager does; true once it shows it (_NET_CURRENT_DESKTOP).
+    bool showWorkspace(int index, int count = 2) const;
+    // The X server's screen saver comes on, or goes off as at a key (ForceScreenSaver).
+    void screenSaver(bool on) const;
+    // A window over the whole screen and every other window, as a lock screen's, until it is taken away;
+    // its id.
+    [[nodiscard]] std::uint32_t coverScreen() const;
+    void uncover(std::uint32_t cover) const;
+    // The program's main window, once it shows there (within a minute).
+    [[nodiscard]] std::optional<ShownWindow> mainWindow(pid_t pid) const;
     // One key pressed (`down`) or released through XTEST, as a person's finger on it.
     void key(std::uint32_t keysym, bool down) const;
 
@@ -300,6 +312,10 @@ public:
     // The windows on the output, the one in front first: the clients' and the desktop's own (its panel and
     // background).
     [[nodiscard]] std::vector<PlacedWindow> windows() const;
+    // What shows on the output of the client's first window whose title holds `titled` (and that is at least
+    // `narrowest` wide, so not a dialog), as far as the output goes; none while it does not show.
+    [[nodiscard]] std::optional<WindowPicture> picture(pid_t pid, const std::string& titled,
+                                                       int narrowest = 400) const;
     // The output's size, in its pixels.
     [[nodiscard]] ScreenRect bounds() const { return {0, 0, width_ * scale_, height_ * scale_}; }
     // On the test's X desktop: brings the output's window to the front with the keyboard; true once it

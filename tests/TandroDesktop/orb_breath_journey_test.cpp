@@ -1,5 +1,6 @@
 // Home's orb keeps breathing wherever its window is shown: on Wayland at one and at twice the density, and on
-// X11 after the window was minimized and restored. The orb's own square, found as what changes in the
+// X11 after the window was minimized and restored, shown from another workspace, under the screen saver or a
+// lock. The orb's own square, found as what changes in the
 // window over half a breath, shows a new picture again and again.
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -98,20 +100,6 @@ void onX11(Home& home) {
     home.env["QT_QPA_PLATFORM"] = "xcb";
 }
 
-// The program's main window on X11, once it shows.
-std::optional<tandro::test::ShownWindow> mainWindow(const Program& program) {
-    std::optional<tandro::test::ShownWindow> main;
-    waitFor(
-        [&] {
-            for (const auto& w : desktop().windows(program.pid))
-                if (tandro::test::isMainWindow(w))
-                    main = w;
-            return main.has_value();
-        },
-        60s);
-    return main;
-}
-
 class OrbOnWayland : public ::testing::TestWithParam<int> {};
 
 TEST_P(OrbOnWayland, HomesOrbBreathesAtTheOutputsScale) {
@@ -126,23 +114,7 @@ TEST_P(OrbOnWayland, HomesOrbBreathesAtTheOutputsScale) {
     home.env["WAYLAND_DISPLAY"] = wayland.display();
     home.env["QT_QPA_PLATFORM"] = "wayland";
     Program program(home, {"-TandroLaunch", "demo"});
-    const Read read = [&]() -> std::optional<WindowPicture> {
-        for (const auto& w : wayland.windows()) {
-            if (w.pid != program.pid || w.title.find("Home") == std::string::npos || w.place.width < 400)
-                continue;
-            const auto out = wayland.output();
-            if (!out)
-                return std::nullopt;
-            WindowPicture picture;
-            picture.width = std::min(w.place.width, out->width - w.place.x);
-            picture.height = std::min(w.place.height, out->height - w.place.y);
-            for (int y = 0; y < picture.height; ++y)
-                for (int x = 0; x < picture.width; ++x)
-                    picture.pixels.push_back(out->at(w.place.x + x, w.place.y + y));
-            return picture;
-        }
-        return std::nullopt;
-    };
+    const Read read = [&] { return wayland.picture(program.pid, "Home"); };
     ASSERT_TRUE(waitFor([&] { return read().has_value(); }, 60s)) << "the main window shows";
     EXPECT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes";
 }
@@ -150,23 +122,68 @@ TEST_P(OrbOnWayland, HomesOrbBreathesAtTheOutputsScale) {
 INSTANTIATE_TEST_SUITE_P(Scales, OrbOnWayland, ::testing::Values(1, 2),
                          [](const auto& info) { return "scale_" + std::to_string(info.param); });
 
-// Minimized, the window is put back by the X server as it was when it went; the orb breathes on.
-TEST(OrbOnX11, HomesOrbBreathesAgainAfterTheWindowIsMinimizedAndRestored) {
+// Ways a window leaves the screen and comes back: each takes it away, then brings it back; true where it did.
+struct Away {
+    const char* name;
+    std::function<bool(const tandro::test::ShownWindow&)> leave, back;
+};
+
+void PrintTo(const Away& a, std::ostream* out) {
+    *out << a.name;
+}
+
+class OrbOnX11Away : public ::testing::TestWithParam<Away> {};
+
+// Minimized, on another workspace, under the screen saver or a lock: the window is put back by the X server
+// as it was when it went, and the orb breathes on.
+TEST_P(OrbOnX11Away, HomesOrbBreathesAgainOnceTheWindowIsBack) {
     if (!desktop().missing().empty())
         GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
+    const Away away = GetParam();
     Home home;
     onX11(home);
     Program program(home, {"-TandroLaunch", "demo"});
-    const std::optional<tandro::test::ShownWindow> main = mainWindow(program);
+    const std::optional<tandro::test::ShownWindow> main = desktop().mainWindow(program.pid);
     ASSERT_TRUE(main) << "the main window shows";
     const Read read = [&] { return desktop().picture(*main); };
     ASSERT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes at first";
-    desktop().minimize(*main);
-    ASSERT_TRUE(waitFor([&] { return desktop().minimized(*main); }, 10s)) << "the window is minimized";
+    ASSERT_TRUE(away.leave(*main)) << "the window leaves the screen";
     std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(desktop().activate(*main)) << "the window is restored";
-    EXPECT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes after the restore";
+    ASSERT_TRUE(away.back(*main)) << "the window is back";
+    EXPECT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes once the window is back";
 }
+
+std::uint32_t lock = 0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OrbOnX11Away,
+    ::testing::Values(Away{"minimized",
+                           [](const auto& w) {
+                               desktop().minimize(w);
+                               return waitFor([&] { return desktop().minimized(w); }, 10s);
+                           },
+                           [](const auto& w) { return desktop().activate(w); }},
+                      Away{"another_workspace", [](const auto&) { return desktop().showWorkspace(1); },
+                           [](const auto& w) { return desktop().showWorkspace(0) && desktop().activate(w); }},
+                      Away{"screen_saver",
+                           [](const auto&) {
+                               desktop().screenSaver(true);
+                               return true;
+                           },
+                           [](const auto&) {
+                               desktop().screenSaver(false);
+                               return true;
+                           }},
+                      Away{"locked",
+                           [](const auto&) {
+                               lock = desktop().coverScreen();
+                               return lock != 0;
+                           },
+                           [](const auto&) {
+                               desktop().uncover(lock);
+                               return true;
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // At a first start, whenever the desktop's answer on reduce motion comes, the glow swings between its resting
 // strength and its full one: it never fades to nothing, so the card beside the orb, within its glow's reach,
@@ -177,7 +194,7 @@ TEST(OrbOnX11, HomesGlowNeverFadesToNothingAtAFirstStart) {
     Home home;
     onX11(home);
     Program program(home, {"-TandroLaunch", "demo"});
-    const std::optional<tandro::test::ShownWindow> main = mainWindow(program);
+    const std::optional<tandro::test::ShownWindow> main = desktop().mainWindow(program.pid);
     ASSERT_TRUE(main) << "the main window shows";
     const Read read = [&] { return desktop().picture(*main); };
     const std::optional<ScreenRect> square = orbSquare(read);

@@ -100,23 +100,8 @@ TEST_P(OrbAtStart, HomesOrbIsStillWithAnimationsOffAndBreathesWithThemOn) {
     Program program(home, {"-TandroLaunch", "demo"});
     // The main window's picture, once it shows.
     const auto read = [&]() -> std::optional<WindowPicture> {
-        if (wayland) {
-            for (const auto& w : wayland->windows()) {
-                if (w.pid != program.pid || w.title.find("Home") == std::string::npos || w.place.width < 400)
-                    continue;
-                const auto out = wayland->output();
-                if (!out)
-                    return std::nullopt;
-                WindowPicture part;
-                part.width = std::min(w.place.width, out->width - w.place.x);
-                part.height = std::min(w.place.height, out->height - w.place.y);
-                for (int y = 0; y < part.height; ++y)
-                    for (int x = 0; x < part.width; ++x)
-                        part.pixels.push_back(out->at(w.place.x + x, w.place.y + y));
-                return part;
-            }
-            return std::nullopt;
-        }
+        if (wayland)
+            return wayland->picture(program.pid, "Home");
         for (const auto& w : desktop().windows(program.pid))
             if (tandro::test::isMainWindow(w))
                 return desktop().picture(w);
