@@ -23,8 +23,9 @@ constexpr int kAnswerMs = 1000;
 // its own as it handles it, so `then` runs after that, in a turn of its own.
 class ServerNow final : public QObject, public QAbstractNativeEventFilter {
 public:
-    ServerNow(xcb_window_t window, xcb_atom_t atom, std::function<void()> then)
-        : window_(window), atom_(atom), then_(std::move(then)) {
+    ServerNow(xcb_connection_t* c, QWindow& window, xcb_atom_t atom, std::function<void()> then)
+        : c_(c), shown_(&window), window_(static_cast<xcb_window_t>(window.winId())), atom_(atom),
+          then_(std::move(then)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         QTimer::singleShot(kAnswerMs, this, [this] { finish(); });
     }
@@ -47,10 +48,17 @@ private:
         if (!then_)
             return;
         auto then = std::exchange(then_, nullptr);
+        // The note has done its work: the window keeps no property of it (a window gone has none to keep).
+        if (shown_ && shown_->handle() && static_cast<xcb_window_t>(shown_->winId()) == window_) {
+            xcb_delete_property(c_, window_, atom_);
+            xcb_flush(c_);
+        }
         deleteLater();
         then();
     }
 
+    xcb_connection_t* c_;
+    QPointer<QWindow> shown_;
     xcb_window_t window_;
     xcb_atom_t atom_;
     std::function<void()> then_;
@@ -72,7 +80,7 @@ void afterServerNow(QWindow& window, std::function<void()> then) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
-    new ServerNow(id, atom, std::move(then));
+    new ServerNow(c, window, atom, std::move(then));
     // Appending nothing changes nothing, and the server still notes the change, with its time.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(c);
