@@ -32,6 +32,10 @@ struct LaunchOptions {
     // What a later start that hands nothing else over sends: the person started the program again (the
     // desktop's menu, a launcher) and expects its main window in front. Not read from a command line.
     static constexpr std::string_view showOption = "--show";
+    // What a later start adds to what it hands over, with the launch token the desktop started it with
+    // ("--launch-token=" and the token), for the window the running program brings forward. Not read from a
+    // command line.
+    static constexpr std::string_view launchTokenItem = "--launch-token=";
     // What the autostart entry starts the program with: a start nobody asked for just then, whose windows
     // leave the keyboard where the person has it. Takes no value.
     static constexpr std::string_view atLoginOption = "--at-login";

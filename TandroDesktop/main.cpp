@@ -96,6 +96,7 @@
 #include "ui/qt/transfer.hpp"
 #include "ui/qt/web_page.hpp"
 #include "ui/qt/window_colormaps.hpp"
+#include "ui/qt/workspace.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace {
@@ -192,7 +193,14 @@ std::optional<int> handedOver(SingleInstance& instance, const LinuxPlatform& pla
     if (!folder)
         return std::nullopt;
     // A start with nothing to hand over (the desktop's menu) brings the running program's window.
-    const auto role = instance.claim(*folder, bundleId, SingleInstance::handing(items, arguments));
+    auto handing = SingleInstance::handing(items, arguments);
+    // The desktop's token for this start goes with it: the window it brings is what the person launched.
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+        if (const char* token = std::getenv(name); token && *token && !handing.empty()) {
+            handing.push_back(std::string(LaunchOptions::launchTokenItem) + token);
+            break;
+        }
+    const auto role = instance.claim(*folder, bundleId, handing);
     if (role != SingleInstance::Role::forwarded && role != SingleInstance::Role::unheard)
         return std::nullopt;
     const std::string problem = instance.unsentProblem(role);
@@ -525,8 +533,17 @@ private:
                           opened = opened_](const std::vector<std::string>& items) {
             // A later start (`--ask`, a link) is the person's ask, made outside the program's windows.
             ui::qt::notePersonAsked();
+            // Its launch token is for the window this message brings, none of another's.
+            std::vector<std::string> asked;
+            std::string token;
+            for (const auto& item : items)
+                if (item.starts_with(LaunchOptions::launchTokenItem))
+                    token = item.substr(LaunchOptions::launchTokenItem.size());
+                else
+                    asked.push_back(item);
+            ui::qt::noteLaunchToken(std::move(token));
             if (const auto session = weak.lock())
-                OpenedItems::open(session, items, opened);
+                OpenedItems::open(session, asked, opened);
         });
         // Coming back to the front refreshes the signed-in session.
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, &connections_,

@@ -6,12 +6,14 @@
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
+#include "ui/qt/x11_atom.hpp"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -525,26 +527,183 @@ TEST_F(KeyboardJourney, AfterTheSignOutQuestionTheKeyboardIsBackOnSignOut) {
 
 namespace {
 
-// Starting the program again with no arguments (the desktop's menu, a launcher) while another program has
-// the keyboard brings the main window forward with the keyboard, from minimized too.
-TEST_F(KeyboardJourney, StartingTheProgramAgainBringsTheMainWindowForward) {
-    start({"-TandroLaunch", "demo"});
-    const auto main = mainAlone();
-    ASSERT_TRUE(main) << "the main window comes to the front";
-    for (const bool minimize : {true, false}) {
-        SCOPED_TRACE(minimize ? "minimized" : "behind another program");
-        if (minimize) {
-            desktop().minimize(*main);
-            ASSERT_TRUE(waitFor([&] { return desktop().minimized(*main); }, 10s)) << "the window minimizes";
-        }
-        OtherProgram notes("Notes");
-        ASSERT_TRUE(otherInFront(notes, true)) << "another program has the keyboard";
-        Program again(home, {});
-        EXPECT_EQ(again.exited(20s), std::optional<int>(0)) << "the second start hands over and ends";
-        EXPECT_TRUE(waitFor(
-            [&] { return !desktop().minimized(*main) && desktop().ready(*main) && inFront(*main); }, 20s))
-            << "the main window is in front with the keyboard";
+// The workspaces of the test's desktop, as a pager or `wmctrl` asks the window manager for them, on a
+// connection of the test's own; one workspace again, the first shown, as it goes.
+class Workspaces {
+public:
+    explicit Workspaces(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(c_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
     }
+    ~Workspaces() {
+        if (root_) {
+            show(0);
+            ask(root_, "_NET_NUMBER_OF_DESKTOPS", 1);
+        }
+        xcb_disconnect(c_);
+    }
+    Workspaces(const Workspaces&) = delete;
+    Workspaces& operator=(const Workspaces&) = delete;
+
+    // `wmctrl -n`: this many workspaces; true once the window manager has them.
+    bool make(std::uint32_t count) {
+        ask(root_, "_NET_NUMBER_OF_DESKTOPS", count);
+        return waitFor([&] { return cardinal(root_, "_NET_NUMBER_OF_DESKTOPS") == count; }, 10s);
+    }
+    // `wmctrl -s`: shows that workspace; true once it shows.
+    bool show(std::uint32_t n) {
+        ask(root_, "_NET_CURRENT_DESKTOP", n);
+        return waitFor([&] { return current() == n; }, 10s);
+    }
+    // `wmctrl -t`: moves the window there; true once it is.
+    bool move(const ShownWindow& w, std::uint32_t n) {
+        ask(w.id, "_NET_WM_DESKTOP", n, 2);
+        return waitFor([&] { return on(w) == n; }, 10s);
+    }
+    [[nodiscard]] std::optional<std::uint32_t> current() const {
+        return cardinal(root_, "_NET_CURRENT_DESKTOP");
+    }
+    [[nodiscard]] std::optional<std::uint32_t> on(const ShownWindow& w) const {
+        return cardinal(w.id, "_NET_WM_DESKTOP");
+    }
+    // The window manager shows the window as demanding attention (_NET_WM_STATE).
+    [[nodiscard]] bool demandsAttention(const ShownWindow& w) const {
+        const xcb_atom_t state = atom("_NET_WM_STATE"), attention = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+        auto* p =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w.id, state, XCB_ATOM_ATOM, 0, 32), nullptr);
+        bool found = false;
+        if (p) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+            for (int i = 0; i < xcb_get_property_value_length(p) / 4; ++i)
+                found = found || atoms[i] == attention;
+            std::free(p);
+        }
+        return found;
+    }
+    // A property of the window that no one deleted: its name, none when it has none.
+    [[nodiscard]] bool has(const ShownWindow& w, const char* name) const {
+        auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w.id, atom(name), XCB_ATOM_ANY, 0, 1),
+                                         nullptr);
+        const bool there = p && p->type != XCB_ATOM_NONE;
+        std::free(p);
+        return there;
+    }
+
+private:
+    [[nodiscard]] xcb_atom_t atom(const char* name) const { return tandro::ui::qt::x11Atom(c_, name); }
+    [[nodiscard]] std::optional<std::uint32_t> cardinal(xcb_window_t w, const char* name) const {
+        auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(name), XCB_ATOM_CARDINAL, 0, 1),
+                                         nullptr);
+        std::optional<std::uint32_t> v;
+        if (p && xcb_get_property_value_length(p) == 4)
+            v = *static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+        std::free(p);
+        return v;
+    }
+    void ask(xcb_window_t w, const char* type, std::uint32_t value, std::uint32_t source = 0) const {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = atom(type);
+        e.data.data32[0] = value;
+        e.data.data32[1] = source;
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+// Whatever asks for the program while another program has the keyboard (a later start, the tray's icon and
+// its "Open tandro", a handed link) brings the main window to the person, on the workspace they are looking
+// at, with the keyboard: from minimized, from behind the other program, from another workspace (the window
+// is moved to the one shown; the person's workspace stays), and from the tray it was closed to.
+TEST_F(KeyboardJourney, WhateverAsksForTheProgramBringsItsWindowToThePerson) {
+    const std::string noTray = desktop().showTray();
+    start({"-TandroLaunch", "demo"});
+    auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front";
+    Workspaces workspaces(desktop().display());
+    ASSERT_TRUE(workspaces.make(2)) << "the window manager makes a second workspace";
+    enum class Place { minimized, behind, anotherWorkspace, closedToTheTray };
+    struct Way {
+        const char* name;
+        bool tray;
+        std::function<bool()> ask;
+    };
+    const Way ways[] = {
+        {"a later start", false, [&] { return Program(home, {}).exited(20s) == std::optional<int>(0); }},
+        {"a handed link", false,
+         [&] { return Program(home, {"tandro://me"}).exited(20s) == std::optional<int>(0); }},
+        {"the tray's icon", true, [] { return desktop().clickTrayIcon(); }},
+        {"the tray's Open tandro", true, [] { return desktop().chooseTrayItem("Open tandro"); }},
+    };
+    const std::pair<Place, const char*> places[] = {{Place::minimized, "minimized"},
+                                                    {Place::behind, "behind another program"},
+                                                    {Place::anotherWorkspace, "on another workspace"},
+                                                    {Place::closedToTheTray, "closed to the tray"}};
+    for (const auto& [place, where] : places)
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", the main window " + where);
+            if ((way.tray || place == Place::closedToTheTray) && !noTray.empty())
+                continue; // no tray on this desktop
+            // The main window in front on the first workspace, as the person left it.
+            ASSERT_TRUE(workspaces.show(0));
+            OtherProgram notes("Notes");
+            ASSERT_TRUE(notes.window());
+            std::uint32_t shown = 0;
+            switch (place) {
+            case Place::minimized:
+                desktop().minimize(*main);
+                ASSERT_TRUE(waitFor([&] { return desktop().minimized(*main); }, 10s)) << "it minimizes";
+                break;
+            case Place::behind:
+                break;
+            case Place::anotherWorkspace:
+                // `wmctrl -n 2`, the other program moved to the second workspace and that one shown.
+                ASSERT_TRUE(workspaces.move(*notes.window(), 1));
+                ASSERT_TRUE(workspaces.show(1));
+                shown = 1;
+                break;
+            case Place::closedToTheTray:
+                desktop().closeWindow(*main);
+                ASSERT_TRUE(waitFor([&] { return !titled(main->title); }, 10s)) << "it closes to the tray";
+                break;
+            }
+            ASSERT_TRUE(otherInFront(notes, true)) << "another program has the keyboard";
+            ASSERT_TRUE(way.ask()) << "the program is asked for";
+            // Closed to the tray, it comes back as a window of its own.
+            if (place == Place::closedToTheTray) {
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        for (const auto& w : desktop().windows(program->pid))
+                            if (isMainWindow(w))
+                                main = w;
+                        return desktop().ready(*main);
+                    },
+                    20s));
+            }
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    return !desktop().minimized(*main) && desktop().ready(*main) && inFront(*main) &&
+                           workspaces.on(*main) == shown;
+                },
+                20s))
+                << "the main window is in front with the keyboard, on the workspace shown";
+            EXPECT_EQ(workspaces.current(), shown) << "the person's workspace stays as it was";
+            EXPECT_FALSE(workspaces.demandsAttention(*main));
+            // Nor is anything left on it of the program's asking.
+            EXPECT_TRUE(waitFor([&] { return !workspaces.has(*main, "_TANDRO_SERVER_TIME"); }, 10s))
+                << "the note of the server's time stays on the window";
+            if (shown != 0) {
+                ASSERT_TRUE(workspaces.move(*main, 0));
+            }
+        }
 }
 
 // `tandro --ask` that starts the program shows the palette with the keyboard: the main and first-run windows
@@ -631,6 +790,66 @@ TEST_F(KeyboardJourney, F10AndAltWithALetterOpenTheMenus) {
         desktop().chord({}, XKB_KEY_Escape);
         desktop().chord({}, XKB_KEY_Escape);
         ASSERT_TRUE(waitFor([&] { return !popup(); }, 10s)) << "Escape closes it";
+    }
+}
+
+// One Escape leaves a menu opened by keys (F10, or Alt and a title's letter, for each of the bar's five
+// menus): the menu closes and the keyboard is back where it was, not in the menu bar, where the next arrow
+// would open a menu again.
+TEST_F(KeyboardJourney, OneEscapeLeavesEachMenuAndGivesTheKeyboardBack) {
+    start({"-TandroLaunch", "demo"});
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front";
+    const auto popup = [&] {
+        for (const auto& w : desktop().windows(program->pid))
+            if (w.popup)
+                return true;
+        return false;
+    };
+    // What has the keyboard, as a screen reader reads it.
+    const auto focused = [&]() -> std::optional<std::string> {
+        const AccessibleNode* n = waitNode([](const AccessibleNode& n) { return n.focused; }, 10s);
+        if (!n)
+            return std::nullopt;
+        return n->role + "|" + n->name;
+    };
+    ASSERT_TRUE(desktop().waitReady(*main));
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> modifiers;
+        std::uint32_t key;
+    };
+    const Case cases[] = {
+        {"F10", {}, XKB_KEY_F10},
+        {"Alt+F", {XKB_KEY_Alt_L}, XKB_KEY_f},
+        {"Alt+E", {XKB_KEY_Alt_L}, XKB_KEY_e},
+        {"Alt+V", {XKB_KEY_Alt_L}, XKB_KEY_v},
+        {"Alt+B", {XKB_KEY_Alt_L}, XKB_KEY_b},
+        {"Alt+H", {XKB_KEY_Alt_L}, XKB_KEY_h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = focused();
+        ASSERT_TRUE(before) << "something in the main window has the keyboard";
+        bool opened = false;
+        // A loaded machine may take the window's keys late: the person presses again.
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            desktop().chord(c.modifiers, c.key);
+            opened = waitFor(popup, 5s);
+        }
+        ASSERT_TRUE(opened) << "a menu opens";
+        desktop().chord({}, XKB_KEY_Escape);
+        ASSERT_TRUE(waitFor([&] { return !popup(); }, 10s)) << "one Escape closes it";
+        EXPECT_TRUE(waitFor([&] { return focused() == before; }, 10s))
+            << "the keyboard is back on " << *before;
+        // Left, the bar opens nothing at the next arrow.
+        desktop().chord({}, XKB_KEY_Down);
+        EXPECT_FALSE(waitFor(popup, 1s)) << "the menu bar kept the keyboard";
+        if (popup()) {
+            desktop().chord({}, XKB_KEY_Escape);
+            desktop().chord({}, XKB_KEY_Escape);
+            ASSERT_TRUE(waitFor([&] { return !popup(); }, 10s));
+        }
     }
 }
 

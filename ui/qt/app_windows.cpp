@@ -372,7 +372,8 @@ void AppWindows::rebuildTrayMenu() {
     trayMenu_->clear();
     ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
-    // An item of the tray's menu is the person's ask, from outside the program's windows, as any menu's is.
+    // An item of the tray's menu is the person's ask, from outside the program's windows.
+    trayMenu_->setProperty(kMenuOutside, true);
     fillMenu(*trayMenu_, scenes_.trayMenu(), symbols_, colors);
 }
 

@@ -6,10 +6,12 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVariant>
 
 #include "ui/qt/quit.hpp"
 #include "ui/qt/server_time.hpp"
+#include "ui/qt/workspace.hpp"
 
 namespace tandro::ui::qt {
 
@@ -35,6 +37,9 @@ bool askedFromOutside = false;
 // keyboard, the person typing elsewhere by then, must not leave the start an ask for the whole run.
 bool launching = true;
 constexpr int kAskHoldsMs = 5000;
+// How long the window manager has to give a window asked for from outside the keyboard before the window
+// asks for the person's attention instead.
+constexpr int kRefusedAfterMs = 2000;
 constexpr int kStartHoldsMs = 30000;
 bool startHolds() {
     static const QDeadlineTimer until(kStartHoldsMs);
@@ -55,6 +60,39 @@ bool awaitedFromOutside = false; // its keyboard comes from another program
 // window of the program (in `meantVia`, where that is set).
 QPointer<QWidget> meant;
 QPointer<QWindow> meantVia;
+
+// The window the program gave the keyboard back to as another of its windows closed (its own dialog, or
+// the desktop's), for a while: the window manager may give the keyboard to a window of its own choosing
+// after the program asked for it (as it takes the closed window away, and when is up to it), and then the
+// keyboard goes back there once more, unless the person has pressed a key or a button since.
+QPointer<QWindow> returning;
+QDeadlineTimer returningUntil;
+int returnsLeft = 0;
+constexpr int kReturnHoldsMs = 3000;
+constexpr int kReturnsAtMost = 3;
+// A window manager's choice comes with no input of the person's: how long the program waits for theirs to
+// arrive before it takes the keyboard back (a click on another window gives it the keyboard before the
+// click itself comes in).
+constexpr int kReturnCheckMs = 150;
+
+// Any key or button the person presses ends the return: where the keyboard is then is theirs.
+class PersonsInput final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            returning = nullptr;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 // A panel floating over every window (the palette).
 bool floats(const QWindow* w) {
@@ -90,8 +128,12 @@ void keyboardOnShow(QWidget& window, bool behind) {
     const bool quiet = behind || !mayBring(window);
     window.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     // What the X11 platform reads as the window maps (a user time of 0), for a window made before.
-    if (QWindow* handle = window.windowHandle())
+    if (QWindow* handle = window.windowHandle()) {
         handle->setProperty("_q_showWithoutActivating", quiet);
+        // Shown again (from the tray), it comes where the person is, not where it was hidden.
+        if (!quiet && !window.isVisible())
+            toCurrentWorkspace(*handle);
+    }
 }
 
 void markForAttention(QWidget& window) {
@@ -111,6 +153,23 @@ bool takeKeyboard(QWindow& window, bool asked) {
     return true;
 }
 
+namespace {
+// Gives `window` the keyboard back as a window of the program closed, and holds it there a while.
+void returnKeyboard(QWindow& window) {
+    static PersonsInput* input = [] {
+        auto* filter = new PersonsInput;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+        return filter;
+    }();
+    (void)input;
+    returning = &window;
+    returningUntil = QDeadlineTimer(kReturnHoldsMs);
+    returnsLeft = kReturnsAtMost;
+    takeKeyboard(window, true);
+}
+} // namespace
+
 void followDesktopDialog(QDialog& dialog, QWidget& over) {
     // Qt's stand-in for a desktop's dialog is a window of the program's never put on the screen, there to
     // block the windows the dialog is shown for.
@@ -125,7 +184,7 @@ void followDesktopDialog(QDialog& dialog, QWidget& over) {
                 // The person answered the dialog, with keys the program never saw.
                 afterServerNow(*window->windowHandle(), [window] {
                     if (window && window->isVisible() && window->windowHandle() && !quitting())
-                        takeKeyboard(*window->windowHandle(), true);
+                        returnKeyboard(*window->windowHandle());
                 });
             },
             Qt::QueuedConnection);
@@ -212,6 +271,7 @@ void KeyboardReturn::bringForward(QWidget& front) {
         return;
     }
     meant = nullptr;
+    returning = nullptr;
     // Asked from outside while another program has the keyboard: it goes back there after.
     const bool fromOutside =
         !personsAsk().hasExpired() && askedFromOutside && QGuiApplication::focusWindow() == nullptr;
@@ -245,10 +305,30 @@ void KeyboardReturn::bringForward(QWidget& front) {
     }
     if (stacking && taker != &front)
         taker->raise();
-    taker->activateWindow();
     awaited = taker->windowHandle();
     awaitedUntil = QDeadlineTimer(kAskHoldsMs);
     awaitedFromOutside = fromOutside;
+    if (!fromOutside || !awaited) {
+        taker->activateWindow();
+        return;
+    }
+    // Asked for from outside the program's windows, it comes to the person's workspace. The request is
+    // stamped as of now: the person asked where the program saw no key or click of theirs (the tray, the
+    // hot key, a later start), after whatever they last did in the program they were in.
+    toCurrentWorkspace(*handle);
+    if (taker != &front)
+        toCurrentWorkspace(*awaited);
+    useLaunchToken(*awaited);
+    afterServerNow(*awaited, [w = QPointer<QWidget>(taker)] {
+        if (!w || !w->isVisible() || quitting())
+            return;
+        w->activateWindow();
+        // Where the desktop keeps the keyboard where it is, the window asks for the person's attention.
+        QTimer::singleShot(kRefusedAfterMs, w, [w] {
+            if (w && w->isVisible() && !w->isActiveWindow() && QGuiApplication::focusWindow() == nullptr)
+                QApplication::alert(w);
+        });
+    });
 }
 
 void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
@@ -265,6 +345,18 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     if (!focus)
         return;
     launching = false;
+    // The window manager gave another window of the program the keyboard the program had just given back.
+    if (returning && (returningUntil.hasExpired() || !returning->isVisible()))
+        returning = nullptr;
+    if (returning && focus != returning && !shownFor(*focus, *returning) && !blockerOf(*returning) &&
+        returnsLeft > 0 && !quitting()) {
+        --returnsLeft;
+        QTimer::singleShot(kReturnCheckMs, this, [focus = QPointer<QWindow>(focus)] {
+            if (returning && focus && QGuiApplication::focusWindow() == focus && returning->isVisible() &&
+                !returningUntil.hasExpired() && !blockerOf(*returning) && !quitting())
+                takeKeyboard(*returning, true);
+        });
+    }
     // Where its keyboard came from: another program for an ask from outside; another window of the program
     // (not one shown over it, which gives back what it was lent); from nowhere of the program, as before.
     if (focus == awaited) {
@@ -352,7 +444,7 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
         this,
         [back = from, gone = QPointer<QWindow>(&going), since = brings] {
             if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting() && since == brings)
-                takeKeyboard(*back, true); // the closing window had it
+                returnKeyboard(*back); // the closing window had it
         },
         Qt::QueuedConnection);
 }

@@ -56,10 +56,14 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
                 if (auto seq = keySequence(*item.shortcut))
                     a->setShortcut(*seq);
             // A choice in a menu is the person's ask, though the menu, closing, leaves the program without a
-            // window with the keyboard for a moment.
+            // window with the keyboard for a moment. One in a menu the desktop shows (the tray's, on its
+            // panel) was made outside the program's windows.
             if (item.action)
-                QObject::connect(a, &QAction::triggered, &menu, [action = item.action] {
-                    notePersonAsked(false);
+                QObject::connect(a, &QAction::triggered, &menu, [action = item.action, &menu] {
+                    bool outside = false;
+                    for (const QObject* m = &menu; m && !outside; m = m->parent())
+                        outside = m->property(kMenuOutside).toBool();
+                    notePersonAsked(outside);
                     action();
                 });
             break;

@@ -11,6 +11,10 @@ namespace tandro::ui::qt {
 
 class ColorResolver;
 
+// On a menu the desktop shows for the program (the tray's, on its panel): a choice in it is an ask made
+// outside the program's windows.
+inline constexpr const char* kMenuOutside = "tandroMenuOutside";
+
 // Fills a menu with entries: actions with their symbols, check marks and shortcuts, submenus, dividers and
 // sections (a section is its entries between dividers, under its title when it has one).
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors);

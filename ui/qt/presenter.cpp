@@ -614,6 +614,11 @@ QWidget* Presenter::open(Layer& layer) {
         d->setAcceptMode(QFileDialog::AcceptOpen);
         const bool multiple = photos ? layer.record.photos.maxCount != 1 : layer.record.files.multiple;
         d->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        // Its title says what it is for, in the desktop's own chooser too (which takes the dialog's).
+        d->setWindowTitle(
+            photos     ? (multiple ? QStringLiteral("Choose photos") : QStringLiteral("Choose a photo"))
+            : multiple ? QStringLiteral("Choose files")
+                       : QStringLiteral("Choose a file"));
         d->setNameFilters(
             filtersFor(photos ? std::vector<std::string>{"public.image"} : layer.record.files.contentTypes));
         // The desktop keeps no photo library: photos are chosen from the person's pictures folder; other

@@ -1,8 +1,11 @@
 #include "ui/qt/window_commands.hpp"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -41,10 +44,43 @@ std::vector<QString> withMnemonics(const std::vector<std::string>& titles) {
     }
     return out;
 }
+// Escape in one of the bar's menus leaves the bar too, the keyboard back where it was before F10 or Alt and
+// the letter: Qt's bar keeps it after the menu closes, a title chosen, for the next arrow to open a menu.
+class LeaveBarOnEscape final : public QObject {
+public:
+    static constexpr const char* kName = "tandroLeaveBarOnEscape";
+    explicit LeaveBarOnEscape(QMenuBar& bar) : QObject(&bar), bar_(&bar) { setObjectName(kName); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+                // Once the menu has closed and handed the bar the keyboard: the bar's own Escape lets go of
+                // it, to the widget that had it before.
+                QMetaObject::invokeMethod(
+                    this,
+                    [bar = bar_] {
+                        if (!bar || !bar->hasFocus() || QApplication::activePopupWidget())
+                            return;
+                        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                        QApplication::sendEvent(bar, &escape);
+                    },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMenuBar> bar_;
+};
+
 } // namespace
 
 void WindowCommands::fillMenuBar(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
+    QObject* leave = bar->findChild<QObject*>(LeaveBarOnEscape::kName, Qt::FindDirectChildrenOnly);
+    if (!leave)
+        leave = new LeaveBarOnEscape(*bar);
     // clear() keeps the menus themselves (children of the bar), so each rebuild would leave a set behind.
     // They go later, as a command of theirs may be what asked for the rebuild; their keys go at once.
     for (QMenu* old : bar->findChildren<QMenu*>(kBarMenu, Qt::FindDirectChildrenOnly)) {
@@ -67,6 +103,7 @@ void WindowCommands::fillMenuBar(QMainWindow& window) {
         const MenuItem& top = *tops[i];
         QMenu* menu = bar->addMenu(titles[i]);
         menu->setObjectName(kBarMenu);
+        menu->installEventFilter(leave);
         // A start builds only the titles: the window takes the menu's keys until the menu first opens.
         auto* keys = new QObject(menu);
         keys->setObjectName(kCommandKeys);
