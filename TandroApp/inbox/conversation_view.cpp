@@ -147,9 +147,11 @@ ui::Node ConversationView::topBar(bool typing) const {
             .frame(ui::FrameSpec{.minWidth = 32, .minHeight = 32})
             .contentShape(ui::rectangle());
         ui::Node toList = ui::Button(std::move(chevron), back);
+        // Escape closes the conversation shown alone, as its way back does.
         toList.buttonStyle(ui::ButtonStyle::borderless)
             .accessibilityLabel("Back to the list")
             .help("Back to the list")
+            .keyboardShortcut(ui::Key::escape(), ui::KeyModifiers::none)
             .testId("back-to-list");
         items.push_back(std::move(toList));
     }

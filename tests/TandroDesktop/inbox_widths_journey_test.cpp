@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ const AccessibleNode* listRow(const AccessibleNode& tree) {
 }
 
 struct InboxWidths : OnTheTestDesktop {
+    // The main window on the demo's open conversation, opened 1,100 px wide and taken to `width`.
+    static std::optional<ShownWindow> narrowedTo(const Program& program, int width) {
+        if (!treeWhere(program, conversationShown)) {
+            ADD_FAILURE() << "the demo opens the Inbox on its conversation";
+            return std::nullopt;
+        }
+        const auto main = mainAt(program, 1100);
+        if (!main) {
+            ADD_FAILURE() << "the window opens 1,100 px wide";
+            return std::nullopt;
+        }
+        desktop().resize(*main, width, 720);
+        return mainAt(program, width);
+    }
     // Every control inside the window, and none over another on its row.
     static void expectWhole(const AccessibleNode& tree, const ShownWindow& main) {
         std::vector<const AccessibleNode*> shown;
@@ -111,13 +126,58 @@ TEST_F(InboxWidths, TheConversationReadsWholeBesideTheListAndAloneWithAWayBack) 
     EXPECT_TRUE(tree) << "a click on the way back shows the list";
 }
 
+// At 800 px, where the conversation shows alone: a click on a conversation's row, then a click on "Back to
+// the list", puts the keyboard on that row, as the way back by keys does (↓ then walks the list); Escape
+// closes the conversation alone as Back does, the keyboard on its row too.
+TEST_F(InboxWidths, TheWayBackByAClickOrEscapePutsTheKeyboardOnTheRow) {
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "inbox"});
+    const auto main = narrowedTo(program, 800);
+    ASSERT_TRUE(main) << "the window takes 800 px";
+    ASSERT_TRUE(desktop().activate(*main)) << "the main window comes to the front";
+    const auto alone = [](const AccessibleNode& t) {
+        return conversationShown(t) && button(t, "Back to the list") && !listRow(t);
+    };
+    const auto rowHasTheKeyboard = [](const AccessibleNode& t) {
+        const AccessibleNode* row = listRow(t);
+        return row && !button(t, "Back to the list") &&
+               (row->focused || row->find([](const AccessibleNode& n) { return n.focused; }));
+    };
+    auto tree = treeWhere(program, alone);
+    ASSERT_TRUE(tree) << "the conversation shows alone";
+    const AccessibleNode* back = button(*tree, "Back to the list");
+    desktop().click(back->x + back->width / 2, back->y + back->height / 2);
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a click on the way back");
+        tree = treeWhere(
+            program, [](const AccessibleNode& t) { return listRow(t) && !button(t, "Back to the list"); });
+        ASSERT_TRUE(tree) << "the list shows";
+        const AccessibleNode* row = listRow(*tree);
+        desktop().click(row->x + row->width / 2, row->y + row->height / 2);
+        tree = treeWhere(program, alone);
+        ASSERT_TRUE(tree) << "a click on the row shows its conversation alone";
+        if (byEscape) {
+            desktop().chord({}, XKB_KEY_Escape);
+        } else {
+            back = button(*tree, "Back to the list");
+            desktop().click(back->x + back->width / 2, back->y + back->height / 2);
+        }
+        if (!treeWhere(program, rowHasTheKeyboard)) {
+            std::string seen;
+            if (const auto now = desktop().accessibleTree(program.pid)) {
+                std::vector<const AccessibleNode*> focused;
+                now->collect([](const AccessibleNode& n) { return n.focused; }, focused);
+                for (const auto* n : focused)
+                    seen += "\n  " + n->role + " \"" + n->name + "\"";
+                seen += button(*now, "Back to the list") ? "\n  the conversation still alone" : "";
+            }
+            ADD_FAILURE() << "the keyboard is not on the conversation's row; it is on:" << seen;
+        }
+    }
+}
+
 TEST_F(InboxWidths, CtrlNStartsANewMessageFromTheConversationAlone) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "inbox"});
-    ASSERT_TRUE(treeWhere(program, conversationShown)) << "the demo opens the Inbox on its conversation";
-    auto main = mainAt(program, 1100);
-    ASSERT_TRUE(main) << "the window opens 1,100 px wide";
-    desktop().resize(*main, 720, 720);
-    main = mainAt(program, 720);
+    const auto main = narrowedTo(program, 720);
     ASSERT_TRUE(main) << "the window takes 720 px";
     auto tree = treeWhere(program, [](const AccessibleNode& t) {
         return button(t, "Back to the list") && button(t, "New message") && !listRow(t);

@@ -251,6 +251,96 @@ TEST_F(NarrowWindow, TheProductDetailHasNoSidewaysBarAndOneUprightBarToItsSaveBu
     EXPECT_TRUE(tree) << "a click on Save saves the new name";
 }
 
+// The way back from an invoice open alone, by a click on Back or by Escape, puts the keyboard on the
+// invoice's row, as Back by keys does, though the keyboard was on the sidebar's Sales (a click on a row or on
+// Back gives neither the keyboard).
+TEST_F(NarrowWindow, TheWayBackFromAnInvoiceByAClickOrEscapePutsTheKeyboardOnItsRow) {
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "invoices"});
+    const auto main = narrowed(program);
+    ASSERT_TRUE(main) << "the window takes 720 px";
+    const auto open = [](const AccessibleNode& t) {
+        return button(t, "Back") && button(t, "Record a payment");
+    };
+    auto tree = treeWhere(program, open);
+    ASSERT_TRUE(tree) << "the demo opens an invoice alone, with Back";
+    const auto sales = [](const AccessibleNode& t) {
+        return t.find([](const AccessibleNode& n) {
+            return n.showing && n.role == "list item" && n.name.rfind("Sales", 0) == 0;
+        });
+    };
+    ASSERT_TRUE(sales(*tree)) << "the sidebar shows Sales";
+    const int sidebarEnd = sales(*tree)->x + sales(*tree)->width;
+    // The invoices' rows: the list's, right of the sidebar.
+    const auto rows = [sidebarEnd](const AccessibleNode& t) {
+        std::vector<const AccessibleNode*> out;
+        t.collect(
+            [&](const AccessibleNode& n) { return n.showing && n.role == "list item" && n.x >= sidebarEnd; },
+            out);
+        return out;
+    };
+    const auto focusedRow = [&](const AccessibleNode& t) -> const AccessibleNode* {
+        for (const AccessibleNode* r : rows(t))
+            if (r->focused || r->find([](const AccessibleNode& n) { return n.focused; }))
+                return r;
+        return nullptr;
+    };
+    const auto said = [&](const AccessibleNode& t) {
+        std::string out;
+        std::vector<const AccessibleNode*> focused;
+        t.collect([](const AccessibleNode& n) { return n.focused || n.selected; }, focused);
+        for (const auto* n : focused)
+            out += "\n  " + n->role + " \"" + n->name + "\"" + (n->focused ? " focused" : "") +
+                   (n->selected ? " selected" : "");
+        return out;
+    };
+    // Back to the invoices' list.
+    clickOn(*button(*tree, "Back"));
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a click on Back");
+        tree = treeWhere(program,
+                         [&](const AccessibleNode& t) { return !open(t) && sales(t) && !rows(t).empty(); });
+        ASSERT_TRUE(tree) << "the invoices' list shows";
+        clickOn(*sales(*tree));
+        tree = treeWhere(program, [&](const AccessibleNode& t) {
+            const AccessibleNode* s = sales(t);
+            return s && s->focused && !open(t) && !rows(t).empty();
+        });
+        if (!tree) {
+            const auto now = desktop().accessibleTree(program.pid);
+            FAIL() << "the keyboard is not on the sidebar's Sales in the invoices' list:"
+                   << (now ? said(*now) : "");
+        }
+        // An invoice's row: the first of the list's sent ones (a draft opens its editor).
+        const auto list = rows(*tree);
+        const auto sent = std::find_if(list.begin(), list.end(), [](const AccessibleNode* r) {
+            return r->name.find("INV-") != std::string::npos && r->name.find("Draft") == std::string::npos;
+        });
+        ASSERT_NE(sent, list.end()) << "the list has a sent invoice";
+        const AccessibleNode row = **sent;
+        clickOn(row);
+        tree = treeWhere(program, open);
+        if (!tree) {
+            std::string names;
+            if (const auto now = desktop().accessibleTree(program.pid))
+                for (const AccessibleNode* r : rows(*now))
+                    names += "\n  " + r->name;
+            FAIL() << "a click on " << row.name << " opens no invoice alone; the rows:" << names;
+        }
+        if (byEscape)
+            desktop().chord({}, XKB_KEY_Escape);
+        else
+            clickOn(*button(*tree, "Back"));
+        tree = treeWhere(program, [&](const AccessibleNode& t) { return !open(t) && focusedRow(t); });
+        if (!tree) {
+            const auto now = desktop().accessibleTree(program.pid);
+            ADD_FAILURE() << "the keyboard is on no invoice's row:" << (now ? said(*now) : "");
+        } else {
+            EXPECT_EQ(focusedRow(*tree)->name, row.name)
+                << "the keyboard is on the row the invoice was opened from";
+        }
+    }
+}
+
 TEST_F(NarrowWindow, AnOpenBookingTakesTheCalendarsPlaceAndEscapeClosesIt) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "bookings"});
     ASSERT_TRUE(treeWhere(program, [](const AccessibleNode& t) { return button(t, "Open in your browser"); }))

@@ -331,9 +331,13 @@ NavigationContent::NavigationContent(RenderContext& ctx)
     row->addWidget(title_, 1);
     col->addWidget(bar_);
     col->addWidget(page_.widget(), 1);
+    // Escape closes the page shown, as Back does (only while Back shows).
+    back_->setShortcut(QKeySequence(Qt::Key_Escape));
     QObject::connect(back_, &QToolButton::clicked, back_, [this] {
-        if (Instance* stack = inst_.in(ctx_.tree))
+        if (Instance* stack = inst_.in(ctx_.tree)) {
+            backByPerson_ = true;
             stack->pop();
+        }
     });
 }
 
@@ -378,17 +382,19 @@ void NavigationContent::sync(Instance& inst, const Inherit& in) {
     const auto title = top ? navigationTitle(*top) : std::nullopt;
     title_->setText(QString::fromStdString(title.value_or(std::string())));
     page_.syncChildren(shown, in, 0, Qt::Alignment());
+    const bool byPerson = std::exchange(backByPerson_, false);
     if (ledFrom && !ledFrom->empty())
         // Once the list is laid out again, and after the keyboard kept across the change has been placed.
         QMetaObject::invokeMethod(
-            widget_, [this, row = *ledFrom] { returnTo(row); }, Qt::QueuedConnection);
+            widget_, [this, row = *ledFrom, byPerson] { returnTo(row, byPerson); }, Qt::QueuedConnection);
 }
 
-void NavigationContent::returnTo(const Kept<Instance>& row) {
+void NavigationContent::returnTo(const Kept<Instance>& row, bool byPerson) {
     QWidget* top = widget_->window();
-    // The keyboard is this window's to place: nothing else took it meanwhile.
+    // The keyboard is this window's to place: nothing else took it meanwhile. Back clicked, the keyboard
+    // elsewhere in the window (a click gives Back none) comes to the row too.
     QWidget* now = QApplication::focusWidget();
-    if (now && now != top && !widget_->isAncestorOf(now))
+    if (now && now != top && !widget_->isAncestorOf(now) && !(byPerson && now->window() == top))
         return;
     for (auto* v : widget_->findChildren<NodeView*>()) {
         if (!v->instance() || !row.is(*v->instance()) || !v->isVisibleTo(top))

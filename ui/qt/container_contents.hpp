@@ -104,7 +104,10 @@ private:
         Kept<Instance> from;
     };
     std::vector<Led> led_;
-    void returnTo(const Kept<Instance>& row);
+    // The way back was taken by the person (a click on Back, or Escape): the row it returns to takes the
+    // keyboard from wherever in the window it was, as after a key on Back.
+    bool backByPerson_ = false;
+    void returnTo(const Kept<Instance>& row, bool byPerson);
 };
 
 // Columns as many as fit, each at least the minimum width.

@@ -110,14 +110,23 @@ public:
     [[nodiscard]] bool justPressed(const QWidget& window) const {
         return receiver_ && receiver_->window() == &window && !keyed_ && !since_.hasExpired();
     }
+    // Whether the person's last input was a key in `window` just now.
+    [[nodiscard]] bool justKeyed(const QWidget& window) const {
+        return keyed_ && keyedIn_ == &window && !since_.hasExpired();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         rt::qt::takeOver(event);
         const QEvent::Type type = event->type();
-        if (type == QEvent::KeyPress) {
+        // A key a shortcut takes reaches no widget as a press: its override asked of the focus first does.
+        if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
             control_ = nullptr;
             keyed_ = true;
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                keyedIn_ = w->window();
+                since_ = QDeadlineTimer(kAnswerMs);
+            }
             return false;
         }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
@@ -148,7 +157,7 @@ private:
     using QObject::QObject;
     // How long after a press a change of the window counts as its answer.
     static constexpr int kAnswerMs = 1000;
-    QPointer<QWidget> control_, receiver_;
+    QPointer<QWidget> control_, receiver_, keyedIn_;
     quint64 stamp_ = 0;
     QPointF at_;
     bool keyed_ = false;
@@ -348,17 +357,23 @@ QWidget* firstShownControl(QWidget& under) {
 
 // The control under `under` that shows as the selected one (the open row of a list), if one does. Widgets a
 // rebuild just made have no room yet: visible is what counts.
+// Whether the control shows as the selected one: a control that takes the keyboard, its view selected to a
+// screen reader.
+bool isSelected(QWidget& w) {
+    if (!(w.focusPolicy() & Qt::TabFocus) || !w.isEnabled() || !w.isVisibleTo(w.window()))
+        return false;
+    // A screen reader reads the control as its view, selected or not.
+    QWidget* view = qobject_cast<NodeView*>(&w) ? &w : ownerOf(&w);
+    QAccessibleInterface* spoken = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+    return spoken && spoken->state().selected;
+}
+
 QWidget* selectedControl(QWidget& under) {
     // The last of them: a sidebar's row of the section shown comes before the rows of its list.
     QWidget* found = nullptr;
     for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
-        if (under.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(under.window()))
-            // A screen reader reads the control as its view, selected or not.
-            if (QWidget* view = qobject_cast<NodeView*>(w) ? w : ownerOf(w))
-                if (QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(view);
-                    spoken && spoken->state().selected)
-                    found = w;
+        if (under.isAncestorOf(w) && isSelected(*w))
+            found = w;
     return found;
 }
 
@@ -379,6 +394,16 @@ FocusKeeper::~FocusKeeper() {
 FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
     ++rebuilds;
     QWidget* f = QApplication::focusWidget();
+    // The window itself has the keyboard, and the change answers the person's click or key there.
+    if (f && f == root.window() && root.isVisible() &&
+        (PressedControl::watch().justPressed(*f) || PressedControl::watch().justKeyed(*f))) {
+        byClick_ = PressedControl::watch().justPressed(*f);
+        fromWindow_ = true;
+        for (QWidget* w = root.nextInFocusChain(); w && w != &root; w = w->nextInFocusChain())
+            if (root.isAncestorOf(w) && isSelected(*w))
+                selectedBefore_.emplace_back(w);
+        return;
+    }
     if (!f || !root.isAncestorOf(f))
         return;
     byClick_ = PressedControl::watch().justPressed(*root.window());
@@ -388,6 +413,16 @@ FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
 }
 
 void FocusKeeper::restore() {
+    if (fromWindow_) {
+        // A click or a key that went back to a list (a way back to it) gives its open row the keyboard, as
+        // the way back by keys from a control does; elsewhere it stays on the window.
+        QWidget* now = QApplication::focusWidget();
+        QWidget* row = selectedControl(root_);
+        if (row && (!now || now == root_.window()) &&
+            std::find(selectedBefore_.begin(), selectedBefore_.end(), row) == selectedBefore_.end())
+            row->setFocus(byClick_ ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+        return;
+    }
     if (from_.empty())
         return;
     QWidget* top = root_.window();

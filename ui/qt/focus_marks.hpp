@@ -70,6 +70,10 @@ private:
     std::vector<QPointer<QWidget>> from_;
     // The change answers the person's click.
     bool byClick_ = false;
+    // Clicked while the window itself had the keyboard: the rows that showed as selected then. A row that
+    // shows as selected after the change and was none of them is the one the click went back to.
+    bool fromWindow_ = false;
+    std::vector<QPointer<QWidget>> selectedBefore_;
 };
 
 // Whether views are being rebuilt now (a FocusKeeper is at work): the keyboard Qt passes on from a widget
