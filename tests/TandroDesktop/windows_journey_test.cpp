@@ -200,6 +200,14 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
             20s);
         return dialog;
     }
+    // The desktop is GNOME, whose dialogs Qt leaves to GTK: its own file chooser.
+    void onGnome() {
+        home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
+        // GTK's chooser reads the desktop's types, icons and its own settings' schemas from the data folders.
+        for (const char* shared : {"mime", "icons", "glib-2.0"})
+            std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
+                                                      home.dir.path() / "share" / shared);
+    }
     void keep(const ShownWindow& w, const std::string& name) const {
         std::optional<WindowPicture> picture;
         EXPECT_TRUE(waitFor([&] { return (picture = desktop().picture(w)) && picture->colours() > 16; }, 10s))
@@ -404,13 +412,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FileDialogJourney, ::testing::Values("Qt", "G
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
-    if (std::string(GetParam()) == "GNOME") {
-        home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
-        // GTK's chooser reads the desktop's types, icons and its own settings' schemas from the data folders.
-        for (const char* shared : {"mime", "icons", "glib-2.0"})
-            std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
-                                                      home.dir.path() / "share" / shared);
-    }
+    if (std::string(GetParam()) == "GNOME")
+        onGnome();
     const auto panel = startInTheAskPanel();
     ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
     ASSERT_TRUE(desktop().focus(*panel));
@@ -468,6 +471,106 @@ TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer
     std::ifstream output(home.output());
     for (std::string line; std::getline(output, line);)
         EXPECT_EQ(line.find(" **"), std::string::npos) << "GLib's message in the program's output: " << line;
+}
+
+// GTK's own file chooser (GNOME), 20 times in a row from the chat's + menu, ended by Escape, by its Cancel
+// and by a file chosen, the first-run window open under the chat for the first ten and closed for the others:
+// each time the composer has the keyboard again, and the chooser is titled by what it is for.
+TEST_F(WindowsJourney, AfterGtksFileChooserTheComposerHasTheKeyboardEveryTime) {
+    onGnome();
+    // A file in the home folder, where the chooser opens, to choose by typing its name.
+    std::ofstream(home.dir.path() / "notes") << "opening hours\n";
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    const auto composerHasIt = [&] { return chatFocus().starts_with("text|"); };
+    ASSERT_TRUE(waitFor(composerHasIt, 30s)) << "the composer has the keyboard as the chat opens";
+    const auto dialog = [&]() -> std::optional<ShownWindow> {
+        for (const auto& w : desktop().windows(program->pid))
+            if (!w.popup && w.transientFor == panel->id)
+                return w;
+        return std::nullopt;
+    };
+    enum class End { escape, cancel, file };
+    for (int round = 0; round < 20; ++round) {
+        const End end = static_cast<End>(round % 3);
+        SCOPED_TRACE("round " + std::to_string(round + 1) +
+                     (end == End::escape   ? ", Escape"
+                      : end == End::cancel ? ", Cancel"
+                                           : ", a file chosen"));
+        if (round == 10) {
+            const auto firstRun = [&]() -> std::optional<ShownWindow> {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (!w.popup && w.title.starts_with("Let tandro work on this computer"))
+                        return w;
+                return std::nullopt;
+            };
+            if (const auto open = firstRun()) {
+                desktop().closeWindow(*open);
+                ASSERT_TRUE(waitFor([&] { return !firstRun(); }, 20s)) << "the first-run window closes";
+                ASSERT_TRUE(desktop().focus(*panel));
+                ASSERT_TRUE(waitFor(composerHasIt, 30s));
+            }
+        }
+        const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
+            return n.role == "push button" && n.name == "Add a photo or file";
+        });
+        ASSERT_NE(add, nullptr);
+        click(*add);
+        const auto menu = drawnMenu();
+        ASSERT_TRUE(menu) << "the + menu opens";
+        // Its second item, "Choose a file" (the items are not on the accessibility bus).
+        desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+        const auto chooser = readyDialogOver(*panel);
+        ASSERT_TRUE(chooser) << "the chooser opens over the chat with the keyboard";
+        EXPECT_EQ(chooser->title, "Choose files") << "the chooser is titled by what it is for";
+        switch (end) {
+        case End::escape:
+            desktop().chord({}, XKB_KEY_Escape);
+            break;
+        case End::cancel:
+            ASSERT_TRUE(waitFor([&] { return desktop().press(program->pid, "push button", "Cancel"); }, 20s))
+                << "the chooser has Cancel";
+            break;
+        case End::file:
+            // Typing a name in GTK's chooser finds the file in its list; Return chooses it.
+            desktop().type("notes");
+            if (!waitFor(
+                    [&] {
+                        const auto t = desktop().accessibleTree(program->pid);
+                        return t && t->find([](const AccessibleNode& n) {
+                            return n.focused && n.role == "table cell" && n.name == "notes";
+                        });
+                    },
+                    20s)) {
+                std::string seen;
+                if (const auto t = desktop().accessibleTree(program->pid)) {
+                    std::vector<const AccessibleNode*> all;
+                    t->collect([](const AccessibleNode& n) { return n.focused || n.role == "text"; }, all);
+                    for (const auto* n : all)
+                        seen += "\n  " + n->role + " \"" + n->name + "\" \"" + n->text + "\"" +
+                                (n->focused ? " focused" : "");
+                }
+                FAIL() << "the chooser has not found the file:" << seen;
+            }
+            desktop().chord({}, XKB_KEY_Return);
+            break;
+        }
+        ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
+        EXPECT_TRUE(waitFor(composerHasIt, 30s))
+            << "the composer has the keyboard again; it is on: " << chatFocus();
+    }
+    // And what is typed lands there.
+    ASSERT_TRUE(desktop().waitFocusedField(program->pid));
+    desktop().type("done");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            return tree && tree->find([](const AccessibleNode& n) {
+                return n.role == "text" && n.focused && n.text.find("done") != std::string::npos;
+            });
+        },
+        10s));
 }
 
 // With the chat holding the keyboard, the queue chosen in the tray comes over the chat alone, the main window
