@@ -28,6 +28,10 @@ constexpr std::array kPhrases{
     Words{"Touch ID", "your password"},
     // Its own keys and shortcuts are the desktop's, whichever desktop runs on Linux.
     Words{"macOS\u2019s", "the desktop\u2019s"},
+    // Where a shortcut of the system's and the program's meet, the other side is the desktop, as a person
+    // names it, not the system under it.
+    Words{"macOS wins", "The desktop wins"},
+    Words{"the macOS one", "the desktop\u2019s one"},
     Words{"macOS", "Linux"},
     Words{"Finder", "Files"},
     // The photo library's app: the desktop's photos are the pictures folder.

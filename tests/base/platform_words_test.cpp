@@ -28,6 +28,11 @@ TEST(PlatformWords, NamesTheDesktopAndItsKeys) {
         {"\u2325Space is macOS\u2019s \u201cSwitch input source\u201d",
          "Alt+Space is the desktop\u2019s \u201cSwitch input source\u201d"},
         {"Clashes with macOS: Spotlight", "Clashes with Linux: Spotlight"},
+        {"macOS wins when both want it. You can turn the macOS one off in Keyboard Shortcuts, then come "
+         "back.",
+         "The desktop wins when both want it. You can turn the desktop\u2019s one off in Keyboard Shortcuts, "
+         "then "
+         "come back."},
         {"Money: you confirm with Touch ID.", "Money: you confirm with your password."},
         {"Show Finder search window", "Show Files search window"},
         {"From Photos\u2026", "From Pictures\u2026"},
