@@ -4,10 +4,14 @@
 
 namespace tandro::app {
 
+Problem offlineProblem() {
+    return Problem{"You\u2019re offline.", "Connect to the internet, then try again.",
+                   Problem::Tone::attention, std::nullopt, true};
+}
+
 Problem problemOf(const APIError& error) {
     if (error.is<APIError::offline>())
-        return Problem{"You\u2019re offline.", "Connect to the internet, then try again.",
-                       Problem::Tone::attention, std::nullopt, true};
+        return offlineProblem();
     if (error.is<APIError::server>() && error.as<APIError::server>().code.rawValue == "rate_limited")
         return Problem{"Too many tries.", "Wait a minute, then try again.", Problem::Tone::bad,
                        error.as<APIError::server>().retryAfterSeconds.value_or(60)};

@@ -23,6 +23,8 @@ enum class Call { read, write };
 /// The words of a failed service call every screen shows: offline, too many tries (with the wait), or that
 /// it didn't go through. The service's own message is never shown.
 Problem problemOf(const APIError& error);
+/// The notice of a read or write the device's being offline stopped.
+Problem offlineProblem();
 
 /// The one failure rule of the application. None when there is nothing to show: the call was cancelled, or
 /// the service ended the session (the session shows sign-in). A refused write the service explains

@@ -182,6 +182,7 @@ public:
     [[nodiscard]] std::optional<StoredSession> signedInPerson() const override { return person.get(); }
     void showAsk() override { askOpen = true; }
     std::shared_ptr<SettingsModel> settingsModel() override;
+    [[nodiscard]] std::shared_ptr<Connectivity> networkState() const override { return connectivity; }
     std::shared_ptr<NotificationSettingsModel> notificationSettingsModel() override;
     std::shared_ptr<BusinessDetailsModel> businessDetailsModel() override;
     std::shared_ptr<TeamModel> teamModel() override;

@@ -17,6 +17,7 @@ class BusinessDetailsModel;
 class MemoryModel;
 class NotificationSettingsModel;
 class PrivacyDataModel;
+class Connectivity;
 class SettingsModel;
 class TeamModel;
 
@@ -28,6 +29,8 @@ public:
 
     /// The one client.
     [[nodiscard]] virtual std::shared_ptr<APIClient> serviceClient() const = 0;
+    /// Whether the device is online, as the session watches it; none where nobody watches.
+    [[nodiscard]] virtual std::shared_ptr<Connectivity> networkState() const { return nullptr; }
     [[nodiscard]] virtual const AppEnvironment& appEnvironment() const = 0;
     [[nodiscard]] virtual std::optional<Business> currentBusiness() const = 0;
     [[nodiscard]] virtual Space currentSpace() const = 0;

@@ -1,6 +1,7 @@
 #include "TandroApp/settings/settings_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/settings/settings_dates.hpp"
@@ -8,6 +9,7 @@
 #include "TandroApp/settings/settings_pages_view.hpp"
 #include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
+#include "TandroApp/till/connectivity.hpp"
 #include "base/text/unicode.hpp"
 #include "ui/scene/app.hpp"
 #include "ui/symbols.hpp"
@@ -164,8 +166,13 @@ ui::Node SettingsView::body(ui::Context& context) const {
     const AppEnvironment& app = session->appEnvironment();
 
     std::vector<ui::Node> sections;
+    // Offline, the note is there from the first frame (the reads' failure says the same later), so that
+    // nothing below it moves down under the pointer as they fail.
+    const auto network = session->networkState();
     if (const auto& problem = model->problem.get())
         sections.push_back(ui::Section({NoteView{*problem}}));
+    else if (network && !network->online.get())
+        sections.push_back(ui::Section({NoteView{app::offlineProblem()}}));
 
     if (business) {
         const auto s = session;

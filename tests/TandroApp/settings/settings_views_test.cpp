@@ -246,6 +246,18 @@ TEST_F(SettingsViews, OnlyARefusalSaysAskIsNotAvailableForTheRole) {
     }
 }
 
+// Offline, the pane says so from its first frame, before its reads have failed (the note they then show
+// takes the same place): nothing under the note comes down as they fail.
+TEST_F(SettingsViews, OfflineTheNoteIsThereBeforeTheReadsFail) {
+    session->connectivity->online = false;
+    for (const char* route : {"GET assistant/consent", "GET assistant/me", "GET me/deletion"})
+        answers[route] = FakeHttpTransport::Step::never();
+    ui::test::Host host;
+    mount(host, SettingsView{session});
+    EXPECT_FALSE(sent("GET me/deletion").empty()) << "the reads are under way";
+    EXPECT_TRUE(host.has(by::textContaining("You\u2019re offline")));
+}
+
 TEST_F(SettingsViews, TheOpenAtLoginSwitchShowsWhatTheSystemReadsBack) {
     ui::test::Host host;
     mount(host, SettingsView{session});
