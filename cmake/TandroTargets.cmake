@@ -25,16 +25,18 @@ function(tandro_library folder)
 endfunction()
 
 # tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...] [LOCK <resource>] [WEB_ENGINE]
-#              [BOUND <seconds>])
+#              [JOURNEYS] [BOUND <seconds>])
 # One GoogleTest executable per library: every .cpp in tests/<folder>/ (recursively), registered with CTest.
 # The tests whose suites match a TSAN pattern (GoogleTest filter syntax, e.g. "WebSocket*") run real threads
 # or the loopback servers, and get the label "tsan" for the ThreadSanitizer run (scripts/test --tsan). Tests
 # that share a LOCK resource (such as the session's accessibility bus) run one at a time. WEB_ENGINE: the
 # executable's tests can start the web engine (a web view, or the program, which shows one), and every one of
 # them runs with the engine's sanitizer settings (tandro_web_engine_environment). Every test has a bound
-# (tandro_test_bound): past it, it fails by name with the stack of its thread, and the run goes on.
+# (tandro_test_bound): past it, it fails by name with the stack of its thread, and the run goes on. It is a
+# unit test's (60 s) or BOUND; JOURNEYS: some of the tests start the program, and each one that does
+# (tandro::test::startsTheProgram, tests/support/bound/test_bound.hpp) has a journey's bound from its start.
 function(tandro_tests folder)
-    cmake_parse_arguments(ARG "WEB_ENGINE" "NAME;LOCK;BOUND" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
+    cmake_parse_arguments(ARG "WEB_ENGINE;JOURNEYS" "NAME;LOCK;BOUND" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
     set(name tests_${folder})
     if(ARG_NAME)
         set(name ${ARG_NAME})
@@ -53,20 +55,17 @@ function(tandro_tests folder)
                                                TANDRO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # What every test of the executable has: its bound, its lock and its environment.
     if(NOT ARG_BOUND)
-        # The program's own journeys start it on a desktop and walk it as a person does: minutes.
-        if("desktop" IN_LIST ARG_LABELS)
-            set(ARG_BOUND 480)
-        else()
-            set(ARG_BOUND 60)
-        endif()
+        set(ARG_BOUND 60)
     endif()
-    tandro_test_bound(bound ${ARG_BOUND})
-    set(environment "TANDRO_TEST_BOUND=set:${bound}")
+    set(journeys "")
+    if(ARG_JOURNEYS)
+        set(journeys JOURNEYS)
+    endif()
+    tandro_test_bounds(environment timeout ${ARG_BOUND} ${journeys})
     if(ARG_WEB_ENGINE)
         tandro_web_engine_environment(engine)
         list(APPEND environment ${engine})
     endif()
-    math(EXPR timeout "${bound} + 30")
     # The environment is set once the tests are found: a value of several entries given to the discovery
     # comes out as several arguments, the later ones taken for properties of their own.
     list(JOIN environment ";" joined)
@@ -111,6 +110,26 @@ function(tandro_test_bound variable seconds)
         math(EXPR seconds "${seconds} * 3")
     endif()
     set(${variable} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# tandro_test_bounds(<environment variable> <timeout variable> <seconds> [JOURNEYS])
+# The environment (ENVIRONMENT_MODIFICATION entries) that bounds a test to <seconds> (tandro_test_bound), and
+# with JOURNEYS, from the moment it starts the program, to a journey's 480 s: a journey starts the program on
+# a desktop and walks it as a person does, for minutes. The timeout is ctest's own, past the longest of them.
+function(tandro_test_bounds variable timeout_variable seconds)
+    cmake_parse_arguments(ARG "JOURNEYS" "" "" ${ARGN})
+    tandro_test_bound(bound ${seconds})
+    set(environment "TANDRO_TEST_BOUND=set:${bound}")
+    if(ARG_JOURNEYS)
+        tandro_test_bound(journey 480)
+        list(APPEND environment "TANDRO_TEST_JOURNEY_BOUND=set:${journey}")
+        if(journey GREATER bound)
+            set(bound ${journey})
+        endif()
+    endif()
+    math(EXPR timeout "${bound} + 30")
+    set(${variable} "${environment}" PARENT_SCOPE)
+    set(${timeout_variable} ${timeout} PARENT_SCOPE)
 endfunction()
 
 # tandro_long_tests(<seconds> <test>...)
@@ -215,9 +234,9 @@ function(tandro_web_engine_program_tests)
     if(NOT environment)
         return()
     endif()
-    # The property is set whole: the journeys' bound with the engine's settings.
-    tandro_test_bound(bound 480)
-    list(PREPEND environment "TANDRO_TEST_BOUND=set:${bound}")
+    # The property is set whole: the bounds of a test that starts the program, with the engine's settings.
+    tandro_test_bounds(bounds timeout 60 JOURNEYS)
+    list(PREPEND environment ${bounds})
     list(JOIN environment ";" joined)
     set(file "${CMAKE_CURRENT_BINARY_DIR}/web_engine_program_tests.cmake")
     file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT_MODIFICATION \"${joined}\")\n")

@@ -1,3 +1,5 @@
+#include "tests/support/bound/test_bound.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,6 +23,7 @@ QImage firstWindow(const std::string& appearance, const std::string& file) {
     const std::string command = "QT_QPA_PLATFORM='offscreen:configfile=" + screen.string() + "' '" +
                                 std::string(TANDRO_PROGRAM) + "' -TandroLaunch demo -TandroAppearance " +
                                 appearance + " -TandroScreenshot '" + shot.string() + "' >/dev/null 2>&1";
+    tandro::test::startsTheProgram();
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return QImage(QString::fromStdString(shot.string()));
 }

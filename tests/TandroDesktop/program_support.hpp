@@ -1,6 +1,7 @@
 #pragma once
 // The program as a separate process for the tests: a home of its own and one run.
 #include "tests/base/temp_dir.hpp"
+#include "tests/support/bound/test_bound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ struct Program {
     Program(const Home& home, std::vector<std::string> args, std::string output = {}) {
         if (output.empty())
             output = home.output().string();
+        startsTheProgram();
         args.insert(args.begin(), TANDRO_PROGRAM);
         std::vector<char*> argv;
         for (auto& a : args)

@@ -1,52 +1,66 @@
-// Ends a test that outlives its bound (TANDRO_TEST_BOUND, or TANDRO_TEST_OWN_BOUND, in seconds, set by the
-// build for each test) by name, with the stack of the thread it runs on, before ctest's own timeout kills it
-// without a word.
+// Ends a test that outlives its bound by name, with the stack of the thread it runs on, before ctest's own
+// timeout kills it without a word. The bound is TANDRO_TEST_BOUND (or TANDRO_TEST_OWN_BOUND) seconds, set by
+// the build for each test; a test that starts the program has TANDRO_TEST_JOURNEY_BOUND (test_bound.hpp).
 // A per-thread timer rather than a watching thread: some tests fork, and count the threads they have.
+// The handler interrupts a thread that may hold any lock (malloc's, the loader's), so it takes none: it
+// writes the frames raw, as object and offset, and scripts/timed-out names them once the process has gone.
+// It writes to a copy of the standard error made at the start, which gtest does not redirect while a death
+// test runs. The test leads a process group of its own, ended with it: a death test's child, or anything
+// else it started, would otherwise keep ctest's output open.
+#include "tests/support/bound/test_bound.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <string>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kFrames = 64;
-char testName[512];
-char programPath[4096];
-double boundSeconds = 0;
-timer_t timer;
-bool armed = false;
-
-void say(const char* text) {
-    for (std::size_t left = std::strlen(text); left > 0;) {
-        const ssize_t n = ::write(STDERR_FILENO, text, left);
-        if (n <= 0 && errno != EINTR)
-            return;
-        if (n > 0) {
-            text += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
+// A death test's child is stopped a little before its test would be, so that it says where it was before
+// the test's process ends it.
+double childBound(double seconds) {
+    return seconds - std::min(0.5, seconds / 5);
 }
 
-// What addr2line (binutils) said of one object's frames: for each address a line "0x…: function at
-// file:line", with its inlined callers on the lines after it.
-struct Named {
-    const char* object = nullptr;
-    char text[32768];
-    std::size_t size = 0;
-};
-Named named[8];
-int namedCount = 0;
+char testName[512];
+char boundText[32];
+double boundSeconds = 0;   // the test's kind's
+double journeySeconds = 0; // once it starts the program
+double currentSeconds = 0; // the running test's
+int reportFd = STDERR_FILENO;
+timer_t timer;
+bool armed = false;
+std::timespec started{};
+pid_t testThread = 0;
+bool forkedOnTestThread = false;
+// The group this process made and leads, and the one it came from; none in a death test's child.
+pid_t ownGroup = 0;
+pid_t formerGroup = 0;
+// In a death test's child: the test's own process.
+pid_t testProcess = 0;
+volatile sig_atomic_t ending = 0;
+char maps[4 << 20];
+
+int boundSignal() {
+    return SIGRTMIN + 3;
+}
+
+pid_t threadId() {
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
 
 std::timespec now() {
     std::timespec t{};
@@ -54,142 +68,205 @@ std::timespec now() {
     return t;
 }
 
-bool past(const std::timespec& deadline) {
-    const std::timespec t = now();
-    return t.tv_sec > deadline.tv_sec || (t.tv_sec == deadline.tv_sec && t.tv_nsec >= deadline.tv_nsec);
+void write(const char* text, std::size_t left) {
+    while (left > 0) {
+        const ssize_t n = ::write(reportFd, text, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
 }
 
-std::uintptr_t offsetIn(const Dl_info& info, void* frame, bool returnAddress) {
-    // A return address names the instruction after the call.
-    return reinterpret_cast<std::uintptr_t>(frame) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) -
-           (returnAddress ? 1 : 0);
+void say(const char* text) {
+    write(text, std::strlen(text));
 }
 
-// Runs addr2line once for the frames of one object, its output kept in `into`, until the deadline.
-void nameObject(const char* object, void* const* frames, int count, Named& into,
-                const std::timespec& deadline) {
-    char offsets[kFrames][24];
-    char* argv[kFrames + 9];
+void sayNumber(unsigned long value, unsigned base) {
+    char digits[24];
     int n = 0;
-    for (const char* option : {"addr2line", "-a", "-f", "-C", "-i", "-p", "-e"})
-        argv[n++] = const_cast<char*>(option);
-    // The program itself may be named by an empty name.
-    argv[n++] = const_cast<char*>(object[0] ? object : programPath);
-    const int first = n;
-    for (int i = 2; i < count; ++i) {
-        Dl_info info{};
-        if (dladdr(frames[i], &info) && info.dli_fname && std::strcmp(info.dli_fname, object) == 0) {
-            std::snprintf(offsets[i], sizeof offsets[i], "0x%lx",
-                          static_cast<unsigned long>(offsetIn(info, frames[i], i > 2)));
-            argv[n++] = offsets[i];
-        }
-    }
-    argv[n] = nullptr;
-    into.object = object;
-    if (n == first)
-        return;
-    int out[2];
-    if (::pipe(out) != 0)
-        return;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execvp("addr2line", argv);
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    if (pid < 0) {
-        ::close(out[0]);
-        return;
-    }
-    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-    for (bool open = true; open && !past(deadline);) {
-        const ssize_t got = ::read(out[0], into.text + into.size, sizeof into.text - 1 - into.size);
-        if (got > 0)
-            into.size += static_cast<std::size_t>(got);
-        else if (got == 0 || (errno != EAGAIN && errno != EINTR) || into.size == sizeof into.text - 1)
-            open = false;
-        else {
-            const std::timespec pause{0, 10'000'000};
-            ::nanosleep(&pause, nullptr);
-        }
-    }
-    into.text[into.size] = '\0';
-    ::close(out[0]);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    do {
+        digits[n++] = "0123456789abcdef"[value % base];
+        value /= base;
+    } while (value > 0);
+    char out[24];
+    for (int i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    write(out, static_cast<std::size_t>(n));
 }
 
-// Prints what addr2line said of one frame (nothing when it said nothing in time).
-void sayFrame(const Named& of, std::uintptr_t offset) {
-    for (const char* line = of.text; line && *line;) {
-        const char* end = std::strchr(line, '\n');
-        if (line[0] == '0' && line[1] == 'x' && std::strtoul(line, nullptr, 16) == offset) {
-            // This address's line, then the lines of its inlined callers up to the next address.
-            const char* from = std::strchr(line, ' ');
-            const char* stop = end;
-            while (stop && stop[1] && !(stop[1] == '0' && stop[2] == 'x'))
-                stop = std::strchr(stop + 1, '\n');
-            const char* last = stop ? stop + 1 : line + std::strlen(line);
-            if (from && from < last)
-                (void)!::write(STDERR_FILENO, from + 1, static_cast<std::size_t>(last - from - 1));
+unsigned long hexAt(const char*& p, const char* end) {
+    unsigned long value = 0;
+    for (; p < end; ++p) {
+        const char c = *p;
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            break;
+        value = value * 16 + static_cast<unsigned long>(digit);
+    }
+    return value;
+}
+
+const char* skipField(const char* p, const char* end) {
+    while (p < end && *p != ' ')
+        ++p;
+    while (p < end && *p == ' ')
+        ++p;
+    return p;
+}
+
+std::size_t readMaps() {
+    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    std::size_t size = 0;
+    if (fd < 0)
+        return 0;
+    for (ssize_t n = 1; n > 0 && size < sizeof maps;) {
+        n = ::read(fd, maps + size, sizeof maps - size);
+        if (n < 0 && errno == EINTR)
+            n = 1;
+        else if (n > 0)
+            size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return size;
+}
+
+// One frame as "#index object+0xfileoffset" (the mapping of /proc/self/maps that holds it), or its bare
+// address where no file holds it.
+void sayFrame(int index, std::uintptr_t address, std::size_t mapsSize) {
+    say("[  TIMEOUT ]   #");
+    sayNumber(static_cast<unsigned long>(index), 10);
+    say(" ");
+    for (const char* line = maps; line < maps + mapsSize;) {
+        const char* end = line;
+        while (end < maps + mapsSize && *end != '\n')
+            ++end;
+        const char* p = line;
+        const unsigned long start = hexAt(p, end);
+        ++p;
+        const unsigned long stop = hexAt(p, end);
+        p = skipField(p, end); // the range
+        p = skipField(p, end); // the permissions
+        const unsigned long offset = hexAt(p, end);
+        p = skipField(skipField(skipField(p, end), end), end); // the offset, the device, the inode
+        if (address >= start && address < stop && p < end && *p == '/') {
+            write(p, static_cast<std::size_t>(end - p));
+            say("+0x");
+            sayNumber(address - start + offset, 16);
+            say("\n");
             return;
         }
-        line = end ? end + 1 : nullptr;
+        line = end + 1;
     }
+    say("0x");
+    sayNumber(address, 16);
+    say("\n");
 }
 
-void onBound(int) {
+// Ends what the test started with it (the group it leads), this process aside, which stays to exit.
+void endGroup() {
+    if (ownGroup == 0)
+        return;
+    // Where the group it came from has gone, this process goes with its own.
+    (void)::setpgid(0, formerGroup);
+    ::kill(-ownGroup, SIGKILL);
+}
+
+void onBound(int, siginfo_t* info, void*) {
     void* frames[kFrames];
     const int count = ::backtrace(frames, kFrames);
-    char line[768];
-    std::snprintf(line, sizeof line,
-                  "\n[  TIMEOUT ] %s did not end within %g s; the thread it runs on was at:\n", testName,
-                  boundSeconds);
-    say(line);
-    ::backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    say("[  TIMEOUT ] the same frames by function and line:\n");
-    // Frame 0 and 1 are this handler and the signal's return; frame 2 was interrupted, not calling. Reading
-    // a large program's line tables takes a while: the whole naming has a deadline well inside ctest's own.
-    std::timespec deadline = now();
-    deadline.tv_sec += 20;
-    for (int i = 2; i < count; ++i) {
-        Dl_info info{};
-        if (!dladdr(frames[i], &info) || !info.dli_fname)
-            continue;
-        const Named* of = nullptr;
-        for (int j = 0; j < namedCount && !of; ++j)
-            of = std::strcmp(named[j].object, info.dli_fname) == 0 ? &named[j] : nullptr;
-        if (!of && namedCount < 8) {
-            nameObject(info.dli_fname, frames, count, named[namedCount], deadline);
-            of = &named[namedCount++];
-        }
-        if (of)
-            sayFrame(*of, offsetIn(info, frames[i], i > 2));
+    if (ending)
+        return;
+    ending = 1;
+    say("\n[  TIMEOUT ] ");
+    say(testName);
+    say(" did not end within ");
+    say(boundText);
+    if (testProcess)
+        say(" s; its death test's child was at:\n");
+    else if (info && info->si_code == SI_USER && info->si_pid != ::getpid())
+        say(" s; its death test's child was stopped, and the thread that heard it was at:\n");
+    else
+        say(" s; the thread it runs on was at:\n");
+    // Frame 0 and 1 are this handler and the signal's return; frame 2 was interrupted, not calling.
+    const std::size_t mapsSize = readMaps();
+    for (int i = 2; i < count; ++i)
+        sayFrame(i - 2, reinterpret_cast<std::uintptr_t>(frames[i]), mapsSize);
+    if (testProcess) {
+        // The test's process names the test and ends its group, this child with it.
+        ::kill(testProcess, boundSignal());
+        const std::timespec pause{5, 0};
+        ::nanosleep(&pause, nullptr);
+        ::_exit(1);
     }
     say("[  TIMEOUT ] ");
     say(testName);
-    say(" FAILED\n");
+    say(" FAILED (scripts/timed-out names the frames)\n");
+    endGroup();
     ::_exit(1);
+}
+
+// The process that ran this one is gone (ctest ended): so is what it started.
+void onRunnerGone(int) {
+    endGroup();
+    ::_exit(1);
+}
+
+void setBound(double seconds) {
+    currentSeconds = seconds;
+    std::snprintf(boundText, sizeof boundText, "%g", seconds);
+}
+
+// Arms the thread's timer (making it where there is none) for `seconds` after `from`.
+void arm(const std::timespec& from, double seconds) {
+    if (!armed) {
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = boundSignal();
+        event._sigev_un._tid = testThread;
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+            return;
+        armed = true;
+    }
+    itimerspec when{};
+    const auto whole = static_cast<time_t>(seconds);
+    when.it_value.tv_sec = from.tv_sec + whole;
+    when.it_value.tv_nsec = from.tv_nsec + static_cast<long>((seconds - static_cast<double>(whole)) * 1e9);
+    if (when.it_value.tv_nsec >= 1'000'000'000) {
+        when.it_value.tv_sec += 1;
+        when.it_value.tv_nsec -= 1'000'000'000;
+    }
+    ::timer_settime(timer, TIMER_ABSTIME, &when, nullptr);
+}
+
+// A child forked on the test's thread (a death test's, or one the test makes) has a bound of its own, a
+// little past the test's, and ends with the test's process.
+void prepareFork() {
+    forkedOnTestThread = armed && threadId() == testThread;
+}
+
+void inForkedChild() {
+    ownGroup = 0;
+    armed = false; // the parent's timer is not the child's
+    if (!forkedOnTestThread)
+        return;
+    testProcess = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != testProcess)
+        ::_exit(1);
+    testThread = threadId();
+    arm(started, childBound(currentSeconds));
 }
 
 class Bound : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& info) override {
         std::snprintf(testName, sizeof testName, "%s.%s", info.test_suite_name(), info.name());
-        sigevent event{};
-        event.sigev_notify = SIGEV_THREAD_ID;
-        event.sigev_signo = SIGRTMIN + 3;
-        event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
-        if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
-            return;
-        armed = true;
-        itimerspec when{};
-        when.it_value.tv_sec = static_cast<time_t>(boundSeconds);
-        when.it_value.tv_nsec =
-            static_cast<long>((boundSeconds - static_cast<double>(when.it_value.tv_sec)) * 1e9);
-        ::timer_settime(timer, 0, &when, nullptr);
+        setBound(boundSeconds);
+        started = now();
+        testThread = threadId();
+        arm(started, boundSeconds);
     }
     void OnTestEnd(const testing::TestInfo&) override {
         if (armed)
@@ -198,6 +275,18 @@ class Bound : public testing::EmptyTestEventListener {
     }
 };
 
+// The arguments of this process, from /proc (no argv reaches a static initialiser).
+std::string commandLine() {
+    std::string line;
+    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            line.append(buffer, n);
+        std::fclose(f);
+    }
+    return line;
+}
+
 const bool installed = [] {
     // A test that takes longer than its kind has a bound of its own.
     const char* own = std::getenv("TANDRO_TEST_OWN_BOUND");
@@ -205,18 +294,71 @@ const bool installed = [] {
     boundSeconds = bound ? std::atof(bound) : 0;
     if (boundSeconds <= 0)
         return false;
-    // addr2line reads the program by its path: its own /proc/self is another.
-    const ssize_t length = ::readlink("/proc/self/exe", programPath, sizeof programPath - 1);
-    programPath[length > 0 ? length : 0] = '\0';
+    const char* journey = std::getenv("TANDRO_TEST_JOURNEY_BOUND");
+    journeySeconds = journey ? std::atof(journey) : 0;
     // The first backtrace loads the unwinder; not inside the handler.
     void* frames[4];
     (void)::backtrace(frames, 4);
     struct sigaction action {};
-    action.sa_handler = onBound;
+    action.sa_sigaction = onBound;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGRTMIN + 3, &action, nullptr);
+    ::sigaction(boundSignal(), &action, nullptr);
+
+    // A death test's child that gtest started anew ("threadsafe") runs one test, named by its filter, and
+    // hears no test's start.
+    const std::string args = commandLine();
+    if (args.find(std::string("--gtest_internal_run_death_test=")) != std::string::npos) {
+        const auto at = args.find("--gtest_filter=");
+        const std::string name = at == std::string::npos ? "a death test" : args.substr(at + 15).c_str();
+        std::snprintf(testName, sizeof testName, "%s", name.c_str());
+        setBound(boundSeconds);
+        testProcess = ::getppid();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        testThread = threadId();
+        started = now();
+        arm(started, childBound(boundSeconds));
+        // Its standard error is gtest's capture: it writes to the test process's report instead.
+        if (const char* fd = std::getenv("TANDRO_TEST_REPORT_FD")) {
+            const std::string path = "/proc/" + std::to_string(testProcess) + "/fd/" + fd;
+            const int test = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (test >= 0)
+                reportFd = test;
+        }
+        return true;
+    }
+
+    if (const int report = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 100); report >= 0) {
+        reportFd = report;
+        ::setenv("TANDRO_TEST_REPORT_FD", std::to_string(report).c_str(), 1);
+    }
+    if (::getpgrp() != ::getpid()) {
+        formerGroup = ::getpgrp();
+        if (::setpgid(0, 0) == 0) {
+            ownGroup = ::getpid();
+            struct sigaction gone {};
+            gone.sa_handler = onRunnerGone;
+            sigemptyset(&gone.sa_mask);
+            ::sigaction(SIGRTMIN + 4, &gone, nullptr);
+            ::prctl(PR_SET_PDEATHSIG, SIGRTMIN + 4);
+            if (::getppid() == 1)
+                onRunnerGone(0);
+        }
+    }
+    ::pthread_atfork(prepareFork, nullptr, inForkedChild);
     testing::UnitTest::GetInstance()->listeners().Append(new Bound);
     return true;
 }();
 
 } // namespace
+
+namespace tandro::test {
+
+void startsTheProgram() {
+    if (!armed || testProcess || journeySeconds <= boundSeconds)
+        return;
+    setBound(journeySeconds);
+    arm(started, journeySeconds);
+}
+
+} // namespace tandro::test
