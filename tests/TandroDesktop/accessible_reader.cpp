@@ -54,34 +54,100 @@ AccessibleReader::~AccessibleReader() {
         g_object_unref(connection_);
 }
 
+namespace {
+
+// A connection to the bus at `address`, made within `bound` (g_dbus_connection_new_for_address_sync waits
+// for ever on a bus that does not answer); none, with `late` set, when it was not.
+GDBusConnection* connectWithin(const std::string& address, std::chrono::milliseconds bound, bool& late) {
+    struct Made {
+        GDBusConnection* connection = nullptr;
+        bool done = false;
+    };
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GCancellable* cancel = g_cancellable_new();
+    auto* made = new Made;
+    const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+    g_dbus_connection_new_for_address(
+        address.c_str(), flags, nullptr, cancel,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            auto* m = static_cast<Made*>(data);
+            m->connection = g_dbus_connection_new_for_address_finish(result, nullptr);
+            m->done = true;
+        },
+        made);
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!made->done && std::chrono::steady_clock::now() < end)
+        if (!g_main_context_iteration(context, FALSE))
+            g_usleep(10'000);
+    late = !made->done;
+    GDBusConnection* connection = nullptr;
+    if (late) {
+        // The attempt is called off; it ends on the context, which goes with it.
+        g_cancellable_cancel(cancel);
+        for (int turn = 0; turn < 200 && !made->done; ++turn)
+            if (!g_main_context_iteration(context, FALSE))
+                g_usleep(10'000);
+        if (made->done && made->connection)
+            g_object_unref(made->connection);
+    } else {
+        connection = made->connection;
+    }
+    // Left to the call where it has not ended yet.
+    if (made->done)
+        delete made;
+    g_object_unref(cancel);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return connection;
+}
+
+} // namespace
+
 GDBusConnection* AccessibleReader::connection() {
     if (connection_ && !g_dbus_connection_is_closed(connection_))
         return connection_;
     if (connection_)
         g_object_unref(std::exchange(connection_, nullptr));
-    const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    GDBusConnection* session =
-        g_dbus_connection_new_for_address_sync(sessionBus_.c_str(), flags, nullptr, nullptr, nullptr);
-    if (!session)
+    const std::string within = " found no answer in " + std::to_string(bound_.count()) + " ms";
+    bool late = false;
+    GDBusConnection* session = connectWithin(sessionBus_, bound_, late);
+    if (!session) {
+        if (late)
+            stalled_ = "connecting to the session bus " + sessionBus_ + within;
         return nullptr;
+    }
     // The session bus starts the accessibility bus the first time a client asks where it is.
+    GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
         session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
-        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(bound_.count()), nullptr, nullptr);
+        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(bound_.count()), nullptr, &error);
     g_object_unref(session);
+    if (error) {
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+            stalled_ = "org.a11y.Bus.GetAddress of the session bus" + within;
+        g_error_free(error);
+    }
     if (!reply)
         return nullptr;
     const gchar* address = nullptr;
     g_variant_get(reply, "(&s)", &address);
-    connection_ = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, nullptr);
+    connection_ = connectWithin(address, bound_, late);
+    if (!connection_ && late)
+        stalled_ = std::string("connecting to the accessibility bus ") + address + within;
     g_variant_unref(reply);
     return connection_;
 }
 
+void AccessibleReader::startRead() {
+    stalled_.clear();
+}
+
 GVariant* AccessibleReader::call(const Element& e, const char* interface, const char* method, GVariant* args,
                                  const char* replyType) {
-    GDBusConnection* c = connection();
+    // After a call that found no answer, the read is over: each call after it would wait as long.
+    GDBusConnection* c = stalled_.empty() ? connection() : nullptr;
     if (!c) {
         if (args)
             g_variant_unref(g_variant_ref_sink(args));
@@ -251,7 +317,6 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
 }
 
 std::optional<AccessibleNode> AccessibleReader::tree(const Element& root) {
-    stalled_.clear();
     AccessibleNode node;
     if (!readNode(root, 0, node) || node.role.empty())
         return std::nullopt;
@@ -260,7 +325,6 @@ std::optional<AccessibleNode> AccessibleReader::tree(const Element& root) {
 
 std::optional<AccessibleReader::Element>
 AccessibleReader::findShowing(const Element& root, const std::string& role, const std::string& name) {
-    stalled_.clear();
     std::function<std::optional<Element>(const Element&, int)> search =
         [&](const Element& e, int depth) -> std::optional<Element> {
         const auto r = this->role(e);

@@ -32,6 +32,9 @@ public:
         std::string path;
     };
 
+    // Starts a read (of the program's roots, then what is under them): the first call that finds no answer
+    // within the bound is kept until the next read starts, and each call after it answers none at once.
+    void startRead();
     // Each root the program with this process id joined the accessibility bus with: Qt's, and GTK's too
     // in a program that has loaded GTK (for the desktop's own file chooser); none while it has not joined.
     [[nodiscard]] std::vector<Element> programs(pid_t pid);
@@ -50,7 +53,8 @@ public:
     // they send them while it reads; this reader still dispatches none of them. Whether the registry took it.
     bool listenTo(const std::string& event);
 
-    // What the last call that found no answer within the bound was reading (empty when none did).
+    // What the first call of this read that found no answer within the bound was reading, or the connection
+    // it was making (empty when none did).
     [[nodiscard]] const std::string& stalled() const { return stalled_; }
 
 private:

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace tandro::test {
 namespace {
 
-TEST(AccessibleReading, EveryWalkOfATreeThatNeverRestsEndsWithinItsBound) {
-    if (!desktop().missing().empty())
-        GTEST_SKIP() << desktop().missing();
-    if (!desktop().accessibilityMissing().empty())
-        GTEST_SKIP() << desktop().accessibilityMissing();
+// The probe (a window whose tree never rests) on the test desktop, its tree read as a screen reader does.
+std::vector<std::string> probeEnvironment() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
@@ -24,30 +27,104 @@ TEST(AccessibleReading, EveryWalkOfATreeThatNeverRestsEndsWithinItsBound) {
     env.insert(env.end(),
                {"DISPLAY=" + desktop().display(), "QT_QPA_PLATFORM=xcb",
                 "DBUS_SESSION_BUS_ADDRESS=" + desktop().busAddress(), "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
-    Child probe;
-    ASSERT_TRUE(probe.start({TANDRO_CHURN_PROBE}, env));
+    return env;
+}
 
-    AccessibleReader reader(desktop().busAddress(), 10s);
-    ASSERT_TRUE(reader.listenTo("object:"));
+// The probe's root, once it has joined the accessibility bus.
+std::optional<AccessibleReader::Element> joined(AccessibleReader& reader, const Child& probe) {
     std::optional<AccessibleReader::Element> app;
-    ASSERT_TRUE(waitFor(
+    waitFor(
         [&] {
+            reader.startRead();
             const auto roots = reader.programs(probe.pid());
             if (!roots.empty())
                 app = roots.front();
             return app.has_value();
         },
-        60s))
-        << "the probe never joined the accessibility bus";
+        60s);
+    return app;
+}
+
+// The probe, started on the test desktop for each test.
+class AccessibleReading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!desktop().missing().empty())
+            GTEST_SKIP() << desktop().missing();
+        if (!desktop().accessibilityMissing().empty())
+            GTEST_SKIP() << desktop().accessibilityMissing();
+        ASSERT_TRUE(probe.start({TANDRO_CHURN_PROBE}, probeEnvironment()));
+    }
+    Child probe;
+};
+
+TEST_F(AccessibleReading, EveryWalkOfATreeThatNeverRestsEndsWithinItsBound) {
+
+    AccessibleReader reader(desktop().busAddress(), 10s);
+    ASSERT_TRUE(reader.listenTo("object:"));
+    const auto app = joined(reader, probe);
+    ASSERT_TRUE(app) << "the probe never joined the accessibility bus";
 
     int whole = 0;
     for (int walk = 0; walk < 100; ++walk) {
+        reader.startRead();
         const auto tree = reader.tree(*app);
         EXPECT_EQ(reader.stalled(), "") << "walk " << walk;
         whole += tree && tree->find("push button", "Still") && tree->find("check box", "Box 23");
     }
     EXPECT_EQ(whole, 100);
+    reader.startRead();
     EXPECT_TRUE(reader.findShowing(*app, "push button", "Still").has_value());
+}
+
+// A program that stopped answering (SIGSTOP) is read as none within the bound, naming the call that found
+// no answer; the rest of that read (another root of the program, as GTK's) answers none at once and keeps
+// that first stall, and the next read, once the program answers again, reads it whole.
+TEST_F(AccessibleReading, AProgramThatStoppedAnsweringIsReadAsNoneWithinTheBoundNamingTheCall) {
+    constexpr auto bound = 2s;
+    AccessibleReader reader(desktop().busAddress(), bound);
+    const auto app = joined(reader, probe);
+    ASSERT_TRUE(app) << "the probe never joined the accessibility bus";
+
+    ASSERT_EQ(::kill(probe.pid(), SIGSTOP), 0);
+    reader.startRead();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.tree(*app).has_value());
+    const std::string first = reader.stalled();
+    EXPECT_EQ(first, "org.a11y.atspi.Accessible.GetRole of " + app->bus + " " + app->path +
+                         " found no answer in 2000 ms");
+    // The registry's root answers, but this read is over.
+    EXPECT_FALSE(reader.tree({"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"}).has_value());
+    EXPECT_FALSE(reader.findShowing(*app, "push button", "Still").has_value());
+    EXPECT_EQ(reader.stalled(), first);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3 * bound) << "one call waited its bound, no more";
+
+    ASSERT_EQ(::kill(probe.pid(), SIGCONT), 0);
+    reader.startRead();
+    const auto tree = reader.tree(*app);
+    EXPECT_EQ(reader.stalled(), "");
+    EXPECT_TRUE(tree && tree->find("push button", "Still"));
+}
+
+// A bus that takes the connection and never answers (a socket no one reads) is named within the bound.
+TEST(AccessibleReaderConnection, ABusThatNeverAnswersIsNamedWithinTheBound) {
+    TempDir dir;
+    const std::string path = (dir.path() / "silent").string();
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+
+    AccessibleReader reader("unix:path=" + path, 1s);
+    reader.startRead();
+    EXPECT_TRUE(reader.programs(::getpid()).empty());
+    EXPECT_EQ(reader.stalled(),
+              "connecting to the session bus unix:path=" + path + " found no answer in 1000 ms");
+    ::close(silent);
 }
 
 } // namespace
