@@ -21,6 +21,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 namespace tandro::test {
 
@@ -42,23 +43,42 @@ public:
     // Of those, the paints and the layers' own queued calls: what the frames of an animation post.
     std::map<std::string, int> frames;
 
+    // Takes stock of the objects whose type the filter may ask (the windows' widgets and their layers), at
+    // the start of a turn. The filter sees others' too, such as the web engine's own, made without type
+    // information: it asks them nothing.
+    void takeStock() {
+        known_.clear();
+        layers_.clear();
+        for (QWidget* w : QApplication::allWidgets()) {
+            known_.insert(w);
+            for (auto* layer : w->findChildren<ui::qt::PaintLayer*>(Qt::FindDirectChildrenOnly)) {
+                known_.insert(layer);
+                layers_.insert(layer);
+            }
+        }
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         rt::qt::takeOver(event);
-        if (const char* kind = nameOf(event->type())) {
-            // A queued call says whose it is.
-            const QEvent::Type t = event->type();
-            const std::string name = t == QEvent::MetaCall
-                                         ? std::string(kind) + " to " + watched->metaObject()->className()
-                                         : std::string(kind);
+        const QEvent::Type t = event->type();
+        if (const char* kind = nameOf(t)) {
+            // A queued call says whose it is, when it is to an object the stock knows.
+            std::string name = kind;
+            if (t == QEvent::MetaCall)
+                name += known_.contains(watched) ? std::string(" to ") + watched->metaObject()->className()
+                                                 : std::string(" to another object");
             ++seen[name];
             if (t == QEvent::UpdateRequest || t == QEvent::UpdateLater ||
-                (t == QEvent::MetaCall && qobject_cast<ui::qt::PaintLayer*>(watched)))
+                (t == QEvent::MetaCall && layers_.contains(watched)))
                 ++frames[name];
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    std::unordered_set<const QObject*> known_;
+    std::unordered_set<const QObject*> layers_;
+
     static const char* nameOf(QEvent::Type type) {
         switch (type) {
         case QEvent::LayoutRequest:
@@ -134,6 +154,7 @@ inline bool settle(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     for (int quiet = 0; quiet < 2;) {
         work.seen.clear();
         work.frames.clear();
+        work.takeStock();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
         if (!work.frames.empty() && breathing())
