@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@ using namespace std::chrono_literals;
 using tandro::test::desktop;
 using tandro::test::Home;
 using tandro::test::Program;
+using tandro::test::ScreenRect;
 using tandro::test::waitFor;
 using tandro::test::WaylandDesktop;
 using tandro::test::WindowPicture;
@@ -52,6 +54,17 @@ bool keepAnimations(Home& home, bool on) {
     home.env["GSETTINGS_SCHEMA_DIR"] = schemas.string();
     home.env["GSETTINGS_BACKEND"] = "memory";
     return true;
+}
+
+// The part of a picture within a rectangle of it.
+WindowPicture crop(const WindowPicture& picture, const ScreenRect& r) {
+    WindowPicture part;
+    part.width = std::max(0, std::min(r.x + r.width, picture.width) - std::max(r.x, 0));
+    part.height = std::max(0, std::min(r.y + r.height, picture.height) - std::max(r.y, 0));
+    for (int y = std::max(r.y, 0); y < std::max(r.y, 0) + part.height; ++y)
+        for (int x = std::max(r.x, 0); x < std::max(r.x, 0) + part.width; ++x)
+            part.pixels.push_back(picture.at(x, y));
+    return part;
 }
 
 // The main window's picture, read again every quarter of a second from when it first shows: whether four
@@ -89,6 +102,8 @@ TEST_P(OrbAtStart, HomesOrbIsStillWithAnimationsOffAndBreathesWithThemOn) {
     if (!keepAnimations(home, c.animations))
         GTEST_SKIP() << "glib-compile-schemas is not available";
     home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+    // Where the orb is, the test reads as a screen reader does.
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
     if (wayland) {
         home.env.erase("DISPLAY");
         home.env["WAYLAND_DISPLAY"] = wayland->display();
@@ -107,11 +122,43 @@ TEST_P(OrbAtStart, HomesOrbIsStillWithAnimationsOffAndBreathesWithThemOn) {
                 return desktop().picture(w);
         return std::nullopt;
     };
-    ASSERT_TRUE(waitFor([&] { return read().has_value(); }, 60s)) << "the main window shows";
-    if (c.animations)
-        EXPECT_FALSE(comesToRest(read, 8s)) << "the orb breathes";
-    else
+    std::optional<WindowPicture> shown;
+    ASSERT_TRUE(waitFor([&] { return (shown = read()).has_value(); }, 60s)) << "the main window shows";
+    // The orb's own square, in the window's picture: the brief's card starts with it (14 px in, 28 across),
+    // its text 12 px after it. The window's frame, as the program has it, is where its picture has it, but
+    // for the frame Qt draws itself around it on Wayland (as wide on each side and below).
+    std::optional<ScreenRect> orb;
+    waitFor(
+        [&] {
+            const auto tree = desktop().accessibleTree(program.pid);
+            const auto* frame = tree ? tree->mainFrame() : nullptr;
+            const auto* card = frame ? frame->find([](const tandro::test::AccessibleNode& n) {
+                return n.name.starts_with("Your brief.") && n.width > 0;
+            })
+                                     : nullptr;
+            if (!card)
+                return false;
+            const auto picture = read();
+            if (!picture)
+                return false;
+            const int side = (picture->width - frame->width) / 2;
+            const int top = wayland ? picture->height - frame->height - side : 0;
+            orb = ScreenRect{card->x - frame->x + (wayland ? side : 0), card->y - frame->y + top, 54,
+                             std::min(card->height, 56)};
+            return true;
+        },
+        30s);
+    ASSERT_TRUE(orb) << "the brief's card, with the orb, is read on the screen";
+    const auto readOrb = [&]() -> std::optional<WindowPicture> {
+        const auto picture = read();
+        return picture ? std::optional(crop(*picture, *orb)) : std::nullopt;
+    };
+    if (c.animations) {
+        EXPECT_FALSE(comesToRest(readOrb, 8s)) << "the orb breathes";
+    } else {
         EXPECT_TRUE(comesToRest(read, 20s)) << "nothing breathes";
+        EXPECT_TRUE(comesToRest(readOrb, 5s)) << "the orb is still";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OrbAtStart,
