@@ -1,6 +1,7 @@
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/accessible_reader.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
+#include "tests/support/session_bus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,52 +161,14 @@ std::string readLine(int fd) {
     return line;
 }
 
-// The folders where a machine keeps the services its session buses start.
-constexpr const char* kServiceFolders[] = {"/usr/share/dbus-1/services", "/usr/local/share/dbus-1/services"};
-
-// The configuration of the tests' own session buses: a session bus's, that starts only the services in a
-// folder of its own, where the tests put the ones they provide (the accessibility bus). The machine's others
-// (its desktop portal, notifications, keyring) would answer for the machine, not for the test.
-const std::string& busConfiguration() {
-    static TempDir dir;
-    static const std::string file = [] {
-        const std::filesystem::path services = dir.path() / "services";
-        std::filesystem::create_directories(services);
-        std::error_code ec;
-        for (const char* folder : kServiceFolders)
-            if (const auto service = std::filesystem::path(folder) / "org.a11y.Bus.service";
-                std::filesystem::exists(service) && !std::filesystem::exists(services / service.filename()))
-                std::filesystem::copy_file(service, services / service.filename(), ec);
-        const std::filesystem::path config = dir.path() / "session.conf";
-        std::ofstream(config)
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig>\n"
-               "  <type>session</type>\n"
-               "  <keep_umask/>\n"
-               "  <listen>unix:tmpdir=/tmp</listen>\n"
-               "  <auth>EXTERNAL</auth>\n"
-               "  <servicedir>"
-            << services.string()
-            << "</servicedir>\n"
-               "  <policy context=\"default\">\n"
-               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-               "    <allow eavesdrop=\"true\"/>\n"
-               "    <allow own=\"*\"/>\n"
-               "  </policy>\n"
-               "</busconfig>\n";
-        return config.string();
-    }();
-    return file;
-}
-
-// Starts a session bus of the tests' own (busConfiguration) as `daemon`; its address, empty when it did not
-// start.
+// Starts a session bus of the tests' own as `daemon`, that starts the accessibility bus and none of the
+// machine's other services (sessionBusConfiguration); its address, empty when it did not start.
 std::string startBus(Child& daemon, const std::vector<std::string>& env) {
     std::string address;
     int fds[2];
     if (pipe(fds) == 0) {
-        daemon.start({"dbus-daemon", "--config-file=" + busConfiguration(), "--nofork", "--print-address=1"},
+        daemon.start({"dbus-daemon", "--config-file=" + sessionBusConfiguration({"org.a11y.Bus"}), "--nofork",
+                      "--print-address=1"},
                      env, fds[1]);
         close(fds[1]);
         address = readLine(fds[0]);
@@ -395,10 +358,7 @@ Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
         a11yMissing_ = "dbus-daemon could not start a session bus";
         return;
     }
-    bool service = false;
-    for (const char* dir : kServiceFolders)
-        service = service || std::filesystem::exists(std::filesystem::path(dir) / "org.a11y.Bus.service");
-    if (!service) {
+    if (!machineHasService("org.a11y.Bus")) {
         a11yMissing_ = "at-spi2-core (the accessibility bus) is not installed";
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/motion/fake_motion_preference.hpp"
 #include "platform/motion/motion_preference.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/session_bus.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ protected:
         if (std::system(("glib-compile-schemas " + folder_.string()).c_str()) != 0)
             GTEST_SKIP() << "glib-compile-schemas is not available";
         bus_ = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+            std::vector<std::string>{"dbus-daemon", "--config-file=" + test::sessionBusConfiguration(),
+                                     "--nofork", "--print-address=1"},
             test::ChildProcess::Options{.env = {}, .readOutput = true});
         if (bus_->started())
             address_ = bus_->readLine();

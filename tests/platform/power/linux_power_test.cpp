@@ -1,6 +1,7 @@
 // The power service on a private bus with python-dbusmock's UPower, and on power-supply folders made here.
 #include "platform/power/power_source.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/session_bus.hpp"
 #include "tests/support/wait_until.hpp"
 
 #include <gio/gio.h>
@@ -23,7 +24,8 @@ class UPowerBus : public ::testing::Test {
 protected:
     void SetUp() override {
         bus_ = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+            std::vector<std::string>{"dbus-daemon", "--config-file=" + test::sessionBusConfiguration(),
+                                     "--nofork", "--print-address=1"},
             test::ChildProcess::Options{.env = {}, .readOutput = true});
         if (bus_->started())
             address_ = bus_->readLine();

@@ -10,11 +10,11 @@
 #include <QStandardPaths>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "tests/support/session_bus.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/accessibility.hpp"
 
@@ -53,15 +53,16 @@ GDBusConnection* connectTo(const std::string& address) {
 
 TEST(Announcement, AScreenReaderHearsItOnTheAccessibilityBus) {
     testing::app();
-    bool service = false;
-    for (const char* dir : {"/usr/share/dbus-1/services", "/usr/local/share/dbus-1/services"})
-        service = service || std::filesystem::exists(std::filesystem::path(dir) / "org.a11y.Bus.service");
+    const bool service = tandro::test::machineHasService("org.a11y.Bus");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() || !service)
         GTEST_SKIP() << "dbus-daemon and at-spi2-core (the accessibility bus) are not installed";
 
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--print-address=1")});
+    // A bus that starts the accessibility bus and none of the machine's other services.
+    const QString config = QString::fromStdString(tandro::test::sessionBusConfiguration({"org.a11y.Bus"}));
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                  QStringLiteral("--print-address=1")});
     ASSERT_TRUE(daemon.waitForStarted(10000));
     while (!daemon.canReadLine() && daemon.waitForReadyRead(10000)) {
     }
