@@ -1,6 +1,7 @@
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/accessible_reader.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
+#include "tests/support/bound/test_bound.hpp"
 #include "tests/support/session_bus.hpp"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,7 @@ bool startStandIn(Child& child, const std::string& templ, const std::vector<std:
 Child::~Child() {
     if (pid_ <= 0)
         return;
+    letGo(pid_);
     ::kill(-pid_, SIGTERM);
     if (!waitFor([this] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, 5s)) {
         ::kill(-pid_, SIGKILL);
@@ -223,6 +225,8 @@ bool Child::start(const std::vector<std::string>& args, const std::vector<std::s
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         pid_ = 0;
+    else
+        endsWithTheTest(pid_);
     return spawned == 0;
 }
 

@@ -52,6 +52,9 @@ pid_t formerGroup = 0;
 // In a death test's child: the test's own process.
 pid_t testProcess = 0;
 volatile sig_atomic_t ending = 0;
+// The other groups the test started, ended with it (0 where none is kept).
+constexpr int kGroups = 64;
+volatile sig_atomic_t groups[kGroups];
 char maps[4 << 20];
 
 int boundSignal() {
@@ -167,6 +170,9 @@ void sayFrame(int index, std::uintptr_t address, std::size_t mapsSize) {
 
 // Ends what the test started with it (the group it leads), this process aside, which stays to exit.
 void endGroup() {
+    for (const auto& group : groups)
+        if (group > 0)
+            ::kill(-group, SIGKILL);
     if (ownGroup == 0)
         return;
     // Where the group it came from has gone, this process goes with its own.
@@ -242,14 +248,15 @@ void arm(const std::timespec& from, double seconds) {
 }
 
 // A child forked on the test's thread (a death test's, or one the test makes) has a bound of its own, a
-// little past the test's, and ends with the test's process.
+// little before the test's (it says where it was, then has the test's process name the test), and ends with
+// the test's process. Its parent's timer is not its own.
 void prepareFork() {
     forkedOnTestThread = armed && threadId() == testThread;
 }
 
 void inForkedChild() {
     ownGroup = 0;
-    armed = false; // the parent's timer is not the child's
+    armed = false;
     if (!forkedOnTestThread)
         return;
     testProcess = ::getppid();
@@ -359,6 +366,20 @@ void startsTheProgram() {
         return;
     setBound(journeySeconds);
     arm(started, journeySeconds);
+}
+
+void endsWithTheTest(int group) {
+    for (auto& kept : groups)
+        if (kept == 0) {
+            kept = group;
+            return;
+        }
+}
+
+void letGo(int group) {
+    for (auto& kept : groups)
+        if (kept == group)
+            kept = 0;
 }
 
 } // namespace tandro::test

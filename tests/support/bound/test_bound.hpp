@@ -9,4 +9,9 @@ namespace tandro::test {
 // has no bound.
 void startsTheProgram();
 
+// A process group the test started apart from its own (a desktop's server, in a group of its own so that
+// what it starts ends with it) ends with the test too when the bound ends it; until it is let go.
+void endsWithTheTest(int group);
+void letGo(int group);
+
 } // namespace tandro::test
