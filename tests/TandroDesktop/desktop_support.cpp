@@ -162,14 +162,16 @@ std::string readLine(int fd) {
     return line;
 }
 
-// Starts a session bus of the tests' own as `daemon`, that starts the accessibility bus and none of the
-// machine's other services (sessionBusConfiguration); its address, empty when it did not start.
+// Starts a session bus of the tests' own as `daemon`, that starts the accessibility bus and the settings
+// store GTK's file dialog writes through, and none of the machine's other services
+// (sessionBusConfiguration); its address, empty when it did not start.
 std::string startBus(Child& daemon, const std::vector<std::string>& env) {
     std::string address;
     int fds[2];
     if (pipe(fds) == 0) {
-        daemon.start({"dbus-daemon", "--config-file=" + sessionBusConfiguration({"org.a11y.Bus"}), "--nofork",
-                      "--print-address=1"},
+        daemon.start({"dbus-daemon",
+                      "--config-file=" + sessionBusConfiguration({"org.a11y.Bus", "ca.desrt.dconf"}),
+                      "--nofork", "--print-address=1"},
                      env, fds[1]);
         close(fds[1]);
         address = readLine(fds[0]);
