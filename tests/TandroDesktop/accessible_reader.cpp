@@ -170,6 +170,7 @@ GVariant* AccessibleReader::call(const Element& e, const char* interface, const 
 }
 
 std::vector<AccessibleReader::Element> AccessibleReader::programs(pid_t pid) {
+    startRead();
     std::vector<Element> out;
     Reply apps(call({kRegistry, kRoot}, kAccessible, "GetChildren", nullptr, "(a(so))"));
     if (!apps)

@@ -35,8 +35,9 @@ public:
     // Starts a read (of the program's roots, then what is under them): the first call that finds no answer
     // within the bound is kept until the next read starts, and each call after it answers none at once.
     void startRead();
-    // Each root the program with this process id joined the accessibility bus with: Qt's, and GTK's too
-    // in a program that has loaded GTK (for the desktop's own file chooser); none while it has not joined.
+    // Each root the program with this process id joined the accessibility bus with: Qt's, and GTK's too in
+    // a program that has loaded GTK (for the desktop's own file chooser); none while it has not joined. A
+    // read starts here (startRead).
     [[nodiscard]] std::vector<Element> programs(pid_t pid);
     // The tree under `root`, as it is now; none when the program went or a call found no answer within the
     // bound (`stalled()` then says what it was reading).

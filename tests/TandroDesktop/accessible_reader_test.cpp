@@ -35,7 +35,6 @@ std::optional<AccessibleReader::Element> joined(AccessibleReader& reader, const 
     std::optional<AccessibleReader::Element> app;
     waitFor(
         [&] {
-            reader.startRead();
             const auto roots = reader.programs(probe.pid());
             if (!roots.empty())
                 app = roots.front();
@@ -120,7 +119,6 @@ TEST(AccessibleReaderConnection, ABusThatNeverAnswersIsNamedWithinTheBound) {
     ASSERT_EQ(::listen(silent, 4), 0);
 
     AccessibleReader reader("unix:path=" + path, 1s);
-    reader.startRead();
     EXPECT_TRUE(reader.programs(::getpid()).empty());
     EXPECT_EQ(reader.stalled(),
               "connecting to the session bus unix:path=" + path + " found no answer in 1000 ms");

@@ -1067,11 +1067,9 @@ std::string Desktop::waitUp(pid_t pid, std::chrono::milliseconds limit) const {
             mapped = mapped || !windows(pid).empty();
             // Joined with a window: a program that has loaded GTK joins with GTK's root as well, windowless
             // until GTK shows one.
-            if (!joined) {
-                reader().startRead();
+            if (!joined)
                 for (const auto& root : reader().programs(pid))
                     joined = joined || !reader().children(root).empty();
-            }
             return !alive || (mapped && joined);
         },
         limit);
@@ -1107,7 +1105,6 @@ std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
         return std::nullopt;
     // The windows of each root the program joined with, under the first.
     std::optional<AccessibleNode> tree;
-    reader().startRead();
     for (const auto& root : reader().programs(pid)) {
         auto read = reader().tree(root);
         if (!read)
@@ -1128,7 +1125,6 @@ bool Desktop::press(pid_t pid, const std::string& role, const std::string& name)
     if (!a11yMissing_.empty() || !missing_.empty())
         return false;
     std::optional<AccessibleReader::Element> found;
-    reader().startRead();
     for (const auto& root : reader().programs(pid))
         if (!found && reader().stalled().empty())
             found = reader().findShowing(root, role, name);
