@@ -257,7 +257,9 @@ void prepareFork() {
 void inForkedChild() {
     ownGroup = 0;
     armed = false;
-    if (!forkedOnTestThread)
+    // Only the test's own child is bound: what that child forks in turn (the second fork of a spawn that
+    // leaves its program to run on) is no death test, and must outlive the child that forked it.
+    if (!forkedOnTestThread || testProcess)
         return;
     testProcess = ::getppid();
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
