@@ -10,7 +10,6 @@
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
-#include "base/random/uuid.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
@@ -477,19 +476,6 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
         at = std::max(now, TodayRules::dayPoint(now, z, 0, 1080));
     else if (when == RemindWhen::tomorrow)
         at = TodayRules::dayPoint(now, z, 1, 480);
-
-    if (demo.peek()) {
-        // Kept as the person's own: each new making of the demo's day leaves it as it is.
-        app::PersonalStore::Reminder added{};
-        added.id = "demo-" + makeUuid();
-        added.text = trimmed;
-        added.dueAt = stamp(at);
-        added.someday = false;
-        added.origin = app::PersonalStore::Reminder::Origin(app::PersonalStore::Reminder::Origin::typed);
-        added.createdAt = stamp(now);
-        personal_->add({added});
-        co_return true;
-    }
 
     MeReminderAddBody body{};
     body.text = trimmed;

@@ -602,7 +602,7 @@ struct HomeChanges {
     app::PersonalStore::Reminder added;
 };
 
-HomeChanges changeOnHome(rt::test::World& world, SessionModel& session) {
+HomeChanges changeOnHome(rt::test::World& world, SessionModel& session, FakeHttpTransport& transport) {
     HomeChanges out;
     auto& home = *session.home;
     const auto events = home.meEvents();
@@ -613,6 +613,14 @@ HomeChanges changeOnHome(rt::test::World& world, SessionModel& session) {
     EXPECT_FALSE(band->opened);
     out.band = band->id;
     world.run(home.setOpen(band->id, true));
+    // Adding a reminder still asks the service, even in the demo: here it takes it.
+    transport.setHandler([](const HttpRequest&) {
+        return FakeHttpTransport::Step::json(
+            201,
+            R"({"reminder":{"id":"r9","text":"Call the wheel supplier","dueAt":"2026-12-31T13:00:00.000Z",)"
+            R"("someday":false,"promise":null,"person":null,"origin":"typed","notify":true,"doneAt":null,)"
+            R"("nudgedAt":null,"createdAt":"2026-12-30T21:59:00.000Z"}})");
+    });
     EXPECT_TRUE(world.run(home.addReminder("Call the wheel supplier", RemindWhen::tomorrow)));
     EXPECT_FALSE(home.actionProblem.peek());
     const auto& held = session.personal->reminders.peek();
@@ -656,10 +664,10 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
             // week puts them back.
             transport = std::make_shared<FakeHttpTransport>();
             auto alone = demoAt(*at, std::string(demo::bikeShopId));
-            const HomeChanges changed = changeOnHome(world, *alone);
+            const HomeChanges changed = changeOnHome(world, *alone, *transport);
             world.advance(std::chrono::seconds(62));
             expectKeptOnHome(*alone, changed);
-            EXPECT_EQ(transport->requestCount(), 0u);
+            EXPECT_EQ(transport->requestCount(), 1u) << "the reminder's add, and nothing else";
         }
         world.jumpWall(*at - world.wall());
         standard = SettingsStore::inMemory();
@@ -682,7 +690,7 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
                   std::nullopt);
         ASSERT_EQ(sales->invoice.peek()->status.rawValue, "paid");
         world.run(sales->showOrder(std::string(SalesModel::demoOrderId)));
-        // Adding a customer still asks the service, even in the demo; nothing else does.
+        // Adding a customer or a reminder still asks the service, even in the demo; nothing else does.
         EXPECT_EQ(transport->requestCount(), 0u);
         auto customers = session->customersModel();
         transport->setHandler([](const HttpRequest&) {
@@ -700,13 +708,13 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         const auto homeDone = session->personal->reminders.peek().at(1);
         world.run(session->home->markDone(homeDone.id));
         EXPECT_FALSE(session->home->actionProblem.peek());
-        const HomeChanges changed = changeOnHome(world, *session);
+        const HomeChanges changed = changeOnHome(world, *session, *transport);
         auto inbox = session->inboxModel();
         inbox->selected = inbox->rows.peek().at(1).threadId;
         const std::string filed = inbox->rows.peek().at(2).key;
         world.run(inbox->act(inbox->rows.peek().at(2), InboxActionBody::Op::done));
         const auto asked = transport->requestCount();
-        EXPECT_EQ(asked, 1u);
+        EXPECT_EQ(asked, 2u) << "the customer's add and the reminder's";
 
         world.advance(std::chrono::seconds(62));
 
