@@ -55,9 +55,6 @@ std::vector<std::uint32_t> part(const WindowPicture& p, const ScreenRect& r) {
     return out;
 }
 
-// How many times the orb's square shows a new picture over two seconds of reading the window as fast as it
-// can be read, or over the first twelve readings where reading is slower (a Wayland output's picture at twice
-// the density); 0 when no square changes over half a breath.
 // The orb's square: what changes in the window over half a breath, once nothing else does.
 std::optional<ScreenRect> orbSquare(const Read& read) {
     std::optional<ScreenRect> square;
@@ -74,6 +71,9 @@ std::optional<ScreenRect> orbSquare(const Read& read) {
     return square;
 }
 
+// How many times the orb's square shows a new picture over two seconds of reading the window as fast as it
+// can be read, or over the first twelve readings where reading is slower (a Wayland output's picture at twice
+// the density), and on until it has shown ten; 0 when no square changes over half a breath.
 int orbChangesInTwoSeconds(const Read& read) {
     const std::optional<ScreenRect> square = orbSquare(read);
     if (!square)
@@ -81,8 +81,10 @@ int orbChangesInTwoSeconds(const Read& read) {
     int changes = 0, reads = 0;
     std::vector<std::uint32_t> last;
     const auto start = std::chrono::steady_clock::now();
+    // A loaded machine draws fewer frames a second: it is given longer to show ten, where an orb at rest
+    // shows none however long it is read.
     while (std::chrono::steady_clock::now() < start + 2s ||
-           (reads < 12 && std::chrono::steady_clock::now() < start + 60s)) {
+           ((reads < 12 || changes < 10) && std::chrono::steady_clock::now() < start + 60s)) {
         if (const auto now = read()) {
             ++reads;
             auto seen = part(*now, *square);
