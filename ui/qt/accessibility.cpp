@@ -1,6 +1,7 @@
 #include "ui/qt/accessibility.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -9,10 +10,12 @@
 #include <QDBusVariant>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -124,6 +127,32 @@ QString spokenText(const QWidget* w, QAccessible::Text t, const QString& own) {
 bool going(const QObject* o) {
     return !o || (o->isWidgetType() &&
                   qt_qwidget_data(const_cast<QWidget*>(static_cast<const QWidget*>(o)))->in_destructor);
+}
+
+// The children Qt's interface of a scroll area lists (its viewport, the holders of its shown bars, its
+// corner widget), taken from the area's live children: Qt's own finds them through the area's pointers to its
+// bars, which are left pointing at freed bars as the area's window goes, so that a read then reaches them.
+// Nothing for a widget that is no scroll area.
+std::optional<QWidgetList> scrollAreaChildren(const QObject* o) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(o);
+    if (!area)
+        return std::nullopt;
+    QWidgetList live;
+    for (QObject* c : area->children())
+        if (auto* w = qobject_cast<QWidget*>(c); w && !going(w) && !w->isWindow())
+            live.push_back(w);
+    QWidgetList out;
+    if (QWidget* viewport = area->viewport(); live.contains(viewport))
+        out.push_back(viewport);
+    for (const char* holder : {"qt_scrollarea_hcontainer", "qt_scrollarea_vcontainer"})
+        for (QWidget* w : live)
+            if (w->objectName() == QLatin1String(holder))
+                if (const auto* bar = w->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+                    bar && !going(bar) && bar->isVisible())
+                    out.push_back(w);
+    if (QWidget* corner = area->cornerWidget(); live.contains(corner) && corner->isVisible())
+        out.push_back(corner);
+    return out;
 }
 
 // What stands for a widget that is going: invalid, of no object, so that Qt's cache keeps no interface for
@@ -260,16 +289,30 @@ public:
     }
     QAccessibleInterface* child(int index) const override {
         const QAccessibleInterface* i = live();
-        return i ? outer(i->child(index)) : nullptr;
+        if (!i)
+            return nullptr;
+        if (const auto shown = scrollAreaChildren(i->object()))
+            return index >= 0 && index < shown->size()
+                       ? outer(QAccessible::queryAccessibleInterface(shown->at(index)))
+                       : nullptr;
+        return outer(i->child(index));
     }
     int childCount() const override {
         const QAccessibleInterface* i = live();
-        return i ? i->childCount() : 0;
+        if (!i)
+            return 0;
+        if (const auto shown = scrollAreaChildren(i->object()))
+            return static_cast<int>(shown->size());
+        return i->childCount();
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         const QAccessibleInterface* i = live();
+        if (!i || !child)
+            return -1;
+        if (const auto shown = scrollAreaChildren(i->object()))
+            return static_cast<int>(shown->indexOf(qobject_cast<QWidget*>(child->object())));
         // Qt's own interfaces may take a child for one of theirs.
-        return i ? i->indexOfChild(OwnInterface::unwrapped(child)) : -1;
+        return i->indexOfChild(OwnInterface::unwrapped(child));
     }
     // A control is told by its label: Qt names a pop-up picker by the item it shows, as its label would
     // be read beside it.
