@@ -1,6 +1,7 @@
 #include "ui/qt/accessibility.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -8,9 +9,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
@@ -132,10 +135,12 @@ bool going(const QObject* o) {
 // The children Qt's interface of a scroll area lists (its viewport, the holders of its shown bars, its
 // corner widget), taken from the area's live children: Qt's own finds them through the area's pointers to its
 // bars, which are left pointing at freed bars as the area's window goes, so that a read then reaches them.
-// Nothing for a widget that is no scroll area.
+// Nothing for a widget that is no plain scroll area (Qt's interfaces of lists, text edits and the MDI area
+// list their children otherwise).
 std::optional<QWidgetList> scrollAreaChildren(const QObject* o) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(o);
-    if (!area)
+    if (!area || qobject_cast<const QAbstractItemView*>(o) || qobject_cast<const QPlainTextEdit*>(o) ||
+        qobject_cast<const QTextEdit*>(o) || o->inherits("QMdiArea"))
         return std::nullopt;
     QWidgetList live;
     for (QObject* c : area->children())
