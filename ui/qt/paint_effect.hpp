@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 #include <limits>
@@ -159,6 +160,8 @@ private:
     [[nodiscard]] QRegion cutOff(const QWidget& view) const;
     void queuePlacing();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks for a frame once `window` shows again.
+    void awaitShowing(QWindow& window);
     friend class ReachView;
 
     QWidget& widget_;
@@ -186,8 +189,8 @@ private:
     bool paintingFrame_ = false;
     bool repicturing_ = false;
     static constexpr qint64 rideMs = 100;
-    // How often a breath in a window not on screen looks whether it shows again.
-    static constexpr qint64 unshownMs = 250;
+    // The window not on screen whose showing again a breath awaits (its expose), or none.
+    QPointer<QWindow> awaitedWindow_;
     int pictureFrames_ = 0;
     int pictures_ = 0;
     int backdrops_ = 0;

@@ -103,6 +103,15 @@ bool PaintLayer::drawInPlace(const PaintLook& look) {
     return true;
 }
 
+void PaintLayer::awaitShowing(QWindow& window) {
+    if (awaitedWindow_ == &window)
+        return;
+    if (awaitedWindow_)
+        awaitedWindow_->removeEventFilter(this);
+    awaitedWindow_ = &window;
+    window.installEventFilter(this);
+}
+
 bool PaintLayer::keepsPicture() const {
     // Only for a motion that goes on (a breath): what holds interactive widgets shows their states at once.
     if (!motion_ || !motion_->animation.repeatForever)
@@ -136,12 +145,12 @@ void PaintLayer::frame() {
         // Qt paints the frame where it cannot be drawn in place. A look out of sight is not painted, and the
         // breath rests until Qt paints it again of its own. A window not on screen keeps what it is asked
         // to paint until it shows again; as a window put back from what it held is shown with no paint at
-        // all, its breath is looked at again now and then meanwhile.
+        // all, the breath goes on once its window is exposed again.
         if (!drawInPlace(look) && paintComes()) {
             paintingFrame_ = true;
             repaint(extent(widget_.rect()));
-            if (const QWindow* handle = widget_.window()->windowHandle(); !handle || !handle->isExposed())
-                FrameClock::instance().request(this, now + unshownMs);
+            if (QWindow* handle = widget_.window()->windowHandle(); handle && !handle->isExposed())
+                awaitShowing(*handle);
         }
     } else
         FrameClock::instance().request(this, nextFrame(now));

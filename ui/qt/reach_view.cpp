@@ -1,5 +1,6 @@
 // The part of a host's look that reaches past what holds its widget, drawn by a view of its own in an
 // ancestor with room for it, and where that view is placed.
+#include "ui/qt/frame_clock.hpp"
 #include "ui/qt/paint_backdrop.hpp"
 #include "ui/qt/paint_effect.hpp"
 
@@ -138,6 +139,14 @@ void PaintLayer::placeReachView() {
 }
 
 bool PaintLayer::eventFilter(QObject* watched, QEvent* event) {
+    // The window a breath awaits shows again: Qt may put it back from what it held, painting nothing.
+    if (awaitedWindow_ && watched == awaitedWindow_ && event->type() == QEvent::Expose &&
+        awaitedWindow_->isExposed()) {
+        awaitedWindow_->removeEventFilter(this);
+        awaitedWindow_ = nullptr;
+        if (motion_)
+            FrameClock::instance().request(this, paintClockMs());
+    }
     if (watched == &widget_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
                                 event->type() == QEvent::Move || event->type() == QEvent::Resize))
         queuePlacing();
