@@ -18,6 +18,7 @@
 #include <bit>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1174,6 +1175,14 @@ bool WaylandDesktop::takeKeyboard() const {
     std::optional<ShownWindow> output;
     waitFor([&] { return (output = desktop().managedTitled("Weston Compositor")).has_value(); }, 10s);
     return output && desktop().activate(*output);
+}
+
+void WaylandDesktop::holdStill(std::chrono::milliseconds held) const {
+    if (weston_.pid() <= 0)
+        return;
+    ::kill(weston_.pid(), SIGSTOP);
+    std::this_thread::sleep_for(held);
+    ::kill(weston_.pid(), SIGCONT);
 }
 
 std::string WaylandDesktop::display() const {

@@ -321,6 +321,9 @@ public:
     // On the test's X desktop: brings the output's window to the front with the keyboard; true once it
     // has it.
     bool takeKeyboard() const;
+    // Holds the compositor still for `held`, as a machine too loaded to answer in time does: what its clients
+    // ask meanwhile, and its word that each of their frames was shown, waits.
+    void holdStill(std::chrono::milliseconds held) const;
 
 private:
     int scale_;

@@ -1,13 +1,14 @@
-// Home's orb keeps breathing wherever its window is shown: on Wayland at one and at twice the density, and on
-// X11 after the window was minimized and restored, shown from another workspace, under the screen saver or a
-// lock. The orb's own square, found as what changes in the
-// window over half a breath, shows a new picture again and again.
+// Home's orb keeps breathing wherever its window is shown: on Wayland at one and at twice the density, also
+// with the compositor's word of each frame shown coming late, and on X11 after the window was minimized and
+// restored, shown from another workspace, under the screen saver or a lock. The orb's own square, found as
+// what changes in the window over half a breath, shows a new picture again and again.
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -102,27 +103,59 @@ void onX11(Home& home) {
     home.env["QT_QPA_PLATFORM"] = "xcb";
 }
 
-class OrbOnWayland : public ::testing::TestWithParam<int> {};
+// An output for the program: its scale and width, and whether the compositor's word that a frame was shown
+// comes late, as on a loaded machine at twice the density. Qt then takes the window for one no longer shown
+// until the word comes (here 1 ms after each frame, while the compositor is held still most of the time).
+struct Output {
+    const char* name;
+    int scale;
+    int width;
+    bool late;
+};
+
+void PrintTo(const Output& o, std::ostream* out) {
+    *out << o.name;
+}
+
+class OrbOnWayland : public ::testing::TestWithParam<Output> {};
 
 TEST_P(OrbOnWayland, HomesOrbBreathesAtTheOutputsScale) {
     if (!desktop().missing().empty())
         GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
-    const int scale = GetParam();
-    WaylandDesktop wayland(scale);
+    const Output output = GetParam();
+    WaylandDesktop wayland(output.scale, output.width);
     if (!wayland.missing().empty())
         GTEST_SKIP() << wayland.missing() << "; the Wayland tests need weston and qt6-wayland";
     Home home;
     home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
     home.env["WAYLAND_DISPLAY"] = wayland.display();
     home.env["QT_QPA_PLATFORM"] = "wayland";
+    if (output.late)
+        home.env["QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"] = "1";
     Program program(home, {"-TandroLaunch", "demo"});
     const Read read = [&] { return wayland.picture(program.pid, "Home"); };
     ASSERT_TRUE(waitFor([&] { return read().has_value(); }, 60s)) << "the main window shows";
-    EXPECT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes";
+    std::atomic<bool> reading{true};
+    std::thread stalls;
+    if (output.late)
+        stalls = std::thread([&] {
+            while (reading) {
+                wayland.holdStill(150ms);
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+    const int changes = orbChangesInTwoSeconds(read);
+    reading = false;
+    if (stalls.joinable())
+        stalls.join();
+    EXPECT_GE(changes, 10) << "the orb breathes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, OrbOnWayland, ::testing::Values(1, 2),
-                         [](const auto& info) { return "scale_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Scales, OrbOnWayland,
+                         ::testing::Values(Output{"scale_1", 1, 1400, false},
+                                           Output{"scale_2", 2, 1400, false},
+                                           Output{"scale_2_late_frame_callbacks", 2, 1440, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Ways a window leaves the screen and comes back: each takes it away, then brings it back; true where it did.
 struct Away {
