@@ -1,6 +1,7 @@
 // The desktop program: start-up in a fixed order, the scenes and menus, the Ask panel, crash reports, the
 // hang watch, the update hook and the one running instance.
 #include <QApplication>
+#include <QFile>
 #include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
@@ -33,6 +34,7 @@
 #include "TandroApp/kit/tile_server.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
+#include "TandroApp/products/prepared_photo.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/settings/settings_model.hpp"
@@ -225,6 +227,34 @@ void nameApplication(QApplication& app, const std::string& name) {
     QApplication::setApplicationName(QStringLiteral("tandro"));
     QApplication::setApplicationDisplayName(QString::fromStdString(name));
     QApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
+}
+
+// For the runtime profile: the photo the variable names, prepared on the products' photo queue as adding it
+// to a product prepares it, again and again until the program quits, so that a scroll can be measured
+// beside it. The file is read there too.
+void preparePhotoOverAndOver(const LinuxPlatform& platform) {
+    const QString path = qEnvironmentVariable("TANDRO_PREPARE_PHOTO");
+    if (path.isEmpty() || !platform.images)
+        return;
+    auto quitting = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [quitting] { *quitting = true; });
+    struct Again {
+        std::weak_ptr<rt::SerialQueue> queue;
+        std::shared_ptr<platform::ImageCodec> codec;
+        QString path;
+        std::shared_ptr<std::atomic<bool>> quitting;
+        void operator()() const {
+            QFile file(path);
+            if (*quitting || !file.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray bytes = file.readAll();
+            (void)PreparedPhoto::prepare(*codec, {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                  static_cast<std::size_t>(bytes.size())});
+            if (const auto q = queue.lock(); q && !*quitting)
+                q->send(*this);
+        }
+    };
+    platform.runners.photos->send(Again{platform.runners.photos->shared(), platform.images, path, quitting});
 }
 
 // The machine's devices of the session's feature models, from the platform.
@@ -695,6 +725,7 @@ int runDesktop(QApplication& app, FontconfigPreload& fonts, rt::RootTasks& tasks
     if (const auto ended = handedOver(instance, platform, arguments))
         return *ended;
     nameApplication(app, displayName());
+    preparePhotoOverAndOver(platform);
 
     fonts.wait();
     // Read while the program starts, before its first window lays out its texts.

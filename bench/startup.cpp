@@ -1,6 +1,8 @@
 // links: tandro_ui_qt
 #include <benchmark/benchmark.h>
 
+#include "bench/support/pictures.hpp"
+
 #include <QApplication>
 #include <QBasicTimer>
 #include <QEasingCurve>
@@ -469,6 +471,13 @@ int main(int argc, char** argv) {
         return bareWindow(argc, argv, true);
     if (argc > 1 && std::string(argv[1]) == "--breathing-window")
         return breathingWindow(argc, argv);
+    // For the runtime profile: the camera photo the photo benchmarks prepare, as a file.
+    if (argc > 2 && std::string(argv[1]) == "--write-photo") {
+        const auto& bytes = tandro::bench::cameraPhoto();
+        std::FILE* out = std::fopen(argv[2], "wb");
+        const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        return out && std::fclose(out) == 0 && written ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
