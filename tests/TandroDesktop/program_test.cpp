@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,26 +65,36 @@ TEST(Program, TheDemoQuitsCleanlyAfterItsFirstPaint) {
 }
 
 // Quitting ends every thread the program started: no task is left holding the platform's queues once the
-// platform has gone (the program lists the threads still running then).
+// platform has gone (the program lists the threads still running then), also while the photo queue prepares
+// a photo over and over for the runtime profile.
 TEST(Program, QuittingEndsEveryThreadItStarted) {
-    Home home;
-    home.env["QT_QPA_PLATFORM"] = "offscreen";
-    home.env["TANDRO_EXIT_AFTER_FIRST_PAINT"] = "1";
-    home.env["TANDRO_THREADS_AT_EXIT"] = "1";
-    const std::string output = (home.dir.path() / "output").string();
-    Program program(home, {"-TandroLaunch", "demo"}, output);
-    ASSERT_EQ(program.exited(60s), 0);
-    std::ifstream in(output);
-    std::string line;
-    std::optional<std::string> threads;
-    while (std::getline(in, line))
-        if (line.starts_with("threads at exit:"))
-            threads = line;
-    ASSERT_TRUE(threads) << "the program lists its threads at exit";
-    // The program's own threads: its queues ("tandro.…", the default main queue and pool), the HTTP engine's
-    // and the owner check's.
-    for (const std::string own : {"[tandro", "[main]", "[pool]", "[http-io]", "[owner-check]"})
-        EXPECT_EQ(threads->find(own), std::string::npos) << *threads;
+    for (const bool photo : {false, true}) {
+        Home home;
+        home.env["QT_QPA_PLATFORM"] = "offscreen";
+        home.env["TANDRO_EXIT_AFTER_FIRST_PAINT"] = "1";
+        home.env["TANDRO_THREADS_AT_EXIT"] = "1";
+        if (photo) {
+            const std::string file = (home.dir.path() / "photo.jpg").string();
+            QImage picture(3000, 2000, QImage::Format_RGB32);
+            picture.fill(QColor(200, 180, 90));
+            ASSERT_TRUE(picture.save(QString::fromStdString(file), "JPEG"));
+            home.env["TANDRO_PREPARE_PHOTO"] = file;
+        }
+        const std::string output = (home.dir.path() / "output").string();
+        Program program(home, {"-TandroLaunch", "demo"}, output);
+        ASSERT_EQ(program.exited(60s), 0) << (photo ? "with a photo prepared" : "");
+        std::ifstream in(output);
+        std::string line;
+        std::optional<std::string> threads;
+        while (std::getline(in, line))
+            if (line.starts_with("threads at exit:"))
+                threads = line;
+        ASSERT_TRUE(threads) << "the program lists its threads at exit";
+        // The program's own threads: its queues ("tandro.…", the default main queue and pool), the HTTP
+        // engine's and the owner check's.
+        for (const std::string own : {"[tandro", "[main]", "[pool]", "[http-io]", "[owner-check]"})
+            EXPECT_EQ(threads->find(own), std::string::npos) << *threads;
+    }
 }
 
 // The settings files a run left, each with what it holds.
