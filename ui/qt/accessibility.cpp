@@ -6,9 +6,12 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDateTimeEdit>
+#include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -158,6 +161,37 @@ std::optional<QWidgetList> scrollAreaChildren(const QObject* o) {
     if (QWidget* corner = area->cornerWidget(); live.contains(corner) && corner->isVisible())
         out.push_back(corner);
     return out;
+}
+
+// An item of a pop-up picker's list: the picker, and the item in its model.
+struct PickerItem {
+    QPointer<QComboBox> picker;
+    QPersistentModelIndex item;
+};
+
+// The picker whose pop-up list `cell` (of Qt's interface of the list `near`) is an item of.
+std::optional<PickerItem> pickerItemOf(QAccessibleInterface* cell, QWidget* near) {
+    auto* list = qobject_cast<QAbstractItemView*>(near);
+    QAccessibleTableCellInterface* at = cell->tableCellInterface();
+    if (!list || !at || cell->object() || !list->parentWidget() || !list->model())
+        return std::nullopt;
+    auto* picker = qobject_cast<QComboBox*>(list->parentWidget()->parentWidget());
+    if (!picker || going(picker) || picker->view() != list)
+        return std::nullopt;
+    return PickerItem{picker, list->model()->index(at->rowIndex(), picker->modelColumn(), list->rootIndex())};
+}
+
+// Chooses the item as a click on it does: the list closes and tells the picker which item was chosen,
+// which sets the picker's value and says it was activated. Qt's own action only highlights the item.
+void choose(const PickerItem& p) {
+    QComboBox* picker = p.picker.data();
+    const QModelIndex item = p.item;
+    if (!picker || going(picker) || !item.isValid() || !(item.flags() & Qt::ItemIsEnabled) ||
+        !(item.flags() & Qt::ItemIsSelectable))
+        return;
+    QWidget* list = picker->view()->parentWidget();
+    picker->hidePopup();
+    QMetaObject::invokeMethod(list, "itemSelected", Qt::DirectConnection, Q_ARG(QModelIndex, item));
 }
 
 // What stands for a widget that is going: invalid, of no object, so that Qt's cache keeps no interface for
@@ -370,14 +404,27 @@ public:
         if (type == QAccessible::TextInterface)
             return i->textInterface() ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
         if (type == QAccessible::ActionInterface)
-            return i->actionInterface() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+            return i->actionInterface() || pickerItem() ? static_cast<QAccessibleActionInterface*>(this)
+                                                        : nullptr;
+        // A date is no number a screen reader could say: Qt's value of a date field is always none, and
+        // the field is read and typed as its text.
+        if (type == QAccessible::ValueInterface && qobject_cast<const QDateTimeEdit*>(i->object()))
+            return nullptr;
         return i->interface_cast(type);
     }
 
-    // The actions of what it wraps; a button's toggle and press are its click.
+    // The actions of what it wraps; a button's toggle and press are its click, and so are a picker's
+    // item's, first among them its press.
     QStringList actionNames() const override {
         QAccessibleActionInterface* a = actions();
-        return a ? a->actionNames() : QStringList();
+        QStringList names = a ? a->actionNames() : QStringList();
+        if (pickerItem()) {
+            names.removeAll(pressAction());
+            names.prepend(pressAction());
+            if (!names.contains(toggleAction()))
+                names.push_back(toggleAction());
+        }
+        return names;
     }
     QString localizedActionName(const QString& name) const override {
         QAccessibleActionInterface* a = actions();
@@ -392,6 +439,10 @@ public:
         return a ? a->keyBindingsForAction(name) : QStringList();
     }
     void doAction(const QString& name) override {
+        if (const auto item = pickerItem(); item && (name == pressAction() || name == toggleAction())) {
+            QTimer::singleShot(0, qApp, [p = *item] { choose(p); });
+            return;
+        }
         QAccessibleActionInterface* a = actions();
         if (!a || !a->actionNames().contains(name))
             return;
@@ -455,6 +506,11 @@ private:
     QAccessibleActionInterface* actions() const {
         QAccessibleInterface* i = live();
         return i ? i->actionInterface() : nullptr;
+    }
+    // The picker and item, when what it wraps is an item of a pop-up picker's list.
+    std::optional<PickerItem> pickerItem() const {
+        QAccessibleInterface* i = live();
+        return i && !ownsInner_ ? pickerItemOf(i, widget_.data()) : std::nullopt;
     }
     const QAccessibleInterface* standsFor(const QAccessibleInterface*) const override { return inner(); }
     QAccessibleInterface* outer(QAccessibleInterface* other) const { return wrap(other, widget_); }

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/x_server.hpp"
@@ -692,9 +693,41 @@ TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
     QAccessibleInterface* number = QAccessible::queryAccessibleInterface(spin);
     EXPECT_EQ(number->text(QAccessible::Name), QStringLiteral("Copies"));
     ASSERT_TRUE(number->valueInterface());
+    EXPECT_EQ(number->valueInterface()->currentValue().toInt(), 1);
+    EXPECT_EQ(number->valueInterface()->minimumValue().toInt(), 1);
+    EXPECT_EQ(number->valueInterface()->maximumValue().toInt(), 9);
     number->valueInterface()->setCurrentValue(4);
     settle(host);
     EXPECT_EQ(*copies, 4) << "the number set is stored";
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(date)->valueInterface())
+        << "a date is no number: the field is read and typed as its text";
+
+    // An item of the pop-up picker's list chosen by its first action (a screen reader's activate) and by
+    // its toggle, the list open and closed: the picker's value is set and the list closes, as a click on
+    // the item does.
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
+    for (const auto& [open, action, item, chosen] : std::vector<std::tuple<bool, QString, QString, int>>{
+             {true, {}, QStringLiteral("30 min"), 30},
+             {true, QAccessibleActionInterface::toggleAction(), QStringLiteral("1 h"), 60},
+             {false, {}, QStringLiteral("30 min"), 30}}) {
+        if (open) {
+            combo->showPopup();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
+        }
+        const auto items = where(picker, [&item](QAccessibleInterface* i) {
+            return i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == item;
+        });
+        ASSERT_EQ(items.size(), 1u) << item.toStdString();
+        QAccessibleActionInterface* a = items.front()->actionInterface();
+        ASSERT_TRUE(a);
+        ASSERT_FALSE(a->actionNames().isEmpty());
+        EXPECT_EQ(a->actionNames().front(), QAccessibleActionInterface::pressAction());
+        a->doAction(action.isEmpty() ? a->actionNames().front() : action);
+        settle(host);
+        EXPECT_EQ(*length, chosen) << item.toStdString() << " is chosen";
+        EXPECT_EQ(picker->text(QAccessible::Value), item);
+        EXPECT_FALSE(combo->view()->isVisible()) << "the list closes";
+    }
 }
 
 } // namespace
