@@ -330,9 +330,17 @@ public:
         index += std::to_string(pictures) + ".png " + place + "\n";
     }
 
+    // Each control of the screen or sheet told by its label, once for each.
+    void naming(const std::string& place, QWidget& w) {
+        for (const auto& fault : qt_test::untoldControls(w))
+            faults.push_back({place + " told " + fault, place + ": " + fault});
+    }
+
     // The window at the widths a window takes (its least, a small laptop's, a laptop's half screen, the one
     // it opens at, a wide one), light and dark, back at the one it is explored at.
     void acrossWidths(const std::string& place) {
+        if (settle(window))
+            naming(place, window);
         for (const int width : {720, 800, 900, 1100, 1400}) {
             // Again once the screen has laid out: the first resize after a change meets the least size the
             // screen before left.
@@ -377,6 +385,7 @@ public:
         if (!windowsSeen.insert(title.empty() ? opener : title).second)
             return;
         report(place + " \"" + title + "\"", w);
+        naming(place + " \"" + title + "\"", w);
         if (qobject_cast<QDialog*>(&w)) {
             const QSize usual = w.size();
             w.resize(1, 1);

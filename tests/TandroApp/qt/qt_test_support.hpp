@@ -3,12 +3,15 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/log/logger.hpp"
 #include "tests/support/qt_settle.hpp"
+#include "ui/qt/node_view.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/qt/web_page.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 // Shared by the Qt renderer tests of the application's screens.
 namespace tandro::qt_test {
@@ -67,6 +71,56 @@ inline QImage draw(ui::Node view, const ui::Environment& environment, int width,
     ui::qt::ViewHost window(environment, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
     showFor(window, std::move(view), width, height);
     return ui::qt::renderWindow(window);
+}
+
+/// The controls shown in `window` that a screen reader does not tell by their label (a switch or check box,
+/// a picker, a date field, a number box), each as "its name: what is wrong". A control is told by the label
+/// shown beside it (or its title, the rest said as its description), or, where none shows, by a name of its
+/// own; never by nothing, never by its value.
+inline std::vector<std::string> untoldControls(QWidget& window) {
+    std::vector<std::string> out;
+    for (auto* v : window.findChildren<ui::qt::NodeView*>()) {
+        const ui::Kind kind = v->kind();
+        if (!v->isVisible() || !v->content() || !v->content()->widget() ||
+            (kind != ui::Kind::Toggle && kind != ui::Kind::Picker && kind != ui::Kind::DatePicker &&
+             kind != ui::Kind::Stepper))
+            continue;
+        // The label's parts, views of their own beside the control: its title, and a line under it that
+        // describes it.
+        QString label;
+        QString title;
+        QWidget* control = nullptr;
+        for (QObject* c : v->content()->widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(c);
+            if (!w || !w->isVisible())
+                continue;
+            if (qobject_cast<ui::qt::NodeView*>(w)) {
+                for (const auto* t : w->findChildren<ui::qt::TextWidget*>())
+                    if (t->isVisible() && !t->look().text.isEmpty()) {
+                        label += (label.isEmpty() ? "" : " ") + t->look().text;
+                        if (title.isEmpty())
+                            title = t->look().text;
+                    }
+            } else if (!control) {
+                control = w;
+            }
+        }
+        QAccessibleInterface* a = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+        if (!a)
+            continue;
+        const QString name = a->text(QAccessible::Name);
+        const QString value = a->text(QAccessible::Value);
+        const std::string what = "the " + std::string(control->metaObject()->className()) + " \"" +
+                                 name.toStdString() + "\" (" + v->testId() + ")";
+        if (name.trimmed().isEmpty())
+            out.push_back(what + ": told by nothing" +
+                          (value.isEmpty() ? std::string() : ", its value \"" + value.toStdString() + "\""));
+        else if (!label.isEmpty() && name != label && name != title)
+            out.push_back(what + ": not told by its label \"" + label.toStdString() + "\"");
+        else if (label.isEmpty() && name == value)
+            out.push_back(what + ": told by its value");
+    }
+    return out;
 }
 
 } // namespace tandro::qt_test

@@ -125,6 +125,9 @@ TEST(SettingsScreenshot, TheFormAndItsPagesInLightAndDark) {
             window.mount(make());
             window.show();
             test::settle();
+            // Each control told by its label.
+            for (const auto& fault : qt_test::untoldControls(window))
+                ADD_FAILURE() << fault;
             const QImage image = ui::qt::renderWindow(window);
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(artifact(name + (dark ? "-dark.png" : "-light.png")), "PNG"));
