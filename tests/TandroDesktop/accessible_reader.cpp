@@ -351,12 +351,49 @@ bool AccessibleReader::listenTo(const std::string& event) {
     return static_cast<bool>(done);
 }
 
-bool AccessibleReader::press(const Element& element) {
-    Reply done(call(element, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0), "(b)"));
+bool AccessibleReader::press(const Element& element, const std::string& action) {
+    int index = 0;
+    if (!action.empty()) {
+        Reply all(call(element, "org.a11y.atspi.Action", "GetActions", nullptr, "(a(sss))"));
+        if (!all)
+            return false;
+        GVariantIter* it = nullptr;
+        g_variant_get(all.v, "(a(sss))", &it);
+        index = -1;
+        const gchar* name = nullptr;
+        for (int i = 0; index < 0 && g_variant_iter_next(it, "(&s&s&s)", &name, nullptr, nullptr); ++i)
+            if (action == name)
+                index = i;
+        g_variant_iter_free(it);
+        if (index < 0)
+            return false;
+    }
+    Reply done(call(element, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", index), "(b)"));
     gboolean took = FALSE;
     if (done)
         g_variant_get(done.v, "(b)", &took);
     return took;
+}
+
+std::optional<double> AccessibleReader::value(const Element& element) {
+    Reply reply(call(element, "org.freedesktop.DBus.Properties", "Get",
+                     g_variant_new("(ss)", "org.a11y.atspi.Value", "CurrentValue"), "(v)"));
+    if (!reply)
+        return std::nullopt;
+    GVariant* v = nullptr;
+    g_variant_get(reply.v, "(v)", &v);
+    std::optional<double> out;
+    if (g_variant_is_of_type(v, G_VARIANT_TYPE_DOUBLE))
+        out = g_variant_get_double(v);
+    g_variant_unref(v);
+    return out;
+}
+
+bool AccessibleReader::setValue(const Element& element, double value) {
+    Reply done(call(
+        element, "org.freedesktop.DBus.Properties", "Set",
+        g_variant_new("(ssv)", "org.a11y.atspi.Value", "CurrentValue", g_variant_new_double(value)), "()"));
+    return static_cast<bool>(done);
 }
 
 } // namespace tandro::test

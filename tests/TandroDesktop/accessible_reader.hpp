@@ -47,8 +47,12 @@ public:
                                                      const std::string& name);
     // The element's children as they are now.
     [[nodiscard]] std::vector<Element> children(const Element& e);
-    // Runs the element's first action; whether it took it.
-    bool press(const Element& element);
+    // Runs the element's first action, or the one named so ("Toggle", "Press"); whether it took it.
+    bool press(const Element& element, const std::string& action = {});
+    // The number the element holds (AT-SPI's value: a number box's), none where it has none.
+    [[nodiscard]] std::optional<double> value(const Element& element);
+    // Sets the number the element holds, as a screen reader sets a number box; whether it took it.
+    bool setValue(const Element& element, double value);
 
     // Asks the registry for the programs' events of this kind ("object:"), as a screen reader does, so that
     // they send them while it reads; this reader still dispatches none of them. Whether the registry took it.

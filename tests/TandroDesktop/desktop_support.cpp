@@ -1123,17 +1123,24 @@ std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
 }
 
 bool Desktop::press(pid_t pid, const std::string& role, const std::string& name) const {
+    return act(pid, role, name,
+               [](AccessibleReader& reader, const AccessibleReader::Element& e) { return reader.press(e); });
+}
+
+bool Desktop::act(
+    pid_t pid, const std::string& role, const std::string& name,
+    const std::function<bool(AccessibleReader&, const AccessibleReader::Element&)>& what) const {
     if (!a11yMissing_.empty() || !missing_.empty())
         return false;
     std::optional<AccessibleReader::Element> found;
     for (const auto& root : reader().programs(pid))
         if (!found && reader().stalled().empty())
             found = reader().findShowing(root, role, name);
-    const bool pressed = found && reader().press(*found);
+    const bool took = found && what(reader(), *found);
     if (!reader().stalled().empty())
-        ADD_FAILURE() << "pressing " << role << " \"" << name << "\" of process " << pid
+        ADD_FAILURE() << "acting on " << role << " \"" << name << "\" of process " << pid
                       << " found no answer: " << reader().stalled();
-    return pressed;
+    return took;
 }
 
 Desktop& desktop() {

@@ -13,12 +13,11 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/TandroDesktop/accessible_reader.hpp"
 #include "tests/base/temp_dir.hpp"
 #include "tests/support/x_server.hpp"
 
 namespace tandro::test {
-
-class AccessibleReader;
 
 // A process the desktop started, ended with it.
 class Child {
@@ -213,6 +212,10 @@ public:
     // Presses the program's first showing control of this role and name as a screen reader does (its first
     // action), where no pointer can reach it (a Wayland desktop); true once one took it.
     bool press(pid_t pid, const std::string& role, const std::string& name) const;
+    // Does `what` with the program's first showing control of this role and name, as a screen reader does
+    // (an action by its name, a number set); true once it took it.
+    bool act(pid_t pid, const std::string& role, const std::string& name,
+             const std::function<bool(AccessibleReader&, const AccessibleReader::Element&)>& what) const;
 
     // Asks the window manager to minimize a window, as its title bar's button does (WM_CHANGE_STATE).
     void minimize(const ShownWindow& w) const;

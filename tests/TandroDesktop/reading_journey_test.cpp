@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -74,6 +77,9 @@ struct ReadingJourney : ProgramOnTheTestDesktop {
     bool gone(const std::string& title) {
         return waitFor([&] { return !titled(title) || !running(); }, 20s) && running();
     }
+    // The item the pop-up picker of this name has chosen, read from its list as it opens (the one
+    // selected), the list closed again.
+    std::string chosenIn(const std::string& picker);
     // Reads the whole tree once more, as the test itself; whether the program answered.
     bool readAll() {
         tree = desktop().accessibleTree(program->pid);
@@ -224,52 +230,189 @@ std::size_t autostartEntries(const Home& home) {
     return n;
 }
 
-// A screen reader's actions over the switches and buttons of the settings and the first-run window, each
-// read back by what it changes: the autostart entry written and taken away again, the window closed.
+std::string ReadingJourney::chosenIn(const std::string& picker) {
+    const auto toggle = [&] {
+        return desktop().act(
+            program->pid, "combo box", picker,
+            [](AccessibleReader& r, const AccessibleReader::Element& e) { return r.press(e, "Press"); });
+    };
+    // The item of its list shown selected.
+    const auto chosen = [&]() -> const AccessibleNode* {
+        const AccessibleNode* list = tree ? tree->find("combo box", picker) : nullptr;
+        return list ? list->find([](const AccessibleNode& n) {
+            return n.showing && n.role == "list item" && n.selected;
+        })
+                    : nullptr;
+    };
+    std::string out;
+    if (toggle() && waitFor([&] { return (tree = desktop().accessibleTree(program->pid)) && chosen(); }, 10s))
+        out = chosen()->name;
+    toggle();
+    waitFor([&] { return (tree = desktop().accessibleTree(program->pid)) && !chosen(); }, 10s);
+    return out;
+}
+
+// What showing elements of the tree are called, for a row that did not find its control.
+std::string showingNames(const AccessibleNode& n) {
+    std::string out;
+    if (n.showing && !n.name.empty())
+        out += "[" + n.role + "] " + n.name + "\n";
+    for (const auto& c : n.children)
+        out += showingNames(c);
+    return out;
+}
+
+// A screen reader's actions over the controls of the first-run window, each pane of the settings and the
+// sheets, one of each kind there (toggle, press, choose an item of a picker's list, set a number), each
+// read back by what it changes: the autostart entry written and taken away again, the line shown, the
+// window closed or opened; and each control is told by its label.
 TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
-    start({"-TandroLaunch", "demo"});
+    start({"-TandroLaunch", "demo", "-TandroOpen", "calendar"});
     ASSERT_TRUE(program && program->pid > 0);
     main = frontMain();
     ASSERT_TRUE(main) << "the main window shows";
-    const auto firstRun = waitTitled(firstRunTitle);
-    ASSERT_TRUE(firstRun) << "the first-run window shows";
-    ASSERT_TRUE(
-        waitNode([](const AccessibleNode& n) { return n.role == "push button" && n.name == "Done"; }));
-    ASSERT_TRUE(desktop().press(program->pid, "push button", "Done"));
-    EXPECT_TRUE(gone(firstRunTitle)) << "Done closes the first-run window";
 
-    // Each control by its name, in the pane of the settings whose tab is named so.
-    struct Action {
-        const char* pane;
-        const char* name;
-        // What holds before it, and what it changes.
-        std::function<bool()> before;
-        std::function<bool()> done;
-    };
-    const auto shows = [&](const char* name) {
+    const auto shows = [this](std::string name) {
         return [this, name] {
             return waitNode([&](const AccessibleNode& n) { return n.name == name; }, 1s) != nullptr;
         };
     };
-    const std::vector<Action> table{
-        {"General", "Open tandro when you log in", [&] { return autostartEntries(home) == 0; },
-         [&] { return autostartEntries(home) == 1; }},
-        {"General", "Open tandro when you log in", [&] { return autostartEntries(home) == 1; },
-         [&] { return autostartEntries(home) == 0; }},
-        {"Me", "Notes you text yourself", [&] { return !shows("Your number and email")(); },
-         shows("Your number and email")},
+    const auto no = [](std::function<bool()> f) { return [f] { return !f(); }; };
+    const auto pane = [this](const char* name) {
+        return
+            [this, name] { return openSettings(*this) && desktop().press(program->pid, "page tab", name); };
     };
-    ASSERT_TRUE(openSettings(*this)) << "Ctrl+, opens the settings";
+    const auto window = [this](const char* title) {
+        return [this, title] { return titled(title).has_value(); };
+    };
+    const auto nothing = [] { return true; };
+    // What a row does with its control, as a screen reader does it.
+    enum class How { press, toggle, choose, setNumber };
+    struct Action {
+        const char* where;
+        // Brings the control into sight; whether it did.
+        std::function<bool()> reach;
+        std::vector<const char*> roles;
+        const char* name;
+        How how;
+        // The item chosen, or the number set.
+        std::string what;
+        // What holds before it, and what it changes.
+        std::function<bool()> before;
+        std::function<bool()> done;
+    };
+    const char* newEvent = "New event \u2014 tandro";
+    const std::vector<Action> table{
+        {"the first-run window",
+         [this] { return waitTitled(firstRunTitle).has_value(); },
+         {"push button"},
+         "Done",
+         How::press,
+         {},
+         window(firstRunTitle),
+         no(window(firstRunTitle))},
+        {"Settings \u203a General",
+         pane("General"),
+         {"check box", "toggle button"},
+         "Open tandro when you log in",
+         How::toggle,
+         {},
+         [&] { return autostartEntries(home) == 0; },
+         [&] { return autostartEntries(home) == 1; }},
+        {"Settings \u203a General",
+         pane("General"),
+         {"check box", "toggle button"},
+         "Open tandro when you log in",
+         How::toggle,
+         {},
+         [&] { return autostartEntries(home) == 1; },
+         [&] { return autostartEntries(home) == 0; }},
+        {"Settings \u203a Me",
+         pane("Me"),
+         {"check box", "toggle button"},
+         "Notes you text yourself",
+         How::toggle,
+         {},
+         no(shows("Your number and email")),
+         shows("Your number and email")},
+        {"Settings \u203a General",
+         pane("General"),
+         {"push button"},
+         "Sign out\u2026",
+         How::press,
+         {},
+         no(window(questionTitle)),
+         window(questionTitle)},
+        {"Me \u203a Calendar",
+         [&] {
+             if (const auto question = titled(questionTitle)) {
+                 desktop().activate(*question);
+                 desktop().chord({}, XKB_KEY_Escape);
+             }
+             if (const auto settings = titled(settingsTitle))
+                 desktop().closeWindow(*settings);
+             return gone(questionTitle) && gone(settingsTitle) && desktop().activate(*main);
+         },
+         {"push button"},
+         "New event",
+         How::press,
+         {},
+         no(window(newEvent)),
+         window(newEvent)},
+        {"Me \u203a Calendar \u203a New event",
+         nothing,
+         {"combo box"},
+         "How long",
+         How::choose,
+         "30 min",
+         [&] { return chosenIn("How long") == "1 h"; },
+         [&] { return chosenIn("How long") == "30 min"; }},
+    };
     for (const Action& a : table) {
-        ASSERT_TRUE(desktop().press(program->pid, "page tab", a.pane)) << a.pane;
+        ASSERT_TRUE(a.reach()) << a.where;
         const AccessibleNode* control = waitNode([&](const AccessibleNode& n) {
-            return (n.role == "check box" || n.role == "toggle button") && n.name == a.name;
+            // Told by its label: its title, and what is said under it.
+            return std::find(a.roles.begin(), a.roles.end(), n.role) != a.roles.end() &&
+                   (n.name == a.name || n.name.starts_with(std::string(a.name) + " "));
         });
-        ASSERT_NE(control, nullptr) << a.name << " in " << a.pane;
+        ASSERT_NE(control, nullptr) << a.name << " in " << a.where << ", among:\n"
+                                    << (tree ? showingNames(*tree) : std::string());
         const std::string role = control->role;
-        ASSERT_TRUE(a.before()) << a.name;
-        ASSERT_TRUE(desktop().press(program->pid, role, a.name)) << a.name << " takes its action";
-        EXPECT_TRUE(waitFor(a.done, 20s)) << a.name << " does what its click does";
+        const std::string name = control->name;
+        ASSERT_TRUE(a.before()) << a.name << " in " << a.where;
+        bool took = false;
+        switch (a.how) {
+        case How::press:
+            took = desktop().press(program->pid, role, name);
+            break;
+        case How::toggle:
+            took = desktop().act(
+                program->pid, role, name,
+                [](AccessibleReader& r, const AccessibleReader::Element& e) { return r.press(e, "Toggle"); });
+            break;
+        case How::choose:
+            // The list opened by the picker's press, then its item pressed.
+            took = desktop().act(program->pid, role, name,
+                                 [](AccessibleReader& r, const AccessibleReader::Element& e) {
+                                     return r.press(e, "Press");
+                                 }) &&
+                   waitNode(
+                       [&](const AccessibleNode& n) { return n.role == "list item" && n.name == a.what; }) &&
+                   desktop().press(program->pid, "list item", a.what);
+            break;
+        case How::setNumber:
+            took = desktop().act(program->pid, role, name,
+                                 [&a](AccessibleReader& r, const AccessibleReader::Element& e) {
+                                     return r.setValue(e, std::stod(a.what));
+                                 });
+            break;
+        }
+        ASSERT_TRUE(took) << a.name << " in " << a.where << " takes its action";
+        EXPECT_TRUE(waitFor(a.done, 20s))
+            << a.name << " in " << a.where << " does what its click does; shown:\n"
+            << (tree ? showingNames(*tree) : std::string());
+        if (std::getenv("TANDRO_JOURNEY_TREE") && (tree = desktop().accessibleTree(program->pid)))
+            std::cerr << a.where << ":\n" << showingNames(*tree);
     }
     EXPECT_TRUE(running());
 }
