@@ -286,6 +286,12 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
         return [this, title] { return titled(title).has_value(); };
     };
     const auto nothing = [] { return true; };
+    const auto frame = [this](const char* name) {
+        return [this, name] {
+            return waitNode([&](const AccessibleNode& n) { return n.role == "frame" && n.name == name; },
+                            1s) != nullptr;
+        };
+    };
     // What a row does with its control, as a screen reader does it.
     enum class How { press, toggle, choose, setNumber };
     struct Action {
@@ -367,6 +373,23 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
          "30 min",
          [&] { return chosenIn("How long") == "1 h"; },
          [&] { return chosenIn("How long") == "30 min"; }},
+        {"Me \u203a Calendar \u203a New event",
+         nothing,
+         {"push button"},
+         "Cancel",
+         How::press,
+         {},
+         window(newEvent),
+         no(window(newEvent))},
+        // A section chosen in the sidebar, a row of a list with a selection.
+        {"Me",
+         [&] { return desktop().activate(*main); },
+         {"list item"},
+         "Notes",
+         How::press,
+         {},
+         no(frame("Notes")),
+         frame("Notes")},
     };
     for (const Action& a : table) {
         ASSERT_TRUE(a.reach()) << a.where;

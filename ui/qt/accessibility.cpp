@@ -649,10 +649,7 @@ public:
 
 private:
     NodeView& view() const { return *static_cast<NodeView*>(widget()); }
-    bool pressable() const {
-        const AccessibleFacts& f = view().accessibleFacts();
-        return f.tappable || static_cast<bool>(f.action);
-    }
+    bool pressable() const { return view().pressable(); }
 };
 
 class ButtonAccessible : public OnScreen<QAccessibleWidget> {

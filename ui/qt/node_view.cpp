@@ -510,6 +510,8 @@ void NodeView::performAccessibilityAction() {
         return;
     if (facts_.action)
         facts_.action();
+    else if (rowChoice_ && !facts_.tappable)
+        rowChoice_();
     else
         tap();
 }

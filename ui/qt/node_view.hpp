@@ -67,7 +67,14 @@ public:
     // What a key does to the view (Space, Return, its shortcut): its tap, or for a view that takes only
     // presses (push to talk) its accessibility action.
     void keyTap();
-    // Runs the node's accessibility action, else its tap handler (what a screen reader's press does).
+    // How a row of a list with a selection is chosen, as a click or Space chooses it; none elsewhere.
+    void setRowChoice(std::function<void()> choose) { rowChoice_ = std::move(choose); }
+    // Whether a screen reader's press does anything: an accessibility action, a tap, a row's choice.
+    [[nodiscard]] bool pressable() const {
+        return facts_.tappable || static_cast<bool>(facts_.action) || static_cast<bool>(rowChoice_);
+    }
+    // Runs the node's accessibility action, else its tap handler, else a row's choice, as Space does (what a
+    // screen reader's press does).
     void performAccessibilityAction();
     // Whether a point of the widget is inside its content shape (the whole widget without one).
     [[nodiscard]] bool hits(QPointF point) const;
@@ -125,6 +132,7 @@ private:
     AccessibleFacts facts_;
 
     std::function<void()> onTap_;
+    std::function<void()> rowChoice_;
     std::function<void()> pressBegan_;
     std::function<void()> pressEnded_;
     std::function<void(bool)> onHover_;

@@ -748,6 +748,9 @@ void ListContent::collectRows(std::vector<NodeView*>& out) const {
 // The rows of a list with a selection, in its sections too, choose on a click and take the keyboard; the
 // list is one stop of Tab, at its selected row (else its first), and the arrows move within it.
 void ListContent::syncRows() {
+    for (const QPointer<NodeView>& v : rowViews_)
+        if (v)
+            v->setRowChoice({});
     rowViews_.clear();
     if (kind_ != Kind::List || !selection_)
         return;
@@ -761,8 +764,18 @@ void ListContent::syncRows() {
     for (NodeView* v : rows) {
         v->installEventFilter(this);
         v->setFocusPolicy(v == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        // A screen reader's press on the row chooses it, as Space does.
+        v->setRowChoice([list = QPointer<ListContent>(this), row = QPointer<NodeView>(v)] {
+            if (list && row)
+                list->choose(*row);
+        });
         rowViews_.emplace_back(v);
     }
+}
+
+void ListContent::choose(NodeView& row) {
+    if (auto tag = tagOf(row.instance()); tag && selection_ && selection_->set && row.isEnabled())
+        selection_->set(*tag);
 }
 
 bool ListContent::rowKey(NodeView& row, const QKeyEvent& key) {
@@ -772,10 +785,6 @@ bool ListContent::rowKey(NodeView& row, const QKeyEvent& key) {
     const auto at = std::find(rowViews_.begin(), rowViews_.end(), &row);
     if (at == rowViews_.end())
         return false;
-    const auto choose = [this](NodeView& v) {
-        if (auto tag = tagOf(v.instance()); tag && selection_ && selection_->set && v.isEnabled())
-            selection_->set(*tag);
-    };
     switch (key.key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -93,6 +93,8 @@ private:
     void collectRows(std::vector<NodeView*>& out) const;
     void syncRows();
     bool rowKey(NodeView& row, const QKeyEvent& key);
+    // Chooses the row, as a click on it does.
+    void choose(NodeView& row);
 
     RenderContext& ctx_;
     Kind kind_;

@@ -116,6 +116,12 @@ TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(a->state.selectable && !a->state.selected);
     EXPECT_TRUE(b->state.selectable && b->state.selected);
+    // A screen reader's press on a row chooses it, as a click on it does.
+    ASSERT_TRUE(a->iface->actionInterface());
+    ASSERT_FALSE(a->iface->actionInterface()->actionNames().isEmpty());
+    EXPECT_EQ(a->iface->actionInterface()->actionNames().front(), QAccessibleActionInterface::pressAction());
+    a->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(*picked, std::optional<std::string>("a"));
 }
 
 // A screen reader reads the views in the order they are laid out in, after a view comes in before the others
