@@ -267,7 +267,7 @@ std::string showingNames(const AccessibleNode& n) {
 // read back by what it changes: the autostart entry written and taken away again, the line shown, the
 // window closed or opened; and each control is told by its label.
 TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
-    start({"-TandroLaunch", "demo", "-TandroOpen", "calendar"});
+    start({"-TandroLaunch", "demo"});
     ASSERT_TRUE(program && program->pid > 0);
     main = frontMain();
     ASSERT_TRUE(main) << "the main window shows";
@@ -286,11 +286,27 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
         return [this, title] { return titled(title).has_value(); };
     };
     const auto nothing = [] { return true; };
-    const auto frame = [this](const char* name) {
-        return [this, name] {
-            return waitNode([&](const AccessibleNode& n) { return n.role == "frame" && n.name == name; },
-                            1s) != nullptr;
+    const auto shown = [this](const char* role, const char* name) {
+        return [this, role, name] {
+            return waitNode([&](const AccessibleNode& n) { return n.role == role && n.name == name; }, 1s) !=
+                   nullptr;
         };
+    };
+    // A section chosen in the main window's sidebar, the windows over it closed.
+    const auto section = [this](const char* name) {
+        return [this, name] {
+            for (const char* title : {questionTitle, settingsTitle})
+                if (const auto over = titled(title))
+                    desktop().closeWindow(*over);
+            return gone(questionTitle) && gone(settingsTitle) && desktop().activate(*main) &&
+                   desktop().press(program->pid, "list item", name) &&
+                   waitNode([&](const AccessibleNode& n) { return n.role == "frame" && n.name == name; });
+        };
+    };
+    // A booking of Maya's shows in the day.
+    const auto mayas = [this] {
+        return waitNode([](const AccessibleNode& n) { return n.name.ends_with("with Maya Lindqvist"); },
+                        1s) != nullptr;
     };
     // What a row does with its control, as a screen reader does it.
     enum class How { press, toggle, choose, setNumber };
@@ -349,16 +365,69 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
          {},
          no(window(questionTitle)),
          window(questionTitle)},
-        {"Me \u203a Calendar",
+        {"Bookings",
+         section("Bookings"),
+         {"combo box"},
+         "Whose bookings",
+         How::choose,
+         "Theo Okafor",
+         mayas,
+         no(mayas)},
+        {"Bookings",
+         nothing,
+         {"push button"},
+         "New booking",
+         How::press,
+         {},
+         no(shown("dialog", "New booking")),
+         shown("dialog", "New booking")},
+        {"Bookings \u203a New booking",
+         nothing,
+         {"push button"},
+         "Cancel",
+         How::press,
+         {},
+         nothing,
+         no(shown("dialog", "New booking"))},
+        {"Customers",
+         section("Customers"),
+         {"push button"},
+         "Add a customer",
+         How::press,
+         {},
+         no(shown("dialog", "Add a customer")),
+         shown("dialog", "Add a customer")},
+        {"Customers \u203a Add a customer",
+         nothing,
+         {"check box", "radio button"},
+         "A business",
+         How::toggle,
+         {},
+         no(shown("text", "Business name")),
+         shown("text", "Business name")},
+        {"Customers \u203a Add a customer",
+         nothing,
+         {"push button"},
+         "Cancel",
+         How::press,
+         {},
+         nothing,
+         no(shown("dialog", "Add a customer"))},
+        {"the space switcher",
          [&] {
-             if (const auto question = titled(questionTitle)) {
-                 desktop().activate(*question);
-                 desktop().chord({}, XKB_KEY_Escape);
-             }
-             if (const auto settings = titled(settingsTitle))
-                 desktop().closeWindow(*settings);
-             return gone(questionTitle) && gone(settingsTitle) && desktop().activate(*main);
+             return desktop().activate(*main) &&
+                    desktop().press(program->pid, "push button",
+                                    "Harbour Bike Repair. Switch business or go to Me");
          },
+         {"radio button"},
+         "Me",
+         How::press,
+         {},
+         nothing,
+         shown("list item", "Calendar")},
+        {"Me", nothing, {"list item"}, "Calendar", How::press, {}, nothing, shown("frame", "Calendar")},
+        {"Me \u203a Calendar",
+         nothing,
          {"push button"},
          "New event",
          How::press,
@@ -388,8 +457,8 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
          "Notes",
          How::press,
          {},
-         no(frame("Notes")),
-         frame("Notes")},
+         no(shown("frame", "Notes")),
+         shown("frame", "Notes")},
     };
     for (const Action& a : table) {
         ASSERT_TRUE(a.reach()) << a.where;
