@@ -581,3 +581,23 @@ TEST(LayoutAudit, EverySectionOfTheDemoAtFiveWidthsLightAndDark) {
     for (const auto& known : stillToMend)
         EXPECT_TRUE(found.contains(known)) << "mended, to take off the list: " << known;
 }
+
+// The walk of the controls finds each told by nothing, by its value or not by its label, and no other: a
+// picker with no label and no name of its own is told by its value.
+TEST(LayoutAudit, FindsAControlNotToldByItsLabel) {
+    qt_test::application();
+    auto length = std::make_shared<int>(60);
+    const auto choice = ui::Binding<int>{[length] { return *length; }, [length](int v) { *length = v; }};
+    const std::vector<ui::PickerChoice<int>> lengths{{30, "30 min"}, {60, "1 h"}};
+    ui::Node named = ui::Picker(ui::Empty(), choice, lengths, ui::PickerStyle::menu);
+    named.accessibilityLabel("Length");
+    ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    qt_test::showFor(window,
+                     ui::VStack({ui::Picker("How long", choice, lengths, ui::PickerStyle::menu),
+                                 ui::Picker(ui::Empty(), choice, lengths, ui::PickerStyle::menu), named,
+                                 ui::Toggle("Busy", ui::Binding<bool>{[] { return true; }, [](bool) {}})}),
+                     400, 300);
+    const auto faults = qt_test::untoldControls(window);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults.front().find("\"1 h\""), std::string::npos) << faults.front();
+}

@@ -82,7 +82,8 @@ std::shared_ptr<SessionModel> demoSession() {
 
 } // namespace
 
-// The settings form and each of its pages, drawn in light and in dark and kept under test-artifacts/.
+// The settings form and each of its pages, drawn in light and in dark and kept under test-artifacts/, each
+// control told by its label.
 TEST(SettingsScreenshot, TheFormAndItsPagesInLightAndDark) {
     qt_test::application();
     // The models' work runs on the Qt loop for the length of this test.

@@ -165,7 +165,7 @@ struct DesktopWindows {
 } // namespace
 
 // The settings window on each of its panes and the permissions window, in light and in dark, kept under
-// test-artifacts/.
+// test-artifacts/, each control told by its label.
 TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
@@ -184,6 +184,9 @@ TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
             window.mount(screen.make());
             window.show();
             test::settle();
+            // Each control told by its label.
+            for (const auto& fault : qt_test::untoldControls(window))
+                ADD_FAILURE() << fault;
             const QImage image = ui::qt::renderWindow(window);
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(artifact(screen.name + (dark ? "-dark.png" : "-light.png")), "PNG"));
