@@ -375,9 +375,9 @@ bool AccessibleReader::press(const Element& element, const std::string& action) 
     return took;
 }
 
-std::optional<double> AccessibleReader::value(const Element& element) {
+std::optional<double> AccessibleReader::value(const Element& element, const char* which) {
     Reply reply(call(element, "org.freedesktop.DBus.Properties", "Get",
-                     g_variant_new("(ss)", "org.a11y.atspi.Value", "CurrentValue"), "(v)"));
+                     g_variant_new("(ss)", "org.a11y.atspi.Value", which), "(v)"));
     if (!reply)
         return std::nullopt;
     GVariant* v = nullptr;

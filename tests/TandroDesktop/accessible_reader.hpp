@@ -49,8 +49,9 @@ public:
     [[nodiscard]] std::vector<Element> children(const Element& e);
     // Runs the element's first action, or the one named so ("Toggle", "Press"); whether it took it.
     bool press(const Element& element, const std::string& action = {});
-    // The number the element holds (AT-SPI's value: a number box's), none where it has none.
-    [[nodiscard]] std::optional<double> value(const Element& element);
+    // The number the element holds (AT-SPI's value: a number box's), or its least or most ("MinimumValue",
+    // "MaximumValue"); none where it has none.
+    [[nodiscard]] std::optional<double> value(const Element& element, const char* which = "CurrentValue");
     // Sets the number the element holds, as a screen reader sets a number box; whether it took it.
     bool setValue(const Element& element, double value);
 

@@ -57,6 +57,50 @@ protected:
     Child probe;
 };
 
+// A screen reader sets the renderer's number box by its value (AT-SPI's: the number, its least and most),
+// and the number is stored as one typed is; the date field has no value, a date being no number a screen
+// reader could say: it is read and typed as its text.
+TEST(AccessibleValues, ANumberBoxSetByItsValueStoresTheNumber) {
+    if (!desktop().missing().empty())
+        GTEST_SKIP() << desktop().missing();
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing();
+    Child probe;
+    ASSERT_TRUE(probe.start({TANDRO_NUMBER_PROBE}, probeEnvironment()));
+    AccessibleReader reader(desktop().busAddress(), 10s);
+    const auto app = joined(reader, probe);
+    ASSERT_TRUE(app) << "the probe never joined the accessibility bus";
+    const auto showing = [&](const char* role, const char* name) {
+        std::optional<AccessibleReader::Element> found;
+        waitFor(
+            [&] {
+                reader.startRead();
+                return (found = reader.findShowing(*app, role, name)).has_value();
+            },
+            30s);
+        return found;
+    };
+    const auto box = showing("spin button", "Copies");
+    const auto date = showing("spin button", "Starts");
+    ASSERT_TRUE(box && date) << "each is told by its label";
+    EXPECT_EQ(reader.value(*box), 2.0);
+    EXPECT_EQ(reader.value(*box, "MinimumValue"), 1.0);
+    EXPECT_EQ(reader.value(*box, "MaximumValue"), 9.0);
+    EXPECT_FALSE(reader.value(*date).has_value());
+    ASSERT_TRUE(reader.setValue(*box, 4));
+    // The window, named by its title.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            reader.startRead();
+            const auto tree = reader.tree(*app);
+            return tree && tree->find([](const AccessibleNode& n) { return n.name == "Copies 4"; });
+        },
+        30s))
+        << "the number set is stored";
+    EXPECT_EQ(reader.value(*box), 4.0);
+    EXPECT_EQ(reader.stalled(), "");
+}
+
 TEST_F(AccessibleReading, EveryWalkOfATreeThatNeverRestsEndsWithinItsBound) {
 
     AccessibleReader reader(desktop().busAddress(), 10s);
