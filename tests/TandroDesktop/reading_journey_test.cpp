@@ -292,14 +292,15 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
                    nullptr;
         };
     };
-    // A section chosen in the main window's sidebar, the windows over it closed.
-    const auto section = [this](const char* name) {
-        return [this, name] {
+    // A section chosen in the main window's sidebar by its row (its name, and a count beside it), the
+    // windows over it closed.
+    const auto section = [this](const char* name, const char* row = nullptr) {
+        return [this, name, row] {
             for (const char* title : {questionTitle, settingsTitle})
                 if (const auto over = titled(title))
                     desktop().closeWindow(*over);
             return gone(questionTitle) && gone(settingsTitle) && desktop().activate(*main) &&
-                   desktop().press(program->pid, "list item", name) &&
+                   desktop().press(program->pid, "list item", row ? row : name) &&
                    waitNode([&](const AccessibleNode& n) { return n.role == "frame" && n.name == name; });
         };
     };
@@ -323,7 +324,7 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
         std::function<bool()> before;
         std::function<bool()> done;
     };
-    // A button that opens the sheet `dialog`, and the sheet's Cancel that closes it again.
+    // A button that opens the sheet `dialog`, and the sheet's Cancel (or Close) that closes it again.
     const auto opens = [&](const char* where, std::function<bool()> reach, const char* button,
                            const char* dialog) {
         return Action{where,
@@ -335,8 +336,8 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
                       no(shown("dialog", dialog)),
                       shown("dialog", dialog)};
     };
-    const auto cancels = [&](const char* where, const char* dialog) {
-        return Action{where,      nothing, {"push button"}, "Cancel",
+    const auto cancels = [&](const char* where, const char* dialog, const char* button = "Cancel") {
+        return Action{where,      nothing, {"push button"}, button,
                       How::press, {},      nothing,         no(shown("dialog", dialog))};
     };
     const std::vector<Action> table{
@@ -372,6 +373,23 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
          {},
          no(shows("Your number and email")),
          shows("Your number and email")},
+        // The Ask key's recorder, started and called off again.
+        {"Settings \u203a Keyboard",
+         pane("Keyboard"),
+         {"push button"},
+         "Change\u2026",
+         How::press,
+         {},
+         no(shown("push button", "Cancel")),
+         shown("push button", "Cancel")},
+        {"Settings \u203a Keyboard",
+         nothing,
+         {"push button"},
+         "Cancel",
+         How::press,
+         {},
+         nothing,
+         shown("push button", "Change\u2026")},
         {"Settings \u203a General",
          pane("General"),
          {"push button"},
@@ -400,6 +418,10 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
          no(shown("text", "Business name")),
          shown("text", "Business name")},
         cancels("Customers \u203a Add a customer", "Add a customer"),
+        opens("Inbox", section("Inbox", "Inbox 7"), "New message", "New message"),
+        cancels("Inbox \u203a New message", "New message"),
+        opens("Products", section("Products"), "Count stock", "Count stock"),
+        cancels("Products \u203a Count stock", "Count stock", "Close"),
         {"the space switcher",
          [&] {
              return desktop().activate(*main) &&
