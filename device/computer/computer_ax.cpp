@@ -51,9 +51,11 @@ struct TreeWalk {
     int maxNodes;
     int count = 0;
     std::vector<std::string> lines;
+    /// Children that could not be read ended the walk.
+    bool unread = false;
 
     void walk(AccessibleElement& el, int depth) {
-        if (count >= maxNodes || depth >= kTreeDepth) {
+        if (unread || count >= maxNodes || depth >= kTreeDepth) {
             return;
         }
         const std::string role = ComputerAX::string(el, "AXRole").value_or("?");
@@ -89,7 +91,12 @@ struct TreeWalk {
                 }
             }
         }
-        for (const auto& child : el.children(kTreeChildren)) {
+        const auto children = el.readChildren(kTreeChildren);
+        if (!children) {
+            unread = true;
+            return;
+        }
+        for (const auto& child : *children) {
             walk(*child, depth + 1);
         }
     }
@@ -101,9 +108,12 @@ struct FindWalk {
     int visited = 0;
     ComputerAX::Element exact;
     ComputerAX::Element partial;
+    /// Children that could not be read ended the walk: a program that does not answer one read will not
+    /// answer the next.
+    bool unread = false;
 
     void walk(const ComputerAX::Element& el, int depth) {
-        if (exact || visited >= kFindVisits || depth > kFindDepth) {
+        if (exact || unread || visited >= kFindVisits || depth > kFindDepth) {
             return;
         }
         ++visited;
@@ -131,14 +141,37 @@ struct FindWalk {
                 }
             }
         }
-        for (const auto& child : el->children(100000)) {
+        const auto children = el->readChildren(100000);
+        if (!children) {
+            unread = true;
+            return;
+        }
+        for (const auto& child : *children) {
             walk(child, depth + 1);
-            if (exact) {
+            if (exact || unread) {
+                return;
+            }
+        }
+    }
+
+    void walk(const std::vector<ComputerAX::Element>& roots) {
+        for (const auto& root : roots) {
+            if (root) {
+                walk(root, 0);
+            }
+            if (exact || unread) {
                 return;
             }
         }
     }
 };
+
+FindWalk searched(const std::vector<ComputerAX::Element>& roots, const std::string& name,
+                  const std::optional<std::string>& role) {
+    FindWalk walk{text::trimWhitespaceAndNewlines(text::lowercased(name)), role, 0, nullptr, nullptr, false};
+    walk.walk(roots);
+    return walk;
+}
 
 void collectDialog(AccessibleElement& el, int depth, std::vector<std::string>& texts) {
     if (depth > 5 || texts.size() > 11) {
@@ -228,39 +261,64 @@ std::optional<ComputerAX::Element> ComputerAX::readFocusedWindow(std::int32_t pi
         return std::nullopt;
     }
     for (const auto& w : *windows) {
-        if (w->active()) {
+        const auto active = w->state(platform::ElementState::active);
+        if (!active) {
+            return std::nullopt;
+        }
+        if (*active) {
             return w;
         }
     }
     return windows->empty() ? nullptr : windows->front();
 }
 
-std::vector<ComputerAX::Element> ComputerAX::windows(std::int32_t pid) {
-    return parts_.desktop->windows(pid).value_or(std::vector<Element>{});
+std::optional<std::vector<ComputerAX::Element>> ComputerAX::windows(std::int32_t pid) {
+    return parts_.desktop->windows(pid);
 }
 
-ComputerAX::Element ComputerAX::focusedElement(std::int32_t pid) {
-    auto window = focusedWindow(pid);
-    if (!window) {
-        return nullptr;
+std::optional<ComputerAX::Element> ComputerAX::focusedElement(std::int32_t pid) {
+    const auto window = readFocusedWindow(pid);
+    if (!window || !*window) {
+        return window;
     }
     int visited = 0;
+    // The walk ends at the first read that finds no answer.
+    bool unread = false;
     std::function<Element(const Element&, int)> walk = [&](const Element& el, int depth) -> Element {
-        if (visited >= kFocusVisits || depth > kFindDepth) {
+        if (unread || visited >= kFocusVisits || depth > kFindDepth) {
             return nullptr;
         }
         ++visited;
-        if (el->focused()) {
+        const auto focused = el->state(platform::ElementState::focused);
+        const auto children = focused && !*focused ? el->readChildren(kTreeChildren) : std::nullopt;
+        if (!focused || (!*focused && !children)) {
+            unread = true;
+            return nullptr;
+        }
+        if (*focused) {
             return el;
         }
-        for (const auto& child : el->children(kTreeChildren)) {
+        for (const auto& child : *children) {
             if (auto found = walk(child, depth + 1)) {
                 return found;
             }
         }
         return nullptr;
     };
-    return walk(window, 0);
+    auto found = walk(*window, 0);
+    if (!found && unread) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+std::string ComputerAX::unanswered(const std::string& app) {
+    return app + " isn't answering the accessibility bus just now. Try again in a moment, or use a script.";
+}
+
+std::string ComputerAX::unanswered(std::int32_t pid) const {
+    const auto app = parts_.apps ? parts_.apps->of(pid) : std::nullopt;
+    return unanswered(app && app->name ? *app->name : std::string("The app"));
 }
 
 std::optional<RunningApp> ComputerAX::windowOwner(ScreenPoint point) {
@@ -360,57 +418,73 @@ std::string ComputerAX::dialogText(AccessibleElement& el) {
     return joined;
 }
 
-ComputerAX::Element ComputerAX::elementAt(ScreenPoint point) {
+std::optional<ComputerAX::Element> ComputerAX::elementAt(ScreenPoint point) {
     const auto owner = windowOwner(point);
     if (!owner) {
         return nullptr;
     }
-    auto windows = this->windows(owner->pid);
+    const auto windows = this->windows(owner->pid);
+    if (!windows) {
+        return std::nullopt;
+    }
     // The active window first: it lies above the program's others.
-    std::stable_partition(windows.begin(), windows.end(), [](const Element& w) { return w->active(); });
-    for (const auto& w : windows) {
+    std::vector<Element> ordered;
+    std::vector<Element> behind;
+    for (const auto& w : *windows) {
+        const auto active = w->state(platform::ElementState::active);
+        if (!active) {
+            return std::nullopt;
+        }
+        (*active ? ordered : behind).push_back(w);
+    }
+    ordered.insert(ordered.end(), behind.begin(), behind.end());
+    for (const auto& w : ordered) {
         if (auto frame = w->extents(); frame && frame->contains(point)) {
-            if (auto hit = w->elementAt(point)) {
-                return hit;
+            auto hit = w->readElementAt(point);
+            if (!hit) {
+                return std::nullopt;
             }
-            return w;
+            return *hit ? *hit : w;
         }
     }
     return nullptr;
 }
 
 std::optional<ComputerTargetInfo> ComputerAX::target(ScreenPoint point) {
-    auto el = elementAt(point);
-    if (!el) {
+    const auto el = elementAt(point);
+    if (!el || !*el) {
         if (auto owner = windowOwner(point)) {
             ComputerTargetInfo out;
             out.bundleId = owner->bundleId;
             out.app = owner->name;
             out.ownApp = owner->pid == parts_.ownPid;
+            out.unanswered = !el;
             return out;
         }
         return std::nullopt;
     }
-    if (el->pid() == parts_.ownPid) {
+    if ((*el)->pid() == parts_.ownPid) {
         const auto hooks = parts_.hooks();
         if (hooks.setOverlayHidden) {
             hooks.setOverlayHidden(true);
             auto again = elementAt(point);
             hooks.setOverlayHidden(false);
-            if (again) {
-                return info(*again);
+            if (again && *again) {
+                return info(**again);
             }
         }
     }
-    return info(*el);
+    return info(**el);
 }
 
 std::string ComputerAX::treeText(const std::string& header, AccessibleElement& window, int maxNodes,
-                                 const ComputerGeometry& geometry) {
-    TreeWalk walk{geometry, maxNodes, 0, {}};
+                                 const ComputerGeometry& geometry, const std::string& app) {
+    TreeWalk walk{geometry, maxNodes, 0, {}, false};
     walk.lines.push_back(header);
     walk.walk(window, 0);
-    if (walk.count >= maxNodes) {
+    if (walk.unread) {
+        walk.lines.push_back(unanswered(app));
+    } else if (walk.count >= maxNodes) {
         walk.lines.emplace_back("\u2026 (more elements not shown)");
     }
     std::string out;
@@ -436,51 +510,58 @@ std::string ComputerAX::tree(int maxNodes, const ComputerGeometry& geometry,
     if (parts_.treeSwitch) {
         parts_.treeSwitch->enable(front->pid, front->bundleId);
     }
-    auto window = focusedWindow(front->pid);
+    const auto read = readFocusedWindow(front->pid);
+    if (!read) {
+        throw DeviceDataError(unanswered(front->name.value_or("The front app")));
+    }
+    const Element& window = *read;
     if (!window) {
         return front->name.value_or("The front app") + " has no open window.";
     }
     const std::string header = front->name.value_or("App") + " \u00b7 window \u201c" +
                                string(*window, "AXTitle").value_or("") + "\u201d";
-    return treeText(header, *window, maxNodes, geometry);
+    return treeText(header, *window, maxNodes, geometry, front->name.value_or("The front app"));
 }
 
 ComputerAX::Element ComputerAX::findIn(const std::vector<Element>& roots, const std::string& name,
                                        const std::optional<std::string>& role) {
-    FindWalk walk{text::trimWhitespaceAndNewlines(text::lowercased(name)), role, 0, nullptr, nullptr};
-    for (const auto& root : roots) {
-        if (root) {
-            walk.walk(root, 0);
-        }
-        if (walk.exact) {
-            return walk.exact;
-        }
-    }
-    return walk.partial;
+    const auto walk = searched(roots, name, role);
+    return walk.exact ? walk.exact : walk.partial;
 }
 
-ComputerAX::Element ComputerAX::find(const std::string& name, const std::optional<std::string>& role) {
+std::optional<ComputerAX::Element> ComputerAX::find(const std::string& name,
+                                                    const std::optional<std::string>& role) {
     const auto front = parts_.apps ? parts_.apps->front() : std::nullopt;
     if (!front || front->pid == parts_.ownPid) {
         return nullptr;
     }
-    auto window = focusedWindow(front->pid);
-    if (!window) {
-        return nullptr;
+    const auto window = readFocusedWindow(front->pid);
+    if (!window || !*window) {
+        return window;
     }
     if (parts_.treeSwitch) {
         parts_.treeSwitch->enable(front->pid, front->bundleId);
     }
-    std::vector<Element> roots{window};
+    std::vector<Element> roots{*window};
     // A menu bar the program keeps beside its windows.
-    if (auto app = parts_.desktop->application(front->pid)) {
-        for (const auto& child : app->children(64)) {
-            if (child->role() == "AXMenuBar") {
-                roots.push_back(child);
-            }
+    const auto app = parts_.desktop->application(front->pid);
+    const auto beside = app && *app ? (*app)->readChildren(64) : std::nullopt;
+    if (!app || (*app && !beside)) {
+        return std::nullopt;
+    }
+    for (const auto& child : beside.value_or(std::vector<Element>{})) {
+        if (child->role() == "AXMenuBar") {
+            roots.push_back(child);
         }
     }
-    return findIn(roots, name, role);
+    const auto walk = searched(roots, name, role);
+    if (walk.exact) {
+        return walk.exact;
+    }
+    if (walk.unread) {
+        return std::nullopt;
+    }
+    return walk.partial;
 }
 
 } // namespace tandro::device

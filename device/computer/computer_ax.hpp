@@ -20,8 +20,9 @@ class AXTreeSwitch;
 
 /// The engine's reader of other programs' interfaces over the accessibility bus: what lies under a point,
 /// the front window as indented text, a named control of the front app, and the small attribute readers the
-/// other readers build on. Reads never fail loudly: what cannot be read is absent. Blocking; call it off the
-/// main queue.
+/// other readers build on. What cannot be read is absent, except where a reader says otherwise: those that
+/// decide by what they find answer none when a program did not answer in time, which is not "nothing there".
+/// Blocking; call it off the main queue.
 class ComputerAX {
 public:
     using Element = std::shared_ptr<platform::AccessibleElement>;
@@ -54,31 +55,43 @@ public:
     Element focusedWindow(std::int32_t pid);
     /// As `focusedWindow`, but none when the windows could not be read (null: it has none).
     std::optional<Element> readFocusedWindow(std::int32_t pid);
-    /// The process's windows (none, too, when they could not be read).
-    std::vector<Element> windows(std::int32_t pid);
-    /// The element of the process that holds the keyboard focus.
-    Element focusedElement(std::int32_t pid);
+    /// The process's windows; none when they could not be read.
+    std::optional<std::vector<Element>> windows(std::int32_t pid);
+    /// The element of the process that holds the keyboard focus: null when none does, none when the process
+    /// could not be read.
+    std::optional<Element> focusedElement(std::int32_t pid);
+    /// What to tell of a program on the accessibility bus that did not answer in time.
+    static std::string unanswered(const std::string& app);
+    /// As `unanswered`, by the process's name.
+    std::string unanswered(std::int32_t pid) const;
     /// The application whose ordinary window covers the point (the engine's own panels above layer 0 are
     /// passed over).
     std::optional<RunningApp> windowOwner(ScreenPoint point);
     ComputerTargetInfo info(platform::AccessibleElement& element);
     static std::string dialogText(platform::AccessibleElement& element);
+    /// The application's record alone when no element lies there or it could not be read (then marked
+    /// `unanswered`).
     std::optional<ComputerTargetInfo> target(ScreenPoint point);
-    /// Throws DeviceDataError when nothing can be read there (no front app, this program, a blocked app).
+    /// Throws DeviceDataError when nothing can be read there (no front app, this program, a blocked app, an
+    /// app that does not answer).
     std::string tree(int maxNodes, const ComputerGeometry& geometry,
                      const std::vector<std::string>& offLimits);
-    Element find(const std::string& name, const std::optional<std::string>& role);
+    /// A named control of the front application: null when there is none, none when the application could
+    /// not be read.
+    std::optional<Element> find(const std::string& name, const std::optional<std::string>& role);
 
-    /// The walks themselves, over any tree.
+    /// The walks themselves, over any tree. The tree's text ends by telling that `app` did not answer when
+    /// a read of it found no answer.
     static std::string treeText(const std::string& header, platform::AccessibleElement& window, int maxNodes,
-                                const ComputerGeometry& geometry);
+                                const ComputerGeometry& geometry, const std::string& app = "The app");
     static Element findIn(const std::vector<Element>& roots, const std::string& name,
                           const std::optional<std::string>& role);
 
     const Parts& parts() const { return parts_; }
 
 private:
-    Element elementAt(ScreenPoint point);
+    /// Null when nothing of a window lies there, none when it could not be read.
+    std::optional<Element> elementAt(ScreenPoint point);
     Parts parts_;
 };
 

@@ -39,7 +39,7 @@ bool numbered(const std::string& role) {
 
 void walkInto(ComputerBackground::Walk& w, const ComputerBackground::Element& el, const ScreenRect& frame,
               double sx, double sy, int maxNodes, int depth) {
-    if (w.numbered >= maxNodes || w.visited >= ComputerBackground::maxVisited ||
+    if (w.unread || w.numbered >= maxNodes || w.visited >= ComputerBackground::maxVisited ||
         depth >= ComputerBackground::maxDepth) {
         return;
     }
@@ -74,7 +74,12 @@ void walkInto(ComputerBackground::Walk& w, const ComputerBackground::Element& el
             w.lines.push_back(BackgroundIndex::line(n, depth, role, name, value, enabled, rect));
         }
     }
-    for (const auto& child : el->children(ComputerBackground::maxChildren)) {
+    const auto children = el->readChildren(ComputerBackground::maxChildren);
+    if (!children) {
+        w.unread = true;
+        return;
+    }
+    for (const auto& child : *children) {
         walkInto(w, child, frame, sx, sy, maxNodes, depth + 1);
     }
 }
@@ -298,8 +303,7 @@ ComputerBackground::WindowRead ComputerBackground::read(const std::string& taskI
     }
     const auto read = parts_.ax ? parts_.ax->readFocusedWindow(target.pid) : Element{};
     if (!read) {
-        throw DeviceDataError(target.name + " isn't answering the accessibility bus just now. Try again in a "
-                                            "moment, or use a script.");
+        throw DeviceDataError(ComputerAX::unanswered(target.name));
     }
     const Element& win = *read;
     const auto frame = win ? ComputerAX::frame(*win) : std::nullopt;
@@ -316,7 +320,9 @@ ComputerBackground::WindowRead ComputerBackground::read(const std::string& taskI
         "\u201d \u00b7 picture " + std::to_string(pw) + "\u00d7" + std::to_string(ph) + " px"};
     Walk w = walk(win, *frame, sx, sy, maxNodes);
     lines.insert(lines.end(), w.lines.begin(), w.lines.end());
-    if (w.numbered >= maxNodes) {
+    if (w.unread) {
+        lines.push_back(ComputerAX::unanswered(target.name));
+    } else if (w.numbered >= maxNodes) {
         lines.emplace_back("\u2026 (more elements not shown: ask for more with max_nodes)");
     }
     {
@@ -451,11 +457,14 @@ std::optional<ComputerTargetInfo> ComputerBackground::focus(const ComputerTarget
     if (!parts_.ax) {
         return std::nullopt;
     }
-    auto el = parts_.ax->focusedElement(target.pid);
+    const auto el = parts_.ax->focusedElement(target.pid);
     if (!el) {
+        throw DeviceDataError(ComputerAX::unanswered(target.name));
+    }
+    if (!*el) {
         return std::nullopt;
     }
-    return parts_.ax->info(*el);
+    return parts_.ax->info(**el);
 }
 
 std::vector<std::string> ComputerBackground::fieldNames(AccessibleElement& el) {

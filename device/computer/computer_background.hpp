@@ -128,6 +128,8 @@ public:
         std::vector<BackgroundLabel> labels;
         int numbered = 0;
         int visited = 0;
+        /// Children that could not be read ended the walk.
+        bool unread = false;
     };
     static Walk walk(const Element& window, const platform::ScreenRect& frame, double scaleX, double scaleY,
                      int maxNodes);
@@ -141,6 +143,7 @@ public:
     /// Throws DeviceDataError for an unknown number or an element that is gone.
     Element element(const std::string& taskId, int n);
     std::optional<ScreenPoint> point(const std::string& taskId, double x, double y);
+    /// What holds the focus; throws DeviceDataError when the app does not answer.
     std::optional<ComputerTargetInfo> focus(const ComputerTargetApp& target);
     static std::vector<std::string> fieldNames(platform::AccessibleElement& element);
     static void perform(platform::AccessibleElement& element, const std::string& action);

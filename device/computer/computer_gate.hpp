@@ -30,6 +30,8 @@ struct ComputerTargetInfo {
     std::optional<std::string> context;
     std::optional<bool> secure;
     bool ownApp = false;
+    /// The element there could not be read: its app did not answer in time. Never sent.
+    bool unanswered = false;
 
     bool operator==(const ComputerTargetInfo&) const = default;
 

@@ -220,27 +220,51 @@ std::string ComputerStructured::frontWindow(const std::vector<std::string>& offL
     if (ax.parts().treeSwitch) {
         ax.parts().treeSwitch->enable(front->pid, front->bundleId);
     }
-    if (auto window = ax.focusedWindow(front->pid)) {
-        lines.push_back("Window: " + ComputerAX::string(*window, "AXTitle").value_or("(untitled)"));
-        if (auto document = ComputerAX::string(*window, "AXDocument")) {
+    const auto joined = [&] {
+        std::string out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            out += (i ? "\n" : "") + lines[i];
+        }
+        return out;
+    };
+    // What could not be read is said, once, in place of the lines it leaves out: not as nothing there.
+    const auto unanswered = [&] {
+        lines.push_back(ComputerAX::unanswered(front->name.value_or("The front app")));
+        return joined();
+    };
+    const auto window = ax.readFocusedWindow(front->pid);
+    if (!window) {
+        return unanswered();
+    }
+    if (*window) {
+        lines.push_back("Window: " + ComputerAX::string(**window, "AXTitle").value_or("(untitled)"));
+        if (auto document = ComputerAX::string(**window, "AXDocument")) {
             lines.push_back("Document: " + documentPath(*document));
         }
     }
+    const auto windows = ax.windows(front->pid);
+    if (!windows) {
+        return unanswered();
+    }
     std::vector<std::string> titles;
-    for (const auto& w : ax.windows(front->pid)) {
+    for (const auto& w : *windows) {
         if (auto title = ComputerAX::string(*w, "AXTitle")) {
             titles.push_back(*title);
         }
     }
     if (titles.size() >= 2) {
-        std::string joined;
+        std::string others;
         for (std::size_t i = 1; i < titles.size() && i <= 8; ++i) {
-            joined += (i > 1 ? " \u00b7 " : "") + titles[i];
+            others += (i > 1 ? " \u00b7 " : "") + titles[i];
         }
-        lines.push_back("Other windows: " + joined);
+        lines.push_back("Other windows: " + others);
     }
-    if (auto focused = ax.focusedElement(front->pid)) {
-        const auto facts = ax.info(*focused);
+    const auto focused = ax.focusedElement(front->pid);
+    if (!focused) {
+        return unanswered();
+    }
+    if (*focused) {
+        const auto facts = ax.info(**focused);
         std::string line = "Focus: " + facts.role.value_or("?");
         const std::string name = facts.name();
         if (!name.empty()) {
@@ -251,16 +275,12 @@ std::string ComputerStructured::frontWindow(const std::vector<std::string>& offL
         }
         lines.push_back(line);
         if (facts.secure != true) {
-            if (auto selected = ComputerAX::string(*focused, "AXSelectedText")) {
+            if (auto selected = ComputerAX::string(**focused, "AXSelectedText")) {
                 lines.push_back("Selected text:\n" + AXText::cut(*selected, 4000, 4000));
             }
         }
     }
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += (i ? "\n" : "") + lines[i];
-    }
-    return out;
+    return joined();
 }
 
 } // namespace tandro::device

@@ -11,6 +11,9 @@
 
 namespace tandro::platform {
 
+/// A state of an element that the readers ask about.
+enum class ElementState { focused, active };
+
 /// One element of another program's accessibility tree. Every read is one round trip of at most a quarter
 /// of a second; what cannot be read is absent, and a failed action answers false. Callable from any thread:
 /// the AT-SPI backend runs every call on the one thread that owns its library.
@@ -38,6 +41,18 @@ public:
     /// Up to `limit` children; a walk ends at the first child that cannot be read, with those read before.
     virtual std::vector<std::shared_ptr<AccessibleElement>> children(std::size_t limit) = 0;
 
+    // The reads below tell "could not read" (none) apart from "nothing there", for the walks that decide
+    // by what they find.
+
+    /// As `children`, but none unless every child up to `limit` was read.
+    virtual std::optional<std::vector<std::shared_ptr<AccessibleElement>>> readChildren(std::size_t limit) {
+        return children(limit);
+    }
+    /// Whether it is in the state; none when its states could not be read.
+    virtual std::optional<bool> state(ElementState which) {
+        return which == ElementState::focused ? focused() : active();
+    }
+
     /// A finer kind of the role: "AXDialog" for dialogs and alerts, "AXSecureTextField" for a password
     /// field, "AXStandardWindow" for an ordinary top-level window.
     virtual std::optional<std::string> subrole() { return std::nullopt; }
@@ -50,6 +65,10 @@ public:
     virtual std::optional<std::string> selectedText() { return std::nullopt; }
     /// The deepest child that lies under a screen point, itself when no child does.
     virtual std::shared_ptr<AccessibleElement> elementAt(ScreenPoint) { return nullptr; }
+    /// As `elementAt`, but none when a call of the descent could not be read.
+    virtual std::optional<std::shared_ptr<AccessibleElement>> readElementAt(ScreenPoint p) {
+        return elementAt(p);
+    }
     /// The actions it offers, in the readers' names ("AXPress", "AXShowMenu", "AXIncrement"...).
     virtual std::vector<std::string> actions() { return {}; }
     /// Performs one action by the readers' name; false when it offers none such or the program refused.
@@ -87,8 +106,10 @@ public:
     /// read.
     virtual std::optional<std::vector<std::int32_t>> applications() { return std::vector<std::int32_t>{}; }
     /// The application element of a process on the bus (its children are its windows); null when it is not
-    /// there or could not be read.
-    virtual std::shared_ptr<AccessibleElement> application(std::int32_t) { return nullptr; }
+    /// there, none when the bus could not be read.
+    virtual std::optional<std::shared_ptr<AccessibleElement>> application(std::int32_t) {
+        return std::shared_ptr<AccessibleElement>{};
+    }
     /// Reads the application's role, waiting at most a second; `unanswered` too when the bus could not be
     /// read.
     virtual AccessibleProbe probe(std::int32_t) { return AccessibleProbe::notRegistered; }

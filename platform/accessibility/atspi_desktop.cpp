@@ -304,8 +304,28 @@ public:
             return taken(content, error);
         });
     }
-    bool focused() override { return hasState(ATSPI_STATE_FOCUSED); }
-    bool active() override { return hasState(ATSPI_STATE_ACTIVE); }
+    bool focused() override { return state(ElementState::focused).value_or(false); }
+    bool active() override { return state(ElementState::active).value_or(false); }
+    std::optional<bool> state(ElementState which) override {
+        const AtspiStateType wanted =
+            which == ElementState::focused ? ATSPI_STATE_FOCUSED : ATSPI_STATE_ACTIVE;
+        return ask([this, self = shared_from_this(), wanted]() -> std::optional<bool> {
+            readLimit();
+            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+            if (!states) {
+                return std::nullopt;
+            }
+            if (atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
+                // Defunct is also what libatspi makes of a state set it could not read.
+                const auto isGone = gone();
+                if (!isGone) {
+                    return std::nullopt;
+                }
+                return false;
+            }
+            return atspi_state_set_contains(states.p, wanted) == TRUE;
+        });
+    }
     std::optional<bool> enabled() override {
         return ask([this, self = shared_from_this()]() -> std::optional<bool> {
             readLimit();
@@ -356,6 +376,17 @@ public:
         return ask([self = shared_from_this(), limit] {
             readLimit();
             return self->walkChildren(limit).read;
+        });
+    }
+    std::optional<std::vector<std::shared_ptr<AccessibleElement>>> readChildren(std::size_t limit) override {
+        return ask([self = shared_from_this(),
+                    limit]() -> std::optional<std::vector<std::shared_ptr<AccessibleElement>>> {
+            readLimit();
+            auto walk = self->walkChildren(limit);
+            if (!walk.whole) {
+                return std::nullopt;
+            }
+            return std::move(walk.read);
         });
     }
 
@@ -427,17 +458,11 @@ public:
         return readOr(
             [this, self = shared_from_this()] {
                 readLimit();
-                GError* error = nullptr;
-                const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
-                if (error) {
-                    // Only an answer that the object or its program is gone means it is; a slow one does not.
-                    const std::string_view message(error->message ? error->message : "");
-                    const bool gone = message.find("nknown") != std::string_view::npos ||
-                                      message.find("no longer exists") != std::string_view::npos;
-                    g_error_free(error);
-                    return !gone;
+                const auto isGone = gone();
+                if (!isGone) {
+                    return true;
                 }
-                if (r == ATSPI_ROLE_INVALID) {
+                if (*isGone) {
                     return false;
                 }
                 // Asked of a program that answers: libatspi also says "defunct" for a state set it could
@@ -474,34 +499,53 @@ public:
         });
     }
     std::shared_ptr<AccessibleElement> elementAt(ScreenPoint p) override {
-        return ask([this, self = shared_from_this(), p]() -> std::shared_ptr<AccessibleElement> {
-            readLimit();
-            std::shared_ptr<AccessibleElement> found = shared_from_this();
-            AtspiAccessible* at = a_.p;
-            Ref<AtspiAccessible> held;
-            for (int depth = 0; depth < 32 && OwnerThread::more(); ++depth) {
-                Ref<AtspiComponent> component(atspi_accessible_get_component_iface(at));
-                if (!component) {
-                    break;
-                }
-                GError* error = nullptr;
-                AtspiAccessible* child = atspi_component_get_accessible_at_point(
-                    component.p, static_cast<gint>(p.x), static_cast<gint>(p.y), ATSPI_COORD_TYPE_SCREEN,
-                    &error);
-                dropError(error);
-                if (!child || child == at) {
-                    if (child) {
-                        g_object_unref(child);
+        return readElementAt(p).value_or(nullptr);
+    }
+    std::optional<std::shared_ptr<AccessibleElement>> readElementAt(ScreenPoint p) override {
+        return ask(
+            [this, self = shared_from_this(), p]() -> std::optional<std::shared_ptr<AccessibleElement>> {
+                readLimit();
+                std::shared_ptr<AccessibleElement> found = shared_from_this();
+                AtspiAccessible* at = a_.p;
+                Ref<AtspiAccessible> held;
+                for (int depth = 0; depth < 32; ++depth) {
+                    if (!OwnerThread::more()) {
+                        return std::nullopt;
                     }
-                    break;
+                    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(at));
+                    if (!component) {
+                        break;
+                    }
+                    GError* error = nullptr;
+                    AtspiAccessible* child = atspi_component_get_accessible_at_point(
+                        component.p, static_cast<gint>(p.x), static_cast<gint>(p.y), ATSPI_COORD_TYPE_SCREEN,
+                        &error);
+                    if (dropError(error)) {
+                        if (child) {
+                            g_object_unref(child);
+                        }
+                        return std::nullopt;
+                    }
+                    if (child == at) {
+                        g_object_unref(child);
+                        break;
+                    }
+                    if (!child) {
+                        // No child there, or no answer in time: the call answers null for both.
+                        GError* countError = nullptr;
+                        const gint count = atspi_accessible_get_child_count(at, &countError);
+                        if (dropError(countError) || count < 0) {
+                            return std::nullopt;
+                        }
+                        break;
+                    }
+                    held = Ref<AtspiAccessible>(child);
+                    at = child;
+                    found = std::make_shared<AtspiElement>(
+                        Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(child))));
                 }
-                held = Ref<AtspiAccessible>(child);
-                at = child;
-                found = std::make_shared<AtspiElement>(
-                    Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(child))));
-            }
-            return found;
-        });
+                return found;
+            });
     }
     std::vector<std::string> actions() override {
         return ask([this, self = shared_from_this()] {
@@ -659,6 +703,24 @@ private:
         }
         return out;
     }
+    /// Whether it answers that it is gone: a role read answered that the object or its program no longer
+    /// exists, or an invalid role. None when it did not answer (owner thread only).
+    std::optional<bool> gone() {
+        GError* error = nullptr;
+        const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
+        if (error) {
+            // Only an answer that the object or its program is gone means it is; a slow one does not.
+            const std::string_view message(error->message ? error->message : "");
+            const bool said = message.find("nknown") != std::string_view::npos ||
+                              message.find("no longer exists") != std::string_view::npos;
+            dropError(error);
+            if (!said) {
+                return std::nullopt;
+            }
+            return true;
+        }
+        return r == ATSPI_ROLE_INVALID;
+    }
     bool hasState(AtspiStateType state) {
         return ask([this, self = shared_from_this(), state] {
             readLimit();
@@ -811,9 +873,13 @@ public:
         return apps ? std::move(*apps) : std::nullopt;
     }
 
-    std::shared_ptr<AccessibleElement> application(std::int32_t pid) override {
+    std::optional<std::shared_ptr<AccessibleElement>> application(std::int32_t pid) override {
         rt::assertBlockingAllowed("the accessibility bus");
-        return appElement(pid).value_or(nullptr);
+        auto app = appElement(pid);
+        if (!app) {
+            return std::nullopt;
+        }
+        return std::shared_ptr<AccessibleElement>(std::move(*app));
     }
 
     AccessibleProbe probe(std::int32_t pid) override {

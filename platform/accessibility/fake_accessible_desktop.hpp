@@ -27,6 +27,8 @@ struct FakeElement final : AccessibleElement, std::enable_shared_from_this<FakeE
     bool exists_ = true;
     bool settable_ = false;
     bool acceptsValue = true;
+    /// Its program stopped answering: the reads that tell "could not read" answer none.
+    bool unanswering = false;
     std::int32_t pid_ = 0;
     std::vector<std::string> actions_{};
     std::vector<std::shared_ptr<FakeElement>> children_{};
@@ -69,21 +71,40 @@ struct FakeElement final : AccessibleElement, std::enable_shared_from_this<FakeE
         const std::size_t n = std::min(limit, children_.size());
         return {children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(n)};
     }
+    std::optional<std::vector<std::shared_ptr<AccessibleElement>>> readChildren(std::size_t limit) override {
+        if (unanswering) {
+            return std::nullopt;
+        }
+        return children(limit);
+    }
+    std::optional<bool> state(ElementState which) override {
+        if (unanswering) {
+            return std::nullopt;
+        }
+        return which == ElementState::focused ? focused_ : active_;
+    }
+    std::optional<std::shared_ptr<AccessibleElement>> readElementAt(ScreenPoint p) override {
+        if (!frame_ || !frame_->contains(p)) {
+            return std::shared_ptr<AccessibleElement>{};
+        }
+        if (unanswering) {
+            return std::nullopt;
+        }
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+            auto hit = (*it)->readElementAt(p);
+            if (!hit || *hit) {
+                return hit;
+            }
+        }
+        return shared_from_this();
+    }
     std::optional<std::string> subrole() override { return subrole_; }
     std::int32_t pid() override { return pid_; }
     std::shared_ptr<AccessibleElement> parent() override { return parent_.lock(); }
     bool exists() override { return exists_; }
     std::optional<std::string> selectedText() override { return selected_; }
     std::shared_ptr<AccessibleElement> elementAt(ScreenPoint p) override {
-        if (!frame_ || !frame_->contains(p)) {
-            return nullptr;
-        }
-        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-            if (auto hit = (*it)->elementAt(p)) {
-                return hit;
-            }
-        }
-        return shared_from_this();
+        return readElementAt(p).value_or(nullptr);
     }
     std::vector<std::string> actions() override { return actions_; }
     bool perform(std::string_view action) override {
@@ -151,7 +172,12 @@ public:
         }
         return out;
     }
-    std::shared_ptr<AccessibleElement> application(std::int32_t pid) override { return find(pid); }
+    std::optional<std::shared_ptr<AccessibleElement>> application(std::int32_t pid) override {
+        if (unanswering) {
+            return std::nullopt;
+        }
+        return find(pid);
+    }
     AccessibleProbe probe(std::int32_t pid) override {
         probed.push_back(pid);
         if (unanswering) {

@@ -4,6 +4,7 @@
 #include "base/async/clock.hpp"
 #include "base/async/sleep.hpp"
 #include "core/kit_brand.hpp"
+#include "device/computer/computer_ax.hpp"
 #include "device/computer/computer_session.hpp"
 #include "device/computer/computer_settings.hpp"
 #include "device/computer/tools/computer_tools.hpp"
@@ -166,6 +167,9 @@ rt::Task<std::string> ComputerTools::actions(JSONObject args) {
 ComputerTools::ActionResult ComputerTools::clickGate(const StepContext& step, ScreenPoint at,
                                                      const std::function<void()>& act, bool middle) {
     const auto target = parts_.readers->targetAt(at);
+    // What cannot be read there cannot be judged: the click waits for the app to answer.
+    if (target && target->unanswered)
+        return failed(ComputerAX::unanswered(target->app.value_or("The app")));
     std::optional<std::string> windowApp;
     if (middle && !(target && target->bundleId))
         if (auto owner = parts_.readers->windowOwnerAt(at))

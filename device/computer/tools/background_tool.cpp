@@ -191,7 +191,12 @@ rt::Task<std::string> ComputerTools::background(JSONObject args) {
         const auto combo = keys ? ComputerKeys::parse(*keys) : std::nullopt;
         if (!combo)
             throw DeviceDataError(b.name + " doesn't know the key \u201c" + keys.value_or("") + "\u201d.");
-        const auto focus = parts_.readers->focus(app);
+        // A key is judged by the app when its focus cannot be read, as in the front.
+        std::optional<ComputerTargetInfo> focus;
+        try {
+            focus = parts_.readers->focus(app);
+        } catch (const DeviceDataError&) {
+        }
         auto pausing = pauseUnlessSecure(focus, taskId);
         if (auto reason = co_await std::move(pausing))
             co_return answer("paused", *reason, focus, 1);

@@ -326,8 +326,15 @@ std::optional<ConsentApp> ComputerTools::consentApp(const std::optional<std::str
 ComputerTools::Focus ComputerTools::focusFacts() {
     Focus out;
     const auto front = parts_.readers->frontApp();
-    out.focus = parts_.readers->focused();
-    if (front && parts_.ownPid != 0 && front->pid == parts_.ownPid) {
+    const bool own = front && parts_.ownPid != 0 && front->pid == parts_.ownPid;
+    try {
+        out.focus = parts_.readers->focused();
+    } catch (const DeviceDataError& e) {
+        // This program's own window is refused whatever its focus.
+        if (!own)
+            out.unanswered = e.message;
+    }
+    if (own) {
         if (!out.focus) {
             out.focus = ComputerTargetInfo{};
             out.focus->bundleId = front->bundleId;

@@ -96,6 +96,8 @@ public:
     struct Focus {
         std::optional<ComputerTargetInfo> focus;
         std::optional<std::string> front;
+        /// What to tell when the front app's focus could not be read: it did not answer in time.
+        std::optional<std::string> unanswered;
     };
     Focus focusFacts();
     /// A reason when typing must not go on because secure input stays on; waits up to 8 s.

@@ -59,10 +59,12 @@ std::optional<ComputerTargetInfo> EngineReaders::focused() {
     auto front = engine_->apps->front();
     if (!front)
         return std::nullopt;
-    auto element = engine_->ax->focusedElement(front->pid);
+    const auto element = engine_->ax->focusedElement(front->pid);
     if (!element)
+        throw DeviceDataError(ComputerAX::unanswered(front->name.value_or("The front app")));
+    if (!*element)
         return std::nullopt;
-    return engine_->ax->info(*element);
+    return engine_->ax->info(**element);
 }
 std::optional<ComputerTargetInfo> EngineReaders::targetAt(ScreenPoint point) {
     return engine_->ax->target(point);
@@ -75,7 +77,12 @@ std::string EngineReaders::tree(int maxNodes, const ComputerGeometry& geometry,
     return engine_->ax->tree(maxNodes, geometry, offLimits);
 }
 ReaderElementRef EngineReaders::find(const std::string& name, const std::optional<std::string>& role) {
-    return wrap(engine_->ax->find(name, role));
+    const auto found = engine_->ax->find(name, role);
+    if (!found) {
+        const auto front = engine_->apps->front();
+        throw DeviceDataError(ComputerAX::unanswered(front && front->name ? *front->name : "The front app"));
+    }
+    return wrap(*found);
 }
 ComputerTargetInfo EngineReaders::info(const ReaderElementRef& element) {
     auto e = unwrap(element);
@@ -132,8 +139,11 @@ std::optional<ScreenPoint> EngineReaders::point(const std::string& taskId, doubl
     return engine_->background->point(taskId, x, y);
 }
 ReaderElementRef EngineReaders::elementAt(std::int32_t pid, ScreenPoint point) {
-    auto window = engine_->background->window(pid);
-    return window ? wrap(window->elementAt({point.x, point.y})) : nullptr;
+    const auto window = engine_->ax->readFocusedWindow(pid);
+    const auto hit = window && *window ? (*window)->readElementAt({point.x, point.y}) : std::nullopt;
+    if (!window || (*window && !hit))
+        throw DeviceDataError(engine_->ax->unanswered(pid));
+    return hit ? wrap(*hit) : nullptr;
 }
 std::optional<ComputerTargetInfo> EngineReaders::focus(const ComputerTargetApp& target) {
     return engine_->background->focus(target);

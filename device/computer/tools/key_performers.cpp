@@ -69,6 +69,9 @@ rt::Task<ComputerTools::ActionResult> ComputerTools::performTyping(const StepCon
     const std::string text = *raw;
 
     const Focus facts = focusFacts();
+    // Not knowing what holds the focus (a password field?) is no licence to type into it.
+    if (facts.unanswered)
+        co_return result("error", std::nullopt, std::nullopt, *facts.unanswered);
     auto pausing = pauseUnlessSecure(facts.focus, step.taskId);
     if (auto reason = co_await std::move(pausing))
         co_return result("paused", facts.focus, 1, *reason);
@@ -153,6 +156,8 @@ rt::Task<ComputerTools::ActionResult> ComputerTools::performKey(const StepContex
         co_return result("error", std::nullopt, std::nullopt,
                          b.name + " doesn't know the key \u201c" + comboText.value_or("") + "\u201d.");
 
+    // A key chord is judged by the front app when its focus cannot be read: it may be what leaves an app that
+    // does not answer.
     const Focus facts = focusFacts();
     auto pausing = pauseUnlessSecure(facts.focus, step.taskId);
     if (auto reason = co_await std::move(pausing))

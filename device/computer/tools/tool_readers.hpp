@@ -53,11 +53,13 @@ public:
     virtual std::optional<RunningApp> frontApp() = 0;
     virtual std::optional<std::string> runningName(const std::string& bundleId) = 0;
     virtual std::optional<ScreenPoint> pointer() = 0;
+    /// What holds the focus in the front app; throws DeviceDataError when the app does not answer.
     virtual std::optional<ComputerTargetInfo> focused() = 0;
     virtual std::optional<ComputerTargetInfo> targetAt(ScreenPoint point) = 0;
     virtual std::optional<RunningApp> windowOwnerAt(ScreenPoint point) = 0;
     virtual std::string tree(int maxNodes, const ComputerGeometry& geometry,
                              const std::vector<std::string>& offLimits) = 0;
+    /// Throws DeviceDataError when the front app does not answer.
     virtual ReaderElementRef find(const std::string& name, const std::optional<std::string>& role) = 0;
     virtual ComputerTargetInfo info(const ReaderElementRef& element) = 0;
     virtual std::optional<ScreenRect> frame(const ReaderElementRef& element) = 0;
@@ -80,6 +82,7 @@ public:
                             bool marks) = 0;
     virtual ReaderElementRef element(const std::string& taskId, std::int64_t index) = 0;
     virtual std::optional<ScreenPoint> point(const std::string& taskId, double x, double y) = 0;
+    /// These two throw DeviceDataError when the app does not answer.
     virtual ReaderElementRef elementAt(std::int32_t pid, ScreenPoint point) = 0;
     virtual std::optional<ComputerTargetInfo> focus(const ComputerTargetApp& target) = 0;
     virtual std::vector<std::string> fieldNames(const ReaderElementRef& element) = 0;

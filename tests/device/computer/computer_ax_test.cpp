@@ -2,6 +2,7 @@
 
 #include "core/kit_brand.hpp"
 #include "device/computer/ax_tree_switch.hpp"
+#include "device/computer/computer_structured.hpp"
 #include "device/device_data_error.hpp"
 #include "platform/accessibility/fake_accessible_desktop.hpp"
 #include "platform/windows/fake_desktop_windows.hpp"
@@ -127,7 +128,7 @@ TEST_F(AXTest, FindPrefersAnExactNameAnywhereOverAnEarlierPartialOne) {
     auto save = bar->add(FakeElement::make("AXMenuItem", "save"));
     EXPECT_EQ(ax->find(" Save  ", std::nullopt), save);
     bar->children_.clear();
-    EXPECT_EQ(ax->find("Save", std::nullopt)->name(), "Save As\u2026");
+    EXPECT_EQ((*ax->find("Save", std::nullopt))->name(), "Save As\u2026");
     EXPECT_EQ(ax->find("Save", std::string("AXButton")), nullptr);
 }
 
@@ -169,6 +170,54 @@ TEST_F(AXTest, TargetIsTheDeepestElementUnderThePointOfTheWindowThere) {
     ASSERT_TRUE(target);
     EXPECT_EQ(target->bundleId, "mail");
     EXPECT_EQ(target->role, std::nullopt);
+}
+
+// A program that does not answer, whole or in part, is told as not answering by every reader that decides
+// by what it finds, not as having nothing there; one that answers is not.
+TEST_F(AXTest, WhatCouldNotBeReadIsToldAsNotAnsweringNotAsNothingThere) {
+    auto group = window->add(FakeElement::make("AXGroup", std::nullopt, ScreenRect{400, 80, 100, 50}));
+    group->add(FakeElement::make("AXButton", "Send", ScreenRect{412, 88, 60, 28}));
+    const std::string silent = "Mail isn't answering the accessibility bus just now.";
+    const auto said = [](const std::function<std::string()>& read) {
+        try {
+            return read();
+        } catch (const DeviceDataError& e) {
+            return e.message;
+        }
+    };
+    ComputerStructured structured({nullptr, nullptr, ax, apps, 1});
+    const struct {
+        const char* stopped;
+        std::function<void(bool)> stop;
+    } rows[] = {
+        {"nothing", [](bool) {}},
+        {"the bus", [&](bool on) { bus->unanswering = on; }},
+        {"the window", [&](bool on) { window->unanswering = on; }},
+        {"an element inside it", [&](bool on) { group->unanswering = on; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stopped);
+        const bool answers = std::string_view(row.stopped) == "nothing";
+        row.stop(true);
+        const auto focused = ax->focusedElement(42);
+        const auto target = ax->target({420, 90});
+        const auto found = ax->find("Nothing so named", std::nullopt);
+        const auto tree = said([&] { return ax->tree(100, geometry, {}); });
+        const auto front = said([&] { return structured.frontWindow({}); });
+        row.stop(false);
+
+        EXPECT_EQ(focused.has_value(), answers) << "the focus";
+        if (focused) {
+            EXPECT_EQ(*focused, nullptr);
+        }
+        ASSERT_TRUE(target) << "the app there is named either way";
+        EXPECT_EQ(target->bundleId, "mail");
+        EXPECT_EQ(target->unanswered, !answers) << "what is under the point";
+        EXPECT_EQ(target->title, answers ? std::optional<std::string>("Send") : std::nullopt);
+        EXPECT_EQ(found.has_value(), answers) << "a control by name";
+        EXPECT_EQ(tree.find(silent) != std::string::npos, !answers) << tree;
+        EXPECT_EQ(front.find(silent) != std::string::npos, !answers) << front;
+    }
 }
 
 } // namespace

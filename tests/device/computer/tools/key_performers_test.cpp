@@ -1,5 +1,7 @@
 #include "tests/device/computer/tools/tools_fixture.hpp"
 
+#include "device/computer/computer_ax.hpp"
+
 #include <algorithm>
 
 namespace tandro::device::test {
@@ -44,6 +46,20 @@ TEST_F(KeysTest, TypingTakesTheTextAsItStands) {
     // A lone carriage return is typed as a character, not pressed as Return.
     step("type", {{"text", "a\rb"}});
     EXPECT_EQ(poster->events(), std::vector<std::string>{"text a\rb"});
+}
+
+// What holds the focus of an app that does not answer cannot be told (a password field?): nothing is typed
+// into it, while a key, which may be what leaves it, is judged by the app.
+TEST_F(KeysTest, NothingIsTypedIntoAnAppThatDoesNotAnswerWhileAKeyStillGoes) {
+    readers->focusUnanswered = ComputerAX::unanswered("Editor");
+    const auto typed = step("type", {{"text", "hunter2"}});
+    EXPECT_EQ(textOf(typed, "status"), "error");
+    EXPECT_EQ(
+        textOf(typed, "reason"),
+        "Editor isn't answering the accessibility bus just now. Try again in a moment, or use a script.");
+    EXPECT_TRUE(poster->events().empty());
+    EXPECT_EQ(textOf(step("key", {{"text", "Escape"}}), "status"), "ok");
+    EXPECT_FALSE(poster->events().empty());
 }
 
 TEST_F(KeysTest, IntoATerminalTheLineIsClearedOnceAndEachBreakIsReturn) {

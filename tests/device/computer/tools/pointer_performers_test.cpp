@@ -83,6 +83,20 @@ TEST_F(PointerTest, ClicksGoWhereTheyAreSent) {
     EXPECT_EQ(buttons(), (std::vector<std::string>{"down right", "up right"}));
 }
 
+// What lies under the pointer in an app that does not answer cannot be judged: the click waits.
+TEST_F(PointerTest, AClickOnAnAppThatDoesNotAnswerWaitsForIt) {
+    ComputerTargetInfo silent;
+    silent.bundleId = "org.example.mail";
+    silent.app = "Mail";
+    silent.unanswered = true;
+    readers->underPointer = silent;
+    const auto result = step("left_click");
+    EXPECT_EQ(textOf(result, "status"), "error");
+    EXPECT_EQ(textOf(result, "reason"),
+              "Mail isn't answering the accessibility bus just now. Try again in a moment, or use a script.");
+    EXPECT_TRUE(poster->events().empty());
+}
+
 TEST_F(PointerTest, AHeldClickRunsOnceApproved) {
     auto send = facts_("org.example.mail", "AXButton", "Send");
     send.app = "Mail";

@@ -39,6 +39,8 @@ public:
     std::map<std::string, std::string> runningNames;
     ScreenPoint pointerAt{0, 0};
     std::optional<ComputerTargetInfo> focusedInfo;
+    /// The front app's focus could not be read: what `focused` throws.
+    std::optional<std::string> focusUnanswered;
     std::optional<ComputerTargetInfo> underPointer;
     std::optional<RunningApp> owner;
     std::optional<RunningApp> ownerOfDrop; ///< the owner at points with x >= 1000, when set
@@ -68,7 +70,11 @@ public:
         return found->second;
     }
     std::optional<ScreenPoint> pointer() override { return pointerAt; }
-    std::optional<ComputerTargetInfo> focused() override { return focusedInfo; }
+    std::optional<ComputerTargetInfo> focused() override {
+        if (focusUnanswered)
+            throw DeviceDataError(*focusUnanswered);
+        return focusedInfo;
+    }
     std::optional<ComputerTargetInfo> targetAt(ScreenPoint) override { return underPointer; }
     std::optional<RunningApp> windowOwnerAt(ScreenPoint point) override {
         if (ownerOfDrop && point.x >= 1000)
