@@ -11,7 +11,9 @@
 #include "device/computer/computer_keys.hpp"
 #include "device/computer/computer_session.hpp"
 #include "device/computer/computer_settings.hpp"
+#include "device/computer/computer_structured.hpp"
 #include "device/computer/running_apps.hpp"
+#include "device/device_data_error.hpp"
 #include "platform/accessibility/accessible_desktop.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/input/fake_input.hpp"
@@ -22,6 +24,7 @@
 #include "platform/screen/displays.hpp"
 #include "platform/screen/screen_capture.hpp"
 #include "platform/windows/desktop_windows.hpp"
+#include "platform/windows/fake_desktop_windows.hpp"
 #include "tests/device/computer_x/desktop.hpp"
 #include "tests/support/child_process.hpp"
 
@@ -402,8 +405,8 @@ TEST_F(ReadersOnX, TheElementUnderAPointAPressAndAMarkedBackgroundPicture) {
 }
 
 // Another program on the accessibility bus that stops (SIGSTOP) while it is read: the reader answers "could
-// not read", not "no windows" nor "gone", within its bound, reads it again once it goes on, and tells its
-// window gone once it ends.
+// not read", not "no windows" nor "gone", within its bound, and so does every reader of the engine that
+// decides by what it finds; they read it again once it goes on, and its window is told gone once it ends.
 TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoesOn) {
     if (!desktop().missing.empty())
         GTEST_SKIP() << desktop().missing;
@@ -427,6 +430,48 @@ TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoes
     ASSERT_TRUE(pumpUntil(shown, 15000ms)) << "the peer's window is on the bus";
     const auto window = test_x::offThread([&] { return bus->windows(pid); })->front();
 
+    // The engine's readers, with the peer's window as the desktop lists it, in front.
+    auto listed = platform::makeDesktopWindows();
+    auto front = std::make_shared<platform::FakeDesktopWindows>();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const auto& w : test_x::offThread([&] { return listed->windows(); }))
+                if (w.pid == pid)
+                    front->list = {w};
+            return !front->list.empty();
+        },
+        5000ms));
+    front->active = pid;
+    auto apps = std::make_shared<RunningApps>(RunningApps::Parts{front, {}, {}});
+    auto ax = std::make_shared<ComputerAX>(ComputerAX::Parts{bus, apps, nullptr, 1, {}});
+    ComputerStructured structured({nullptr, nullptr, ax, apps, 1});
+    const auto& frame = front->list.front().frame;
+    const ScreenPoint middle{frame.x + frame.width / 2, frame.y + frame.height / 2};
+    const auto geometry = ComputerGeometry::make({0, 0}, 1456, 880, 1);
+    const auto silent = [](const std::function<std::string()>& read) {
+        std::string said;
+        try {
+            said = read();
+        } catch (const DeviceDataError& e) {
+            said = e.message;
+        }
+        return said.find(" isn't answering the accessibility bus just now.") != std::string::npos;
+    };
+    const struct {
+        const char* reader;
+        std::function<bool()> couldNotRead;
+    } readers[] = {
+        {"the focus", [&] { return !ax->focusedElement(pid).has_value(); }},
+        {"what lies under a point of its window",
+         [&] {
+             const auto target = ax->target(middle);
+             return target && target->unanswered;
+         }},
+        {"a control by name", [&] { return !ax->find("Peer button", std::nullopt).has_value(); }},
+        {"the tree", [&] { return silent([&] { return ax->tree(100, geometry, {}); }); }},
+        {"the front window's summary", [&] { return silent([&] { return structured.frontWindow({}); }); }},
+    };
+
     ASSERT_EQ(kill(peer.pid(), SIGSTOP), 0);
     const auto asked = std::chrono::steady_clock::now();
     const auto windows = test_x::offThread([&] { return bus->windows(pid); });
@@ -437,10 +482,22 @@ TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoes
     AccessibilityHealthCheck health(AccessibilityHealthCheck::live(bus));
     EXPECT_EQ(test_x::offThread([&] { return health.excluded(pid, std::string("Peer")); }), std::nullopt)
         << "a program that does not answer is not shut out";
+    const auto app = test_x::offThread([&] { return bus->application(pid); });
+    EXPECT_TRUE(app && *app) << "on the bus, though it does not answer";
+    for (const auto& row : readers) {
+        SCOPED_TRACE(row.reader);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(test_x::offThread(row.couldNotRead)) << "could not read, which is not \"nothing there\"";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "within the reader's bound";
+    }
 
     ASSERT_EQ(kill(peer.pid(), SIGCONT), 0);
     EXPECT_TRUE(pumpUntil(shown, 15000ms)) << "read again once it goes on";
     EXPECT_TRUE(test_x::offThread([&] { return window->exists(); }));
+    for (const auto& row : readers) {
+        SCOPED_TRACE(row.reader);
+        EXPECT_FALSE(test_x::offThread(row.couldNotRead)) << "read again once it goes on";
+    }
     peer.stop();
     EXPECT_TRUE(pumpUntil([&] { return !test_x::offThread([&] { return window->exists(); }); }, 5000ms))
         << "gone with its program";
