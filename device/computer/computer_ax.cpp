@@ -352,7 +352,18 @@ ComputerTargetInfo ComputerAX::info(AccessibleElement& el) {
         }
     }
     out.ownApp = pid > 0 && pid == parts_.ownPid;
-    out.role = string(el, "AXRole");
+    // What the gate judges by: a role or an ancestor that could not be read marks the facts unanswered.
+    const auto readRole = [&](AccessibleElement& of) {
+        auto role = of.readRole();
+        out.unanswered = out.unanswered || !role;
+        return role && !role->empty() ? role : std::nullopt;
+    };
+    const auto readParent = [&](AccessibleElement& of) {
+        const auto up = of.readParent();
+        out.unanswered = out.unanswered || !up;
+        return up.value_or(nullptr);
+    };
+    out.role = readRole(el);
     out.subrole = string(el, "AXSubrole");
     out.title = string(el, "AXTitle");
     out.desc = string(el, "AXDescription");
@@ -362,9 +373,9 @@ ComputerTargetInfo ComputerAX::info(AccessibleElement& el) {
     }
     std::vector<std::string> labels;
     Element window;
-    auto ancestor = el.parent();
+    auto ancestor = readParent(el);
     for (int i = 0; ancestor && i < kAncestors; ++i) {
-        const auto role = string(*ancestor, "AXRole");
+        const auto role = readRole(*ancestor);
         const auto subrole = string(*ancestor, "AXSubrole");
         if (role && isIn(buttonRoles(), *role)) {
             if (auto label = labelOf(*ancestor)) {
@@ -378,7 +389,7 @@ ComputerTargetInfo ComputerAX::info(AccessibleElement& el) {
             window = ancestor;
             break;
         }
-        ancestor = ancestor->parent();
+        ancestor = readParent(*ancestor);
     }
     if (!labels.empty()) {
         out.ancestors = labels;
@@ -470,11 +481,23 @@ std::optional<ComputerTargetInfo> ComputerAX::target(ScreenPoint point) {
             auto again = elementAt(point);
             hooks.setOverlayHidden(false);
             if (again && *again) {
-                return info(**again);
+                return named(info(**again), point);
             }
         }
     }
-    return info(**el);
+    return named(info(**el), point);
+}
+
+ComputerTargetInfo ComputerAX::named(ComputerTargetInfo facts, ScreenPoint point) {
+    // The window there names the app when the element's own process could not be read.
+    if (!facts.bundleId) {
+        if (auto owner = windowOwner(point)) {
+            facts.bundleId = owner->bundleId;
+            facts.app = owner->name;
+            facts.ownApp = facts.ownApp || owner->pid == parts_.ownPid;
+        }
+    }
+    return facts;
 }
 
 std::string ComputerAX::treeText(const std::string& header, AccessibleElement& window, int maxNodes,

@@ -92,6 +92,7 @@ public:
 private:
     /// Null when nothing of a window lies there, none when it could not be read.
     std::optional<Element> elementAt(ScreenPoint point);
+    ComputerTargetInfo named(ComputerTargetInfo facts, ScreenPoint point);
     Parts parts_;
 };
 

@@ -48,6 +48,10 @@ public:
     virtual std::optional<std::vector<std::shared_ptr<AccessibleElement>>> readChildren(std::size_t limit) {
         return children(limit);
     }
+    /// As `role`; none when it could not be read.
+    virtual std::optional<std::string> readRole() { return role(); }
+    /// As `parent`; none when it could not be read (null: it has none).
+    virtual std::optional<std::shared_ptr<AccessibleElement>> readParent() { return parent(); }
     /// Whether it is in the state; none when its states could not be read.
     virtual std::optional<bool> state(ElementState which) {
         return which == ElementState::focused ? focused() : active();

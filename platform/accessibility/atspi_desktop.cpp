@@ -239,15 +239,19 @@ class AtspiElement final : public AccessibleElement, public std::enable_shared_f
 public:
     explicit AtspiElement(Ref<AtspiAccessible> a) : a_(std::move(a)) {}
 
-    std::string role() override {
-        return ask([this, self = shared_from_this()] {
+    std::string role() override { return readRole().value_or(roleName(ATSPI_ROLE_INVALID)); }
+    std::optional<std::string> readRole() override {
+        return ask([this, self = shared_from_this()]() -> std::optional<std::string> {
             if (!role_) {
                 readLimit();
                 GError* error = nullptr;
                 const AtspiRole read = atspi_accessible_get_role(a_.p, &error);
-                if (dropError(error) || read == ATSPI_ROLE_INVALID) {
-                    // Not kept: a program that did not answer this time may answer the next.
-                    return roleName(ATSPI_ROLE_INVALID);
+                // Not kept: a program that did not answer this time may answer the next.
+                if (dropError(error)) {
+                    return std::nullopt;
+                }
+                if (read == ATSPI_ROLE_INVALID) {
+                    return roleName(read);
                 }
                 rawRole_ = read;
                 role_ = roleName(rawRole_);
@@ -433,24 +437,29 @@ public:
             return static_cast<std::int32_t>(id);
         });
     }
-    std::shared_ptr<AccessibleElement> parent() override {
-        return ask([this, self = shared_from_this()]() -> std::shared_ptr<AccessibleElement> {
+    std::shared_ptr<AccessibleElement> parent() override { return readParent().value_or(nullptr); }
+    std::optional<std::shared_ptr<AccessibleElement>> readParent() override {
+        return ask([this, self = shared_from_this()]() -> std::optional<std::shared_ptr<AccessibleElement>> {
             readLimit();
             GError* error = nullptr;
             AtspiAccessible* up = atspi_accessible_get_parent(a_.p, &error);
-            dropError(error);
-            if (!up) {
-                return nullptr;
-            }
             Ref<AtspiAccessible> held(up);
-            GError* roleError = nullptr;
-            // The desktop itself is no element of a program.
-            if (atspi_accessible_get_role(up, &roleError) == ATSPI_ROLE_DESKTOP_FRAME) {
-                dropError(roleError);
-                return nullptr;
+            if (dropError(error)) {
+                return std::nullopt;
             }
-            dropError(roleError);
-            return std::make_shared<AtspiElement>(std::move(held));
+            if (!up) {
+                return std::shared_ptr<AccessibleElement>{};
+            }
+            GError* roleError = nullptr;
+            const AtspiRole above = atspi_accessible_get_role(up, &roleError);
+            if (dropError(roleError)) {
+                return std::nullopt;
+            }
+            // The desktop itself is no element of a program.
+            if (above == ATSPI_ROLE_DESKTOP_FRAME) {
+                return std::shared_ptr<AccessibleElement>{};
+            }
+            return std::shared_ptr<AccessibleElement>(std::make_shared<AtspiElement>(std::move(held)));
         });
     }
     bool exists() override {

@@ -77,6 +77,18 @@ struct FakeElement final : AccessibleElement, std::enable_shared_from_this<FakeE
         }
         return children(limit);
     }
+    std::optional<std::string> readRole() override {
+        if (unanswering) {
+            return std::nullopt;
+        }
+        return role_;
+    }
+    std::optional<std::shared_ptr<AccessibleElement>> readParent() override {
+        if (unanswering) {
+            return std::nullopt;
+        }
+        return parent();
+    }
     std::optional<bool> state(ElementState which) override {
         if (unanswering) {
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include "base/async/clock.hpp"
 #include "base/text/unicode.hpp"
 #include "core/kit_brand.hpp"
+#include "device/computer/computer_ax.hpp"
 #include "device/computer/computer_session.hpp"
 #include "device/computer/computer_settings.hpp"
 #include "device/computer/tools/computer_tools.hpp"
@@ -48,6 +49,9 @@ rt::Task<std::string> ComputerTools::background(JSONObject args) {
     fallback.bundleId = app.bundleId;
     fallback.app = app.name;
     const auto withFallback = [&](ComputerTargetInfo info) {
+        // What cannot be read cannot be judged.
+        if (info.unanswered)
+            throw DeviceDataError(ComputerAX::unanswered(app.name));
         if (!info.bundleId) {
             info.bundleId = app.bundleId;
             info.app = app.name;
@@ -219,6 +223,8 @@ rt::Task<std::string> ComputerTools::background(JSONObject args) {
             throw DeviceDataError("Nothing to type.");
         const std::string text = *textValue->ifString();
         const auto focus = parts_.readers->focus(app);
+        if (focus && focus->unanswered)
+            throw DeviceDataError(ComputerAX::unanswered(app.name));
         auto pausing = pauseUnlessSecure(focus, taskId);
         if (auto reason = co_await std::move(pausing))
             co_return answer("paused", *reason, focus, 1);

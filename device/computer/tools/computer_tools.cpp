@@ -6,6 +6,7 @@
 #include "base/text/platform_words.hpp"
 #include "base/text/unicode.hpp"
 #include "core/kit_brand.hpp"
+#include "device/computer/computer_ax.hpp"
 #include "device/computer/computer_session.hpp"
 #include "device/computer/computer_settings.hpp"
 #include "device/computer/tools/tool_text.hpp"
@@ -330,10 +331,13 @@ ComputerTools::Focus ComputerTools::focusFacts() {
     try {
         out.focus = parts_.readers->focused();
     } catch (const DeviceDataError& e) {
-        // This program's own window is refused whatever its focus.
-        if (!own)
-            out.unanswered = e.message;
+        out.unanswered = e.message;
     }
+    if (out.focus && out.focus->unanswered)
+        out.unanswered = ComputerAX::unanswered(out.focus->app.value_or("The front app"));
+    // This program's own window is refused whatever its focus.
+    if (own)
+        out.unanswered.reset();
     if (own) {
         if (!out.focus) {
             out.focus = ComputerTargetInfo{};

@@ -5,6 +5,7 @@
 #include "base/async/sleep.hpp"
 #include "base/text/unicode.hpp"
 #include "core/kit_brand.hpp"
+#include "device/computer/computer_ax.hpp"
 #include "device/computer/computer_session.hpp"
 #include "device/computer/computer_settings.hpp"
 #include "device/computer/tools/computer_tools.hpp"
@@ -173,6 +174,8 @@ rt::Task<std::string> ComputerTools::structured(JSONObject args) {
                              "There's no control named \u201c" + *name + "\u201d in the front window.",
                              std::nullopt, std::nullopt, "Not found.");
         const auto target = parts_.readers->info(element);
+        if (target.unanswered)
+            throw DeviceDataError(ComputerAX::unanswered(target.app.value_or("The front app")));
         gated.decision = ComputerGate::classifyClick(target, offLimits);
         gated.target = target;
         gated.consentApp = consentApp(target.bundleId, target.app);

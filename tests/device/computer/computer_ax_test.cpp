@@ -176,7 +176,7 @@ TEST_F(AXTest, TargetIsTheDeepestElementUnderThePointOfTheWindowThere) {
 // by what it finds, not as having nothing there; one that answers is not.
 TEST_F(AXTest, WhatCouldNotBeReadIsToldAsNotAnsweringNotAsNothingThere) {
     auto group = window->add(FakeElement::make("AXGroup", std::nullopt, ScreenRect{400, 80, 100, 50}));
-    group->add(FakeElement::make("AXButton", "Send", ScreenRect{412, 88, 60, 28}));
+    auto send = group->add(FakeElement::make("AXButton", "Send", ScreenRect{412, 88, 60, 28}));
     const std::string silent = "Mail isn't answering the accessibility bus just now.";
     const auto said = [](const std::function<std::string()>& read) {
         try {
@@ -218,6 +218,11 @@ TEST_F(AXTest, WhatCouldNotBeReadIsToldAsNotAnsweringNotAsNothingThere) {
         EXPECT_EQ(tree.find(silent) != std::string::npos, !answers) << tree;
         EXPECT_EQ(front.find(silent) != std::string::npos, !answers) << front;
     }
+    // The facts the gate judges by: an ancestor whose role cannot be read may be a button named "Delete".
+    EXPECT_FALSE(ax->info(*send).unanswered);
+    group->unanswering = true;
+    EXPECT_TRUE(ax->info(*send).unanswered);
+    EXPECT_EQ(ax->info(*send).bundleId, "mail");
 }
 
 } // namespace

@@ -468,6 +468,7 @@ TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoes
              return target && target->unanswered;
          }},
         {"a control by name", [&] { return !ax->find("Peer button", std::nullopt).has_value(); }},
+        {"the facts of its window", [&] { return ax->info(*window).unanswered; }},
         {"the tree", [&] { return silent([&] { return ax->tree(100, geometry, {}); }); }},
         {"the front window's summary", [&] { return silent([&] { return structured.frontWindow({}); }); }},
     };
