@@ -103,7 +103,7 @@ public:
     /// stopped answering.
     virtual std::optional<bool> available() = 0;
     /// The top-level windows of a process, in the order it gives them (none for a process not on the bus);
-    /// none when they could not be read.
+    /// none when they could not all be read.
     virtual std::optional<std::vector<std::shared_ptr<AccessibleElement>>> windows(std::int32_t pid) = 0;
 
     /// The processes that have joined the bus, in the order it lists them; none when the list could not be

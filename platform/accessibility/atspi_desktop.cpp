@@ -334,7 +334,8 @@ public:
         return ask([this, self = shared_from_this()]() -> std::optional<bool> {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-            if (!states) {
+            // Defunct is also what libatspi makes of a state set it could not read: not "disabled".
+            if (!states || atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
                 return std::nullopt;
             }
             return atspi_state_set_contains(states.p, ATSPI_STATE_ENABLED) ||
@@ -517,12 +518,22 @@ public:
                 std::shared_ptr<AccessibleElement> found = shared_from_this();
                 AtspiAccessible* at = a_.p;
                 Ref<AtspiAccessible> held;
+                // The descent ends where no deeper child is told: a program that did not answer in time
+                // tells none either (no interface, a null child), so its answering is asked then.
+                const auto answers = [](AtspiAccessible* of) {
+                    GError* error = nullptr;
+                    const gint count = atspi_accessible_get_child_count(of, &error);
+                    return !dropError(error) && count >= 0;
+                };
                 for (int depth = 0; depth < 32; ++depth) {
                     if (!OwnerThread::more()) {
                         return std::nullopt;
                     }
                     Ref<AtspiComponent> component(atspi_accessible_get_component_iface(at));
                     if (!component) {
+                        if (!answers(at)) {
+                            return std::nullopt;
+                        }
                         break;
                     }
                     GError* error = nullptr;
@@ -540,10 +551,7 @@ public:
                         break;
                     }
                     if (!child) {
-                        // No child there, or no answer in time: the call answers null for both.
-                        GError* countError = nullptr;
-                        const gint count = atspi_accessible_get_child_count(at, &countError);
-                        if (dropError(countError) || count < 0) {
+                        if (!answers(at)) {
                             return std::nullopt;
                         }
                         break;
@@ -762,15 +770,23 @@ private:
 bool libraryStarted() {
     static bool tried = false;
     static bool started = false;
+    // The library's own main context. Its bus connections are dispatched on the default one otherwise, which
+    // the program's main thread runs (Qt's event dispatcher is GLib's): a second thread in libatspi.
+    static GMainContext* context = nullptr;
     if (!tried) {
         tried = true;
         started = atspi_init() <= 1;
         if (started) {
+            context = g_main_context_new();
+            atspi_set_main_context(context);
             readLimit();
         }
     }
     if (!started) {
         return false;
+    }
+    // What came in between two jobs (the library's deferred events), a little at a time.
+    for (int i = 0; i < 16 && OwnerThread::alive() && g_main_context_iteration(context, FALSE); ++i) {
     }
     Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
     return static_cast<bool>(desktop);
@@ -858,7 +874,8 @@ public:
             owner().run([app = *app]() -> std::optional<std::vector<std::shared_ptr<AccessibleElement>>> {
                 Raised limit;
                 auto walk = app->walkChildren(64);
-                if (!walk.whole && walk.read.empty()) {
+                // Some of them are not all of them: the one in front may be among those not read.
+                if (!walk.whole) {
                     return std::nullopt;
                 }
                 return std::move(walk.read);

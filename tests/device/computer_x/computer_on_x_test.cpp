@@ -469,6 +469,13 @@ TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoes
          }},
         {"a control by name", [&] { return !ax->find("Peer button", std::nullopt).has_value(); }},
         {"the facts of its window", [&] { return ax->info(*window).unanswered; }},
+        // Its window's own reads, that those build on.
+        {"the window's children", [&] { return !window->readChildren(10).has_value(); }},
+        {"whether the window is active", [&] { return !window->state(platform::ElementState::active); }},
+        {"whether the window is enabled", [&] { return !window->enabled().has_value(); }},
+        {"the window's role", [&] { return !window->readRole(); }},
+        {"the window's parent", [&] { return !window->readParent(); }},
+        {"what lies under a point of the window", [&] { return !window->readElementAt(middle); }},
         {"the tree", [&] { return silent([&] { return ax->tree(100, geometry, {}); }); }},
         {"the front window's summary", [&] { return silent([&] { return structured.frontWindow({}); }); }},
     };
