@@ -483,7 +483,11 @@ std::vector<std::string> ComputerBackground::fieldNames(AccessibleElement& el) {
 }
 
 void ComputerBackground::perform(AccessibleElement& el, const std::string& action) {
-    if (!el.perform(action)) {
+    const auto done = el.act(action);
+    if (!done) {
+        throw DeviceDataError(ComputerAX::unanswered("The app"));
+    }
+    if (!*done) {
         throw DeviceDataError("That element doesn't support " + action + ".");
     }
 }

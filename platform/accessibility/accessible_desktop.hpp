@@ -77,6 +77,8 @@ public:
     virtual std::vector<std::string> actions() { return {}; }
     /// Performs one action by the readers' name; false when it offers none such or the program refused.
     virtual bool perform(std::string_view) { return false; }
+    /// As `perform`, but none when its program did not answer in time: the action may yet be done.
+    virtual std::optional<bool> act(std::string_view action) { return perform(action); }
     /// Whether its value can be set: editable text, or a number for a value control.
     virtual bool valueSettable() { return false; }
     virtual bool setValue(std::string_view) { return false; }

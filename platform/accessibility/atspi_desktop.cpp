@@ -100,6 +100,14 @@ template <class T> struct Ref {
     explicit operator bool() const { return p != nullptr; }
 };
 
+/// Whether the object's program answers a call (owner thread only): a program that did not answer in time
+/// tells no interface and no child either, as one that has none.
+bool answering(AtspiAccessible* object) {
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(object, &error);
+    return !dropError(error) && count >= 0;
+}
+
 std::optional<std::string> taken(gchar* text, GError* error) {
     dropError(error);
     if (!text) {
@@ -518,20 +526,15 @@ public:
                 std::shared_ptr<AccessibleElement> found = shared_from_this();
                 AtspiAccessible* at = a_.p;
                 Ref<AtspiAccessible> held;
-                // The descent ends where no deeper child is told: a program that did not answer in time
-                // tells none either (no interface, a null child), so its answering is asked then.
-                const auto answers = [](AtspiAccessible* of) {
-                    GError* error = nullptr;
-                    const gint count = atspi_accessible_get_child_count(of, &error);
-                    return !dropError(error) && count >= 0;
-                };
+                // The descent ends where no deeper child is told, so whether the program answers is asked
+                // there.
                 for (int depth = 0; depth < 32; ++depth) {
                     if (!OwnerThread::more()) {
                         return std::nullopt;
                     }
                     Ref<AtspiComponent> component(atspi_accessible_get_component_iface(at));
                     if (!component) {
-                        if (!answers(at)) {
+                        if (!answering(at)) {
                             return std::nullopt;
                         }
                         break;
@@ -551,7 +554,7 @@ public:
                         break;
                     }
                     if (!child) {
-                        if (!answers(at)) {
+                        if (!answering(at)) {
                             return std::nullopt;
                         }
                         break;
@@ -573,7 +576,7 @@ public:
                     out.push_back(name);
                 }
             };
-            for (const auto& [index, name] : toolkitActions()) {
+            for (const auto& [index, name] : toolkitActions().value_or(ToolkitActions{})) {
                 if (auto ax = actionName(name)) {
                     add(*ax);
                 }
@@ -585,16 +588,24 @@ public:
             return out;
         });
     }
-    bool perform(std::string_view action) override {
+    bool perform(std::string_view action) override { return act(action).value_or(false); }
+    std::optional<bool> act(std::string_view action) override {
         const std::string wanted(action);
-        return ask([this, self = shared_from_this(), wanted] {
+        return ask([this, self = shared_from_this(), wanted]() -> std::optional<bool> {
             readLimit();
-            for (const auto& [index, name] : toolkitActions()) {
+            const auto offered = toolkitActions();
+            if (!offered) {
+                return std::nullopt;
+            }
+            for (const auto& [index, name] : *offered) {
                 if (actionName(name) == wanted) {
                     Ref<AtspiAction> iface(atspi_accessible_get_action_iface(a_.p));
                     GError* error = nullptr;
                     const gboolean ok = iface && atspi_action_do_action(iface.p, index, &error);
-                    dropError(error);
+                    // An action not answered in time may yet be done: not told refused.
+                    if (dropError(error)) {
+                        return std::nullopt;
+                    }
                     return ok == TRUE;
                 }
             }
@@ -696,23 +707,32 @@ private:
             return read(text);
         });
     }
-    // Owner thread only.
-    std::vector<std::pair<gint, std::string>> toolkitActions() {
-        std::vector<std::pair<gint, std::string>> out;
+    using ToolkitActions = std::vector<std::pair<gint, std::string>>;
+    /// The toolkit's actions by index; none when they could not all be read (owner thread only).
+    std::optional<ToolkitActions> toolkitActions() {
+        ToolkitActions out;
         Ref<AtspiAction> iface(atspi_accessible_get_action_iface(a_.p));
         if (!iface) {
+            if (!answering(a_.p)) {
+                return std::nullopt;
+            }
             return out;
         }
         GError* error = nullptr;
         const gint n = atspi_action_get_n_actions(iface.p, &error);
-        dropError(error);
-        for (gint i = 0; i < n && i < 16 && OwnerThread::more(); ++i) {
+        if (dropError(error) || n < 0) {
+            return std::nullopt;
+        }
+        for (gint i = 0; i < n && i < 16; ++i) {
+            if (!OwnerThread::more()) {
+                return std::nullopt;
+            }
             error = nullptr;
             gchar* name = atspi_action_get_name(iface.p, i, &error);
             if (error) {
                 g_free(name);
                 dropError(error);
-                break;
+                return std::nullopt;
             }
             if (auto text = taken(name, nullptr)) {
                 out.emplace_back(i, *text);

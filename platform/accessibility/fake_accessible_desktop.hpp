@@ -126,6 +126,12 @@ struct FakeElement final : AccessibleElement, std::enable_shared_from_this<FakeE
         performed.emplace_back(action);
         return true;
     }
+    std::optional<bool> act(std::string_view action) override {
+        if (unanswering) {
+            return std::nullopt;
+        }
+        return perform(action);
+    }
     bool valueSettable() override { return settable_; }
     bool setValue(std::string_view text) override {
         if (!settable_ || !acceptsValue) {

@@ -154,7 +154,13 @@ std::vector<std::string> EngineReaders::fieldNames(const ReaderElementRef& eleme
 }
 bool EngineReaders::press(const ReaderElementRef& element, const std::string& action) {
     auto e = unwrap(element);
-    return e && e->perform(action);
+    if (!e)
+        return false;
+    // Not answered is not refused: pressed by other means as well, it might be done twice.
+    const auto done = e->act(action);
+    if (!done)
+        throw DeviceDataError(engine_->ax->unanswered(e->pid()));
+    return *done;
 }
 void EngineReaders::setValue(const ReaderElementRef& element, const std::string& text) {
     auto e = unwrap(element);

@@ -86,7 +86,8 @@ public:
     virtual ReaderElementRef elementAt(std::int32_t pid, ScreenPoint point) = 0;
     virtual std::optional<ComputerTargetInfo> focus(const ComputerTargetApp& target) = 0;
     virtual std::vector<std::string> fieldNames(const ReaderElementRef& element) = 0;
-    /// The accessibility action; false when the element refuses it.
+    /// The accessibility action; false when the element refuses it. Throws DeviceDataError when its app does
+    /// not answer.
     virtual bool press(const ReaderElementRef& element, const std::string& action) = 0;
     virtual void setValue(const ReaderElementRef& element, const std::string& text) = 0;
     virtual void postKey(const ComputerKeys::Combo& combo, std::int32_t pid) = 0;

@@ -264,6 +264,16 @@ TEST_F(BackgroundWindowsTest, ActionsAndValuesReportWhatTheElementRefuses) {
     field->actions_ = {"AXPress"};
     ComputerBackground::perform(*field, "AXPress");
     EXPECT_EQ(field->performed, (std::vector<std::string>{"AXPress"}));
+    // Not answered is not refused: the press may yet be done.
+    field->unanswering = true;
+    try {
+        ComputerBackground::perform(*field, "AXPress");
+        ADD_FAILURE() << "a press its program did not answer is told";
+    } catch (const DeviceDataError& e) {
+        EXPECT_EQ(e.message.find("That element doesn't support"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find(" isn't answering the accessibility bus just now."), std::string::npos);
+    }
+    field->unanswering = false;
     try {
         ComputerBackground::setValue(*field, "x");
     } catch (const DeviceDataError& e) {

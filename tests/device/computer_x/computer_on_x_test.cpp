@@ -476,6 +476,7 @@ TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoes
         {"the window's role", [&] { return !window->readRole(); }},
         {"the window's parent", [&] { return !window->readParent(); }},
         {"what lies under a point of the window", [&] { return !window->readElementAt(middle); }},
+        {"a press of the window's button", [&] { return !window->act("AXPress"); }},
         {"the tree", [&] { return silent([&] { return ax->tree(100, geometry, {}); }); }},
         {"the front window's summary", [&] { return silent([&] { return structured.frontWindow({}); }); }},
     };
