@@ -14,6 +14,8 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace tandro::platform {
 
@@ -32,6 +34,22 @@ constexpr gint kSwitchLimitMs = 500;
 OwnerThread& owner() {
     static auto* thread = new OwnerThread(std::chrono::seconds(10));
     return *thread;
+}
+
+/// Makes one library call (owner thread only). A thread left behind makes none, and once back from the one
+/// it was stuck in runs none of its job's code after it: its job ends there, what the call answered not
+/// freed (freeing it is a call too). The interface getters and a state set's `contains` are calls too:
+/// without a cache they ask the program.
+template <class F, class... A> auto call(F f, A&&... args) {
+    OwnerThread::gate();
+    if constexpr (std::is_void_v<std::invoke_result_t<F, A...>>) {
+        f(std::forward<A>(args)...);
+        OwnerThread::gate();
+    } else {
+        auto answer = f(std::forward<A>(args)...);
+        OwnerThread::gate();
+        return answer;
+    }
 }
 
 /// The job's answer, or `fallback` when it could not be read in time.
@@ -70,9 +88,8 @@ struct Raised {
     }
 };
 
-/// Frees a call's error, if it set one; whether it did. Every call ends here: the thread is still alive.
+/// Frees a call's error, if it set one; whether it did.
 bool dropError(GError*& error) {
-    OwnerThread::alive();
     if (!error) {
         return false;
     }
@@ -94,7 +111,7 @@ template <class T> struct Ref {
     ~Ref() {
         if (p) {
             // Dropped on the library's own thread.
-            owner().post([object = static_cast<gpointer>(p)] { g_object_unref(object); });
+            owner().post([object = static_cast<gpointer>(p)] { call(g_object_unref, object); });
         }
     }
     explicit operator bool() const { return p != nullptr; }
@@ -104,7 +121,7 @@ template <class T> struct Ref {
 /// tells no interface and no child either, as one that has none.
 bool answering(AtspiAccessible* object) {
     GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(object, &error);
+    const gint count = call(atspi_accessible_get_child_count, object, &error);
     return !dropError(error) && count >= 0;
 }
 
@@ -253,7 +270,7 @@ public:
             if (!role_) {
                 readLimit();
                 GError* error = nullptr;
-                const AtspiRole read = atspi_accessible_get_role(a_.p, &error);
+                const AtspiRole read = call(atspi_accessible_get_role, a_.p, &error);
                 // Not kept: a program that did not answer this time may answer the next.
                 if (dropError(error)) {
                     return std::nullopt;
@@ -265,8 +282,8 @@ public:
                 role_ = roleName(rawRole_);
                 // A text of one line is a field.
                 if (rawRole_ == ATSPI_ROLE_TEXT) {
-                    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-                    if (states && atspi_state_set_contains(states.p, ATSPI_STATE_SINGLE_LINE)) {
+                    Ref<AtspiStateSet> states(call(atspi_accessible_get_state_set, a_.p));
+                    if (states && call(atspi_state_set_contains, states.p, ATSPI_STATE_SINGLE_LINE)) {
                         role_ = "AXTextField";
                     }
                 }
@@ -291,12 +308,12 @@ public:
     std::optional<std::string> value() override {
         return fromText([this](Ref<AtspiText>& text) -> std::optional<std::string> {
             if (!text) {
-                Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p));
+                Ref<AtspiValue> number(call(atspi_accessible_get_value_iface, a_.p));
                 if (!number) {
                     return std::nullopt;
                 }
                 GError* error = nullptr;
-                const double current = atspi_value_get_current_value(number.p, &error);
+                const double current = call(atspi_value_get_current_value, number.p, &error);
                 if (dropError(error)) {
                     return std::nullopt;
                 }
@@ -308,11 +325,11 @@ public:
                 return out;
             }
             GError* error = nullptr;
-            const gint count = atspi_text_get_character_count(text.p, &error);
+            const gint count = call(atspi_text_get_character_count, text.p, &error);
             if (dropError(error)) {
                 return std::nullopt;
             }
-            gchar* content = atspi_text_get_text(text.p, 0, std::min<gint>(count, 4096), &error);
+            gchar* content = call(atspi_text_get_text, text.p, 0, std::min<gint>(count, 4096), &error);
             return taken(content, error);
         });
     }
@@ -323,11 +340,11 @@ public:
             which == ElementState::focused ? ATSPI_STATE_FOCUSED : ATSPI_STATE_ACTIVE;
         return ask([this, self = shared_from_this(), wanted]() -> std::optional<bool> {
             readLimit();
-            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+            Ref<AtspiStateSet> states(call(atspi_accessible_get_state_set, a_.p));
             if (!states) {
                 return std::nullopt;
             }
-            if (atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
+            if (call(atspi_state_set_contains, states.p, ATSPI_STATE_DEFUNCT)) {
                 // Defunct is also what libatspi makes of a state set it could not read.
                 const auto isGone = gone();
                 if (!isGone) {
@@ -335,43 +352,43 @@ public:
                 }
                 return false;
             }
-            return atspi_state_set_contains(states.p, wanted) == TRUE;
+            return call(atspi_state_set_contains, states.p, wanted) == TRUE;
         });
     }
     std::optional<bool> enabled() override {
         return ask([this, self = shared_from_this()]() -> std::optional<bool> {
             readLimit();
-            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+            Ref<AtspiStateSet> states(call(atspi_accessible_get_state_set, a_.p));
             // Defunct is also what libatspi makes of a state set it could not read: not "disabled".
-            if (!states || atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
+            if (!states || call(atspi_state_set_contains, states.p, ATSPI_STATE_DEFUNCT)) {
                 return std::nullopt;
             }
-            return atspi_state_set_contains(states.p, ATSPI_STATE_ENABLED) ||
-                   atspi_state_set_contains(states.p, ATSPI_STATE_SENSITIVE);
+            return call(atspi_state_set_contains, states.p, ATSPI_STATE_ENABLED) ||
+                   call(atspi_state_set_contains, states.p, ATSPI_STATE_SENSITIVE);
         });
     }
     std::optional<std::string> documentUrl() override {
         return ask([this, self = shared_from_this()]() -> std::optional<std::string> {
             readLimit();
-            Ref<AtspiDocument> document(atspi_accessible_get_document_iface(a_.p));
+            Ref<AtspiDocument> document(call(atspi_accessible_get_document_iface, a_.p));
             if (!document) {
                 return std::nullopt;
             }
             GError* error = nullptr;
-            gchar* url =
-                atspi_document_get_document_attribute_value(document.p, const_cast<gchar*>("DocURL"), &error);
+            gchar* url = call(atspi_document_get_document_attribute_value, document.p,
+                              const_cast<gchar*>("DocURL"), &error);
             return taken(url, error);
         });
     }
     std::optional<ScreenRect> extents() override {
         return ask([this, self = shared_from_this()]() -> std::optional<ScreenRect> {
             readLimit();
-            Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
+            Ref<AtspiComponent> component(call(atspi_accessible_get_component_iface, a_.p));
             if (!component) {
                 return std::nullopt;
             }
             GError* error = nullptr;
-            AtspiRect* r = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, &error);
+            AtspiRect* r = call(atspi_component_get_extents, component.p, ATSPI_COORD_TYPE_SCREEN, &error);
             dropError(error);
             if (!r) {
                 return std::nullopt;
@@ -414,7 +431,7 @@ public:
         Walk walk;
         GError* error = nullptr;
         // A call that timed out answers -1 or null, without an error.
-        const gint count = atspi_accessible_get_child_count(a_.p, &error);
+        const gint count = call(atspi_accessible_get_child_count, a_.p, &error);
         if (dropError(error) || count < 0) {
             return walk;
         }
@@ -422,10 +439,10 @@ public:
             if (!OwnerThread::more()) {
                 return walk;
             }
-            AtspiAccessible* child = atspi_accessible_get_child_at_index(a_.p, i, &error);
+            AtspiAccessible* child = call(atspi_accessible_get_child_at_index, a_.p, i, &error);
             if (dropError(error) || !child) {
                 if (child) {
-                    g_object_unref(child);
+                    call(g_object_unref, child);
                 }
                 return walk;
             }
@@ -439,7 +456,7 @@ public:
         return ask([this, self = shared_from_this()] {
             readLimit();
             GError* error = nullptr;
-            const guint id = atspi_accessible_get_process_id(a_.p, &error);
+            const guint id = call(atspi_accessible_get_process_id, a_.p, &error);
             if (dropError(error)) {
                 return std::int32_t{0};
             }
@@ -451,7 +468,7 @@ public:
         return ask([this, self = shared_from_this()]() -> std::optional<std::shared_ptr<AccessibleElement>> {
             readLimit();
             GError* error = nullptr;
-            AtspiAccessible* up = atspi_accessible_get_parent(a_.p, &error);
+            AtspiAccessible* up = call(atspi_accessible_get_parent, a_.p, &error);
             Ref<AtspiAccessible> held(up);
             if (dropError(error)) {
                 return std::nullopt;
@@ -460,7 +477,7 @@ public:
                 return std::shared_ptr<AccessibleElement>{};
             }
             GError* roleError = nullptr;
-            const AtspiRole above = atspi_accessible_get_role(up, &roleError);
+            const AtspiRole above = call(atspi_accessible_get_role, up, &roleError);
             if (dropError(roleError)) {
                 return std::nullopt;
             }
@@ -485,8 +502,8 @@ public:
                 }
                 // Asked of a program that answers: libatspi also says "defunct" for a state set it could
                 // not read.
-                Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-                return !(states && atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT));
+                Ref<AtspiStateSet> states(call(atspi_accessible_get_state_set, a_.p));
+                return !(states && call(atspi_state_set_contains, states.p, ATSPI_STATE_DEFUNCT));
             },
             true);
     }
@@ -496,11 +513,11 @@ public:
                 return std::nullopt;
             }
             GError* error = nullptr;
-            if (atspi_text_get_n_selections(text.p, &error) < 1) {
+            if (call(atspi_text_get_n_selections, text.p, &error) < 1) {
                 dropError(error);
                 return std::nullopt;
             }
-            AtspiRange* range = atspi_text_get_selection(text.p, 0, &error);
+            AtspiRange* range = call(atspi_text_get_selection, text.p, 0, &error);
             dropError(error);
             error = nullptr;
             if (!range) {
@@ -512,7 +529,7 @@ public:
             if (to <= from) {
                 return std::nullopt;
             }
-            gchar* content = atspi_text_get_text(text.p, from, to, &error);
+            gchar* content = call(atspi_text_get_text, text.p, from, to, &error);
             return taken(content, error);
         });
     }
@@ -532,7 +549,7 @@ public:
                     if (!OwnerThread::more()) {
                         return std::nullopt;
                     }
-                    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(at));
+                    Ref<AtspiComponent> component(call(atspi_accessible_get_component_iface, at));
                     if (!component) {
                         if (!answering(at)) {
                             return std::nullopt;
@@ -540,17 +557,17 @@ public:
                         break;
                     }
                     GError* error = nullptr;
-                    AtspiAccessible* child = atspi_component_get_accessible_at_point(
-                        component.p, static_cast<gint>(p.x), static_cast<gint>(p.y), ATSPI_COORD_TYPE_SCREEN,
-                        &error);
+                    AtspiAccessible* child =
+                        call(atspi_component_get_accessible_at_point, component.p, static_cast<gint>(p.x),
+                             static_cast<gint>(p.y), ATSPI_COORD_TYPE_SCREEN, &error);
                     if (dropError(error)) {
                         if (child) {
-                            g_object_unref(child);
+                            call(g_object_unref, child);
                         }
                         return std::nullopt;
                     }
                     if (child == at) {
-                        g_object_unref(child);
+                        call(g_object_unref, child);
                         break;
                     }
                     if (!child) {
@@ -562,7 +579,7 @@ public:
                     held = Ref<AtspiAccessible>(child);
                     at = child;
                     found = std::make_shared<AtspiElement>(
-                        Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(child))));
+                        Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(call(g_object_ref, child))));
                 }
                 return found;
             });
@@ -581,7 +598,7 @@ public:
                     add(*ax);
                 }
             }
-            if (Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p)); number) {
+            if (Ref<AtspiValue> number(call(atspi_accessible_get_value_iface, a_.p)); number) {
                 add("AXIncrement");
                 add("AXDecrement");
             }
@@ -599,9 +616,9 @@ public:
             }
             for (const auto& [index, name] : *offered) {
                 if (actionName(name) == wanted) {
-                    Ref<AtspiAction> iface(atspi_accessible_get_action_iface(a_.p));
+                    Ref<AtspiAction> iface(call(atspi_accessible_get_action_iface, a_.p));
                     GError* error = nullptr;
-                    const gboolean ok = iface && atspi_action_do_action(iface.p, index, &error);
+                    const gboolean ok = iface && call(atspi_action_do_action, iface.p, index, &error);
                     // An action not answered in time may yet be done: not told refused.
                     if (dropError(error)) {
                         return std::nullopt;
@@ -610,21 +627,21 @@ public:
                 }
             }
             if (wanted == "AXIncrement" || wanted == "AXDecrement") {
-                Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p));
+                Ref<AtspiValue> number(call(atspi_accessible_get_value_iface, a_.p));
                 if (!number) {
                     return false;
                 }
                 GError* error = nullptr;
-                const double current = atspi_value_get_current_value(number.p, &error);
-                double step = atspi_value_get_minimum_increment(number.p, &error);
+                const double current = call(atspi_value_get_current_value, number.p, &error);
+                double step = call(atspi_value_get_minimum_increment, number.p, &error);
                 if (dropError(error)) {
                     return false;
                 }
                 if (!(step > 0)) {
                     step = 1;
                 }
-                const gboolean ok = atspi_value_set_current_value(
-                    number.p, wanted == "AXIncrement" ? current + step : current - step, &error);
+                const gboolean ok = call(atspi_value_set_current_value, number.p,
+                                         wanted == "AXIncrement" ? current + step : current - step, &error);
                 dropError(error);
                 return ok == TRUE;
             }
@@ -637,12 +654,12 @@ public:
         }
         return ask([this, self = shared_from_this()] {
             readLimit();
-            Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p));
+            Ref<AtspiEditableText> editable(call(atspi_accessible_get_editable_text_iface, a_.p));
             if (editable) {
-                Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-                return states && atspi_state_set_contains(states.p, ATSPI_STATE_EDITABLE);
+                Ref<AtspiStateSet> states(call(atspi_accessible_get_state_set, a_.p));
+                return states && call(atspi_state_set_contains, states.p, ATSPI_STATE_EDITABLE);
             }
-            Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p));
+            Ref<AtspiValue> number(call(atspi_accessible_get_value_iface, a_.p));
             return static_cast<bool>(number);
         });
     }
@@ -651,18 +668,20 @@ public:
         return ask([this, self = shared_from_this(), value] {
             readLimit();
             GError* error = nullptr;
-            if (Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p)); editable) {
-                const gboolean ok = atspi_editable_text_set_text_contents(editable.p, value.c_str(), &error);
+            if (Ref<AtspiEditableText> editable(call(atspi_accessible_get_editable_text_iface, a_.p));
+                editable) {
+                const gboolean ok =
+                    call(atspi_editable_text_set_text_contents, editable.p, value.c_str(), &error);
                 dropError(error);
                 return ok == TRUE;
             }
-            if (Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p)); number) {
+            if (Ref<AtspiValue> number(call(atspi_accessible_get_value_iface, a_.p)); number) {
                 char* end = nullptr;
                 const double parsed = std::strtod(value.c_str(), &end);
                 if (end == value.c_str() || *end != '\0') {
                     return false;
                 }
-                const gboolean ok = atspi_value_set_current_value(number.p, parsed, &error);
+                const gboolean ok = call(atspi_value_set_current_value, number.p, parsed, &error);
                 dropError(error);
                 return ok == TRUE;
             }
@@ -672,12 +691,12 @@ public:
     bool setFocused() override {
         return ask([this, self = shared_from_this()] {
             readLimit();
-            Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
+            Ref<AtspiComponent> component(call(atspi_accessible_get_component_iface, a_.p));
             if (!component) {
                 return false;
             }
             GError* error = nullptr;
-            const gboolean ok = atspi_component_grab_focus(component.p, &error);
+            const gboolean ok = call(atspi_component_grab_focus, component.p, &error);
             dropError(error);
             return ok == TRUE;
         });
@@ -691,7 +710,7 @@ private:
         return ask([this, self = shared_from_this(), get] {
             readLimit();
             GError* error = nullptr;
-            gchar* text = get(a_.p, &error);
+            gchar* text = call(get, a_.p, &error);
             return taken(text, error);
         });
     }
@@ -703,7 +722,7 @@ private:
         }
         return ask([this, self = shared_from_this(), read] {
             readLimit();
-            Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
+            Ref<AtspiText> text(call(atspi_accessible_get_text_iface, a_.p));
             return read(text);
         });
     }
@@ -711,7 +730,7 @@ private:
     /// The toolkit's actions by index; none when they could not all be read (owner thread only).
     std::optional<ToolkitActions> toolkitActions() {
         ToolkitActions out;
-        Ref<AtspiAction> iface(atspi_accessible_get_action_iface(a_.p));
+        Ref<AtspiAction> iface(call(atspi_accessible_get_action_iface, a_.p));
         if (!iface) {
             if (!answering(a_.p)) {
                 return std::nullopt;
@@ -719,7 +738,7 @@ private:
             return out;
         }
         GError* error = nullptr;
-        const gint n = atspi_action_get_n_actions(iface.p, &error);
+        const gint n = call(atspi_action_get_n_actions, iface.p, &error);
         if (dropError(error) || n < 0) {
             return std::nullopt;
         }
@@ -728,7 +747,7 @@ private:
                 return std::nullopt;
             }
             error = nullptr;
-            gchar* name = atspi_action_get_name(iface.p, i, &error);
+            gchar* name = call(atspi_action_get_name, iface.p, i, &error);
             if (error) {
                 g_free(name);
                 dropError(error);
@@ -744,7 +763,7 @@ private:
     /// exists, or an invalid role. None when it did not answer (owner thread only).
     std::optional<bool> gone() {
         GError* error = nullptr;
-        const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
+        const AtspiRole r = call(atspi_accessible_get_role, a_.p, &error);
         if (error) {
             // Only an answer that the object or its program is gone means it is; a slow one does not.
             const std::string_view message(error->message ? error->message : "");
@@ -761,14 +780,14 @@ private:
     bool hasState(AtspiStateType state) {
         return ask([this, self = shared_from_this(), state] {
             readLimit();
-            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-            return states && atspi_state_set_contains(states.p, state);
+            Ref<AtspiStateSet> states(call(atspi_accessible_get_state_set, a_.p));
+            return states && call(atspi_state_set_contains, states.p, state);
         });
     }
     std::optional<std::string> attribute(const char* key) {
         readLimit();
         GError* error = nullptr;
-        GHashTable* table = atspi_accessible_get_attributes(a_.p, &error);
+        GHashTable* table = call(atspi_accessible_get_attributes, a_.p, &error);
         dropError(error);
         if (!table) {
             return std::nullopt;
@@ -795,10 +814,10 @@ bool libraryStarted() {
     static GMainContext* context = nullptr;
     if (!tried) {
         tried = true;
-        started = atspi_init() <= 1;
+        started = call(atspi_init) <= 1;
         if (started) {
             context = g_main_context_new();
-            atspi_set_main_context(context);
+            call(atspi_set_main_context, context);
             readLimit();
         }
     }
@@ -806,9 +825,9 @@ bool libraryStarted() {
         return false;
     }
     // What came in between two jobs (the library's deferred events), a little at a time.
-    for (int i = 0; i < 16 && OwnerThread::alive() && g_main_context_iteration(context, FALSE); ++i) {
+    for (int i = 0; i < 16 && call(g_main_context_iteration, context, FALSE); ++i) {
     }
-    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    Ref<AtspiAccessible> desktop(call(atspi_get_desktop, 0));
     return static_cast<bool>(desktop);
 }
 
@@ -819,13 +838,13 @@ template <class F> bool forEachApp(F visit) {
         return true;
     }
     Raised limit;
-    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    Ref<AtspiAccessible> desktop(call(atspi_get_desktop, 0));
     if (!desktop) {
         return true;
     }
     GError* error = nullptr;
     // A call that timed out answers -1 or null, without an error.
-    const gint apps = atspi_accessible_get_child_count(desktop.p, &error);
+    const gint apps = call(atspi_accessible_get_child_count, desktop.p, &error);
     if (dropError(error) || apps < 0) {
         return false;
     }
@@ -833,14 +852,14 @@ template <class F> bool forEachApp(F visit) {
         if (!OwnerThread::more()) {
             return false;
         }
-        Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
+        Ref<AtspiAccessible> app(call(atspi_accessible_get_child_at_index, desktop.p, i, &error));
         if (dropError(error)) {
             return false;
         }
         if (!app) {
             continue;
         }
-        const guint appPid = atspi_accessible_get_process_id(app.p, &error);
+        const guint appPid = call(atspi_accessible_get_process_id, app.p, &error);
         if (dropError(error) || appPid == static_cast<guint>(-1)) {
             return false;
         }
@@ -861,9 +880,9 @@ std::optional<std::shared_ptr<AtspiElement>> appElement(std::int32_t pid) {
                 return false;
             }
             // Fresh answers every time: the tree of another program changes under a cache.
-            atspi_accessible_set_cache_mask(each, ATSPI_CACHE_NONE);
+            call(atspi_accessible_set_cache_mask, each, ATSPI_CACHE_NONE);
             app = std::make_shared<AtspiElement>(
-                Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(each))));
+                Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(call(g_object_ref, each))));
             return true;
         });
         if (!app && !read) {
@@ -941,7 +960,7 @@ public:
             [app = *app] {
                 Raised limit;
                 GError* error = nullptr;
-                const AtspiRole role = atspi_accessible_get_role(app->raw(), &error);
+                const AtspiRole role = call(atspi_accessible_get_role, app->raw(), &error);
                 const bool failed = dropError(error) || role == ATSPI_ROLE_INVALID;
                 return failed ? AccessibleProbe::unanswered : AccessibleProbe::answered;
             },

@@ -19,13 +19,15 @@ namespace tandro::platform {
 /// One thread for a library that is not thread-safe: jobs run on it one at a time, and a caller on another
 /// thread waits `bound` at most for its answer, else is answered none ("could not read").
 ///
-/// A job has a budget well inside the bound (half of it): before a library call it asks `alive()`, between
-/// two calls of a walk `more()`, which note that the thread still makes calls and answer false once the
-/// thread is left behind (or, for `more`, the budget is spent), so that a walk ends early. A thread is left
-/// behind only once it has made no call for a whole bound (a library stuck inside its own dispatch never
-/// comes back); a slow job that still makes calls keeps its thread, and the jobs behind it wait. Once
-/// `spares` threads are stuck, calls are answered at once until a pause has gone by; then one more thread is
-/// tried. A job may outlive its caller: it holds what it reads by value.
+/// A job has a budget well inside the bound (half of it): around every library call it passes `gate()`,
+/// between two calls of a walk it asks `more()`; both note that the thread still makes calls. A thread is
+/// left behind only once it has made no call for a whole bound (a library stuck inside its own dispatch
+/// never comes back); a slow job that still makes calls keeps its thread, and the jobs behind it wait. When
+/// the stuck call does come back, the next `gate()` ends its job there and then, so that it makes no more
+/// calls and runs none of its code while the new thread is in the library; the thread then ends. `alive()`
+/// asks the same without ending the job, for a destructor; `more()` is also false once the budget is spent,
+/// so that a walk ends early. Once `spares` threads are stuck, calls are answered at once until a pause has
+/// gone by; then one more thread is tried. A job may outlive its caller: it holds what it reads by value.
 class OwnerThread {
 public:
     /// Times are read on `clock`: the system's, since the library's own time-outs keep real time.
@@ -103,14 +105,26 @@ public:
     /// Whether this thread is one of the owner's (a job that calls `run` runs its inner job in place).
     static bool onOwner() { return here() != nullptr; }
 
-    /// For a job, before a library call: notes that its thread still makes calls; false once the thread has
-    /// been left behind (it then makes no more). True off the owner's threads.
+    /// For a job, before and after each library call: notes that its thread still makes calls; on a thread
+    /// left behind, ends its job at once (unwinding it to the thread's loop). Nothing off the owner's
+    /// threads.
+    static void gate() {
+        if (!note(false)) {
+            throw LeftBehind{};
+        }
+    }
+
+    /// As `gate` without ending the job, for a destructor: false once the thread has been left behind (it
+    /// then makes no more calls). True off the owner's threads.
     static bool alive() { return note(false); }
 
     /// For a job, between two calls of a walk: as `alive`, and false once the job's budget is spent.
     static bool more() { return note(true); }
 
 private:
+    /// Thrown by `gate` on a thread left behind; caught only by its loop.
+    struct LeftBehind {};
+
     struct Worker {
         explicit Worker(rt::Clock& c) : clock(c) {}
         rt::Clock& clock;
@@ -160,7 +174,11 @@ private:
                     worker->lastCall = worker->clock.now();
                     worker->jobEnds = rt::after(worker->lastCall, budget);
                 }
-                job();
+                try {
+                    job();
+                } catch (const LeftBehind&) {
+                    // Back from where it was stuck: its job ends here, and so does the thread below.
+                }
                 std::lock_guard hold(worker->lock);
                 worker->busy = false;
             }

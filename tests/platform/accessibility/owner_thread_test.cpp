@@ -62,17 +62,45 @@ struct Inside {
     void leave() { --now; }
 };
 
-// A job stuck inside one call until the test lets it go; what `alive` told it once it came back.
+// One library call of a job's: through the gate before and after it, counted inside meanwhile.
+template <class F> void libraryCall(Inside& inside, F&& f) {
+    OwnerThread::gate();
+    inside.enter();
+    f();
+    inside.leave();
+    OwnerThread::gate();
+}
+
+// Tells when the thread it was first touched on ends.
+struct ThreadEnd {
+    std::shared_ptr<std::promise<void>> ended;
+    ~ThreadEnd() {
+        if (ended) {
+            ended->set_value();
+        }
+    }
+    static void tell(std::shared_ptr<std::promise<void>> ended) {
+        static thread_local ThreadEnd end;
+        end.ended = std::move(ended);
+    }
+};
+
+// A job stuck inside one call until the test lets it go; what `alive` told it once it came back. Then it
+// goes on with `then`, if set.
 struct Stuck {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::shared_ptr<std::promise<bool>> cameBack = std::make_shared<std::promise<bool>>();
     std::shared_ptr<std::promise<void>> started = std::make_shared<std::promise<void>>();
+    std::function<void()> then;
     std::function<int()> job() {
-        return [released = released, back = cameBack, started = started] {
+        return [released = released, back = cameBack, started = started, then = then] {
             started->set_value();
             released.wait();
             back->set_value(OwnerThread::alive());
+            if (then) {
+                then();
+            }
             return 1;
         };
     }
@@ -190,6 +218,48 @@ TEST(OwnerThread, AThreadStuckInOneCallForTheWholeBoundIsLeftBehindAndTheNextJob
     EXPECT_NE(*after, *before);
     EXPECT_FALSE(stuck.letGo()) << "back from its call, the thread left behind makes no more";
     EXPECT_EQ(owner.run([] { return 7; }), 7);
+}
+
+TEST(OwnerThread, AJobLeftBehindMakesNoMoreCallsOnceBackAndItsThreadEndsWhileTheNewOneIsInTheLibrary) {
+    World world(World::Threads::real);
+    OwnerThread owner(10s, 3, rt::clock());
+    Inside inside;
+    std::atomic<int> pastTheGate = 0;
+    auto ended = std::make_shared<std::promise<void>>();
+    auto threadEnded = ended->get_future();
+    Stuck stuck;
+    stuck.then = [&inside, &pastTheGate, ended] {
+        ThreadEnd::tell(ended);
+        OwnerThread::gate();
+        ++pastTheGate;
+        libraryCall(inside, [] {});
+    };
+    std::thread first = stuck.askOf(owner, world);
+    world.advance(10s);
+    first.join();
+    EXPECT_EQ(stuck.answer, std::nullopt);
+    // The new thread's job is inside the library when the stuck call comes back.
+    Steps steps;
+    std::optional<int> calls;
+    std::thread second([&] {
+        calls = owner.run([&] {
+            for (int i = 0; i < 3; ++i) {
+                libraryCall(inside, [&] { steps.next(true); });
+            }
+            return 3;
+        });
+    });
+    ASSERT_TRUE(steps.waitAsked(1));
+    EXPECT_FALSE(stuck.letGo());
+    threadEnded.wait();
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(steps.waitAsked(i));
+        steps.give();
+    }
+    second.join();
+    EXPECT_EQ(pastTheGate, 0) << "back from its call, its job ended at the gate";
+    EXPECT_EQ(inside.most, 1) << "never two threads inside the library at once";
+    EXPECT_EQ(calls, 3) << "the new thread's job ran meanwhile";
 }
 
 TEST(OwnerThread, PastItsSparesCallsAreAnsweredAtOnceUntilAPauseHasGoneByThenItTriesAgain) {
