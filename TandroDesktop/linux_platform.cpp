@@ -33,6 +33,9 @@
 #include "platform/speech/speech_output.hpp"
 #include "platform/websocket/web_socket_task.hpp"
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +47,21 @@ std::string programPath() {
     std::error_code ec;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string("tandro") : path.string();
+}
+
+// A link no browser took: said over the window the person used, without waiting, with the link itself to
+// copy.
+void sayUnopened(const std::string& url, const std::string& purpose) {
+    const QString title = QString::fromStdString("Couldn\u2019t open " + purpose + ".");
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, QApplication::activeWindow());
+    box->setInformativeText(QString::fromStdString(
+        "No web browser opened " + url +
+        ". Choose a default web browser in your desktop\u2019s settings, then try again."));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
 }
 
 } // namespace
@@ -58,7 +76,7 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
     // The desktop entry it is installed with: the handler of its links when the desktop names it.
     p.workspace = platform::makeLinuxWorkspace(TANDRO_DESKTOP_ENTRY);
     p.transport = std::make_shared<CurlTransport>();
-    p.browser = std::make_shared<Browser>(p.workspace, p.runners.workspace);
+    p.browser = std::make_shared<Browser>(p.workspace, p.runners.workspace, sayUnopened);
     p.settingsWriter = std::make_shared<SettingsWriter>();
     try {
         p.defaults = SettingsStore::open(ensureFolder(p.paths.config), "tandro", p.settingsWriter);
@@ -72,7 +90,7 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
         platform::makeLinuxBrowserAuthorization([browser = p.browser](const std::string& page) {
             if (!Browser::accepts(page))
                 return false;
-            browser->open(page);
+            browser->open(page, "the sign-in page");
             return true;
         });
     p.ownerCheck = platform::makeLinuxOwnerCheck(DeviceOwnerConfirm::actionId);

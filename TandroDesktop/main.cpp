@@ -158,7 +158,7 @@ rt::Task<void> checkForUpdates(std::shared_ptr<Updater> updater, std::shared_ptr
                                   QString::fromStdString(name + " " + result.version +
                                                          " is available. Open the download page to get it?"));
         if (answer == QMessageBox::Yes)
-            browser->open(result.page);
+            browser->open(result.page, "the download page");
         break;
     }
     case Updater::Result::Outcome::upToDate:
@@ -351,7 +351,7 @@ private:
             });
         opened_ = OpenedItems::Hooks{
             [this] { open(DesktopApp::mainWindow); },
-            [browser = platform_.browser](const std::string& page) { browser->open(page); },
+            [browser = platform_.browser](const std::string& page) { browser->open(page, "the link"); },
             [this](std::vector<std::filesystem::path> files) {
                 // Files of the command line come before the panel exists: they wait for it.
                 if (askPanel_)
@@ -538,7 +538,7 @@ private:
 
     // Pages open in the browser and files in their application, both on the workspace queue.
     PaletteActions::Outside outside() {
-        return {[browser = platform_.browser](std::string page) { browser->open(page); },
+        return {[browser = platform_.browser](std::string page) { browser->open(page, "the page"); },
                 [workspace = platform_.workspace,
                  queue = platform_.runners.workspace](std::filesystem::path file) {
                     queue->send([workspace, url = fileLink(file)] {

@@ -1,6 +1,7 @@
 #include "TandroApp/app/browser.hpp"
 
 #include "api/client/url_encoding.hpp"
+#include "base/async/executor.hpp"
 
 #include <boost/url/parse.hpp>
 
@@ -25,8 +26,10 @@ struct Browser::MailLaunch {
     std::atomic<bool> busy = false;
 };
 
-Browser::Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner)
-    : workspace_(std::move(workspace)), runner_(std::move(runner)), mail_(std::make_shared<MailLaunch>()) {}
+Browser::Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner,
+                 Unopened unopened)
+    : workspace_(std::move(workspace)), runner_(std::move(runner)), unopened_(std::move(unopened)),
+      mail_(std::make_shared<MailLaunch>()) {}
 
 bool Browser::accepts(std::string_view url) {
     const auto parsed = boost::urls::parse_uri(url);
@@ -42,10 +45,16 @@ bool Browser::accepts(std::string_view url) {
            equalsIgnoringAsciiCase(parsed->encoded_host(), "localhost");
 }
 
-void Browser::open(std::string_view url) const {
+void Browser::open(std::string_view url, std::string_view purpose) const {
     if (!accepts(url))
         return;
-    runner_->send([workspace = workspace_, link = std::string(url)] { openNow(*workspace, link); });
+    runner_->send([workspace = workspace_, unopened = unopened_, link = std::string(url),
+                   purpose = std::string(purpose)] {
+        openNow(*workspace, link, [unopened, link, purpose](bool opened) {
+            if (!opened && unopened)
+                rt::mainQueue().post([unopened, link, purpose] { unopened(link, purpose); });
+        });
+    });
 }
 
 void Browser::compose(std::string_view text) const {
@@ -90,13 +99,15 @@ rt::Task<std::optional<bool>> Browser::launchMail(std::shared_ptr<platform::Work
     co_return co_await std::move(starting);
 }
 
-void Browser::openNow(platform::Workspace& workspace, const std::string& url) {
+void Browser::openNow(platform::Workspace& workspace, const std::string& url,
+                      std::function<void(bool opened)> ended) {
     const auto browser = workspace.applicationToOpen(probe);
-    if (browser && *browser != workspace.ownApplication()) {
-        workspace.open(url, *browser);
+    if (browser && *browser != workspace.ownApplication() && workspace.open(url, *browser)) {
+        ended(true);
         return;
     }
-    workspace.open(url); // the outcome is not reported to anyone
+    // No browser of the desktop's database (or it would not start): the plain opener may still know one.
+    workspace.open(url, std::move(ended));
 }
 
 } // namespace tandro

@@ -3,6 +3,7 @@
 #include "TandroApp/app/off_main.hpp"
 #include "platform/workspace/workspace.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +14,18 @@ namespace tandro {
 /// Opens web links in the person's default browser, never on the calling thread.
 class Browser {
 public:
+    /// Told, on the main queue, of a link no browser opened, with what the link was for.
+    using Unopened = std::function<void(const std::string& url, const std::string& purpose)>;
+
     /// `runner` is the application's workspace queue (app::OffMain::workspaceLabel).
-    Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner);
+    Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner,
+            Unopened unopened = {});
 
     /// Opens the link later, on the workspace queue, when it is acceptable; drops it silently otherwise.
-    /// Callable from any thread; links are opened in the order of the calls.
-    void open(std::string_view url) const;
+    /// `purpose` names what the link is for as the person would ("the page to add a business"); when no
+    /// handler opens the link, the Unopened hook is told it. Callable from any thread; links are opened in
+    /// the order of the calls.
+    void open(std::string_view url, std::string_view purpose) const;
 
     /// Starts a new e-mail in the person's mail program with `text` as its body, through the desktop's plain
     /// opener (a "mailto:" link), later, on the workspace queue.
@@ -40,8 +47,10 @@ public:
     static constexpr std::string_view probe = "https://example.com/";
 
     /// The blocking part, run on the workspace queue: the default browser unless that is this program itself,
-    /// else the desktop's plain opener.
-    static void openNow(platform::Workspace& workspace, const std::string& url);
+    /// else the desktop's plain opener. `ended` is told whether a handler took the link (on any thread; the
+    /// plain opener's answer may come later).
+    static void openNow(platform::Workspace& workspace, const std::string& url,
+                        std::function<void(bool opened)> ended);
 
 private:
     struct MailLaunch;
@@ -51,6 +60,7 @@ private:
 
     std::shared_ptr<platform::Workspace> workspace_;
     std::shared_ptr<app::OffMain> runner_;
+    Unopened unopened_;
     // Shared with the queue's job, which may end after the caller and the browser are gone.
     std::shared_ptr<MailLaunch> mail_;
 };

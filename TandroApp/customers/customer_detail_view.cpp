@@ -195,7 +195,7 @@ ui::Node CustomerDetailView::body(ui::Context& context) const {
     const auto open = [browser](std::string url) {
         return [browser, url = std::move(url)] {
             if (browser)
-                browser->open(url);
+                browser->open(url, "the customer's page on the web");
         };
     };
 

@@ -45,7 +45,7 @@ ui::Node importMenu(const app::WebPage& webPage, std::shared_ptr<const Browser> 
                                     .withSymbol(std::string(ui::sym::person_crop_circle)));
             items.push_back(ui::MenuItem::button("From a file, in your browser", [browser, fileImport] {
                                 if (browser)
-                                    browser->open(fileImport);
+                                    browser->open(fileImport, "the page to import customers from a file");
                             }).withSymbol(std::string(ui::sym::arrow_up_forward_square)));
             return items;
         });

@@ -110,7 +110,7 @@ std::shared_ptr<ApprovalsModel> HomeView::approvals() const {
 std::function<void(std::string)> HomeView::webOpener(ui::Context& context) const {
     return [session = session, browser = context.env().get(browserEnvironment)](std::string path) {
         if (browser)
-            browser->open(session->webPage(path));
+            browser->open(session->webPage(path), "the page on the web");
     };
 }
 

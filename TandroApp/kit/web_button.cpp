@@ -7,11 +7,11 @@ namespace tandro {
 
 ui::Node WebButton::body(ui::Context& context) const {
     ui::Node button = ui::Button(ui::Label(title, ui::sym::arrow_up_right_square),
-                                 [browser = context.env().get(browserEnvironment), url = url] {
+                                 [browser = context.env().get(browserEnvironment), url = url, title = title] {
                                      // Browser::open itself drops links that are neither https nor to this
                                      // machine.
                                      if (browser)
-                                         browser->open(url);
+                                         browser->open(url, "\u201C" + title.str() + "\u201D");
                                  });
     button.accessibilityHint("Opens in your browser");
     if (!label.empty())

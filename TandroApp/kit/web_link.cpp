@@ -10,9 +10,9 @@ ui::Node WebLink::body(ui::Context& context) const {
     if (!url)
         return ui::Empty();
     ui::Node link = ui::Button(kit::Text(title, {.color = Palette::accentText}),
-                               [browser = context.env().get(browserEnvironment), url = *url] {
+                               [browser = context.env().get(browserEnvironment), url = *url, title = title] {
                                    if (browser)
-                                       browser->open(url);
+                                       browser->open(url, "\u201C" + title.str() + "\u201D");
                                });
     link.buttonStyle(ui::ButtonStyle::borderless).accessibilityHint("Opens in your browser");
     return link;

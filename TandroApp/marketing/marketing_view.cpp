@@ -31,7 +31,7 @@ rt::Task<void> load(std::shared_ptr<MarketingModel> model) {
 std::function<void()> opening(const ui::Context& context, std::optional<std::string> url) {
     return [browser = context.env().get(browserEnvironment), url = std::move(url)] {
         if (browser && url)
-            browser->open(*url);
+            browser->open(*url, "the page on the web");
     };
 }
 

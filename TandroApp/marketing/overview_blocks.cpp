@@ -33,7 +33,7 @@ ui::Node iconTile(const std::string& symbol, double size, const ui::Color& color
 std::function<void()> opening(const ui::Context& context, const std::string& address) {
     return [browser = context.env().get(browserEnvironment), url = webAddress(address)] {
         if (browser && url)
-            browser->open(*url);
+            browser->open(*url, "the page on the web");
     };
 }
 

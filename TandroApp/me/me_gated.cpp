@@ -85,7 +85,7 @@ ui::Node ownKey(const std::shared_ptr<MeModel>& m, const MeModel::Gate::closed& 
         .foreground(kit::color(Palette::accentText));
     ui::Node link = ui::Button(web, [browser, url = webPage ? webPage("/settings/security") : std::string()] {
         if (browser)
-            browser->open(url);
+            browser->open(url, "your security settings on the web");
     });
     link.buttonStyle(ui::ButtonStyle::plain).frame(ui::FrameSpec{.minHeight = 44}).testId("me-passkey");
     stack.push_back(std::move(link));

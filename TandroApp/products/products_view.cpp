@@ -64,7 +64,7 @@ ui::Node header(const std::shared_ptr<ProductsModel>&, const app::WebPage& webPa
     ui::Node make = PrimaryButton{
         .title = "New product", .icon = std::string(ui::sym::plus), .action = [browser, address] {
             if (browser)
-                browser->open(address);
+                browser->open(address, "the page to make a new product");
         }};
     make.frame(ui::FrameSpec{.width = 160}).accessibilityHint("Opens in your browser");
     return ui::HStack({.alignment = ui::VAlign::center},

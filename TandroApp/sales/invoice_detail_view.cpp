@@ -70,7 +70,7 @@ rt::Task<void> opening(std::shared_ptr<SalesModel> model, std::string invoiceId,
     // No link (a failed request, no business, no web address): the web app's own page of it instead.
     const auto* url = std::get_if<std::string>(&answer);
     if (browser)
-        browser->open(url ? *url : fallback);
+        browser->open(url ? *url : fallback, "the invoice on the web");
     busy.set(false);
 }
 

@@ -305,7 +305,7 @@ ui::Node InvoicesPhoneList::body(ui::Context& context) const {
                                      [browser = context.env().get(browserEnvironment),
                                       url = webPage ? webPage("/sales/invoices/new") : std::string()] {
                                          if (browser)
-                                             browser->open(url);
+                                             browser->open(url, "the page to make a new invoice");
                                      });
     newInvoice.accessibilityHint("Opens in your browser");
     ui::Node shown = ui::List({ui::Section(std::move(rows))});

@@ -139,7 +139,7 @@ ui::Node SalesView::body(ui::Context& context) const {
     const auto openNewInvoice = [browser = context.env().get(browserEnvironment),
                                  url = webPage ? webPage("/sales/invoices/new") : std::string()] {
         if (browser)
-            browser->open(url);
+            browser->open(url, "the page to make a new invoice");
     };
     ui::Node newInvoice = tab == SalesModel::Tab::invoices
                               ? ui::Node(PrimaryButton{"New invoice", std::nullopt, false,

@@ -2,6 +2,7 @@
 
 #include "TandroApp/kit/space_tile.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/session_model.hpp"
 
 #include <algorithm>
@@ -110,10 +111,10 @@ ui::Node SpaceRows::body(ui::Context& context) const {
         .frame(addFrame)
         .padding(ui::EdgeInsets{0, 12, 0, 12})
         .contentShape(ui::rectangle());
-    const auto openURL = context.env().openURL;
-    ui::Node add = ui::Button(addLabel, [openURL, server = session->environment.server, onPick = onPick] {
-        if (openURL)
-            openURL(server);
+    ui::Node add = ui::Button(addLabel, [browser = context.env().get(browserEnvironment),
+                                         server = session->environment.server, onPick = onPick] {
+        if (browser)
+            browser->open(server, "the page to add a business");
         if (onPick)
             onPick();
     });

@@ -79,7 +79,7 @@ ui::Node AssistantText::body(ui::Context& context) const {
             // Links in the assistant's words leave the app only through the browser's own checks.
             env.openURL = [browser](const std::string& url) {
                 if (browser)
-                    browser->open(url);
+                    browser->open(url, "the link");
             };
         });
     ui::Node mark = orb();

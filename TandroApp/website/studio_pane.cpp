@@ -69,7 +69,7 @@ ui::Node StudioPane::body(ui::Context& context) const {
         ui::Node open = ui::Button(ui::SymbolImage(std::string(ui::sym::arrow_up_right_square)),
                                    [browser = context.env().get(browserEnvironment), m] {
                                        if (const auto now = m->previewURL(); now && browser)
-                                           browser->open(*now);
+                                           browser->open(*now, "the preview of your website");
                                    });
         open.buttonStyle(ui::ButtonStyle::borderless).accessibilityLabel("Open the preview in your browser");
         header.push_back(std::move(open));

@@ -30,7 +30,7 @@ ui::Node browserButton(ui::Context& context, ui::Node label, const std::optional
         ui::Button(std::move(label), [browser = context.env().get(browserEnvironment), to = *address] {
             // Browser::open drops what is neither https nor on this machine.
             if (browser)
-                browser->open(to);
+                browser->open(to, "the page on the web");
         });
     button.accessibilityHint("Opens in your browser");
     return button;

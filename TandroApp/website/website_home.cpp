@@ -100,7 +100,7 @@ ui::Node WebsiteHome::statusLine(ui::Context& context, const WebsiteModel::Site&
             kit::Text(site.mainHost, {.weight = ui::Weight::semibold, .color = Palette::accentText}),
             [browser = context.env().get(browserEnvironment), to = *live] {
                 if (browser)
-                    browser->open(to);
+                    browser->open(to, "your website");
             });
         link.buttonStyle(ui::ButtonStyle::borderless);
         host = std::move(link);

@@ -52,10 +52,12 @@ public:
         return found->second;
     }
     std::string ownApplication() const override { return own_; }
-    void open(std::string_view url, std::string_view application) override {
+    using Workspace::open;
+    bool open(std::string_view url, std::string_view application) override {
         std::lock_guard lock(mutex_);
         calls_.push_back(
             {Call::Kind::openWith, std::string(url), std::string(application), std::this_thread::get_id()});
+        return true;
     }
     bool open(std::string_view url) override {
         std::lock_guard lock(mutex_);

@@ -3,7 +3,11 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <memory>
+#include <thread>
 
 namespace tandro::platform {
 
@@ -30,8 +34,9 @@ public:
 
     std::optional<std::string> applicationToOpen(std::string_view url) override;
     std::string ownApplication() const override;
-    void open(std::string_view url, std::string_view application) override;
+    bool open(std::string_view url, std::string_view application) override;
     bool open(std::string_view url) override;
+    void open(std::string_view url, std::function<void(bool opened)> ended) override;
     bool startHandler(std::string_view scheme) override;
 
 private:
@@ -58,17 +63,18 @@ std::string LinuxWorkspace::ownApplication() const {
     return ownDesktopId_;
 }
 
-void LinuxWorkspace::open(std::string_view url, std::string_view application) {
+bool LinuxWorkspace::open(std::string_view url, std::string_view application) {
     const std::string id(application);
     GObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new(id.c_str()));
     if (!app)
-        return;
+        return false;
     const std::string link(url);
     GList uris{};
     uris.data = const_cast<char*>(link.c_str());
     GError* error = nullptr;
-    g_app_info_launch_uris(G_APP_INFO(app.get()), &uris, nullptr, &error);
+    const gboolean started = g_app_info_launch_uris(G_APP_INFO(app.get()), &uris, nullptr, &error);
     dropError(error);
+    return started;
 }
 
 bool LinuxWorkspace::open(std::string_view url) {
@@ -81,6 +87,31 @@ bool LinuxWorkspace::open(std::string_view url) {
         g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
     dropError(error);
     return started;
+}
+
+void LinuxWorkspace::open(std::string_view url, std::function<void(bool opened)> ended) {
+    const std::string link(url);
+    char* argv[] = {const_cast<char*>(opener_.c_str()), const_cast<char*>(link.c_str()), nullptr};
+    GError* error = nullptr;
+    GPid child = 0;
+    const gboolean started =
+        g_spawn_async(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                      nullptr, nullptr, &child, &error);
+    dropError(error);
+    if (!started) {
+        ended(false);
+        return;
+    }
+    // The opener's status says whether it found a handler; it may run as long as a browser it starts, so it
+    // is waited for on a thread of its own rather than on the caller's queue.
+    std::thread([child, ended = std::move(ended)] {
+        int status = 0;
+        pid_t waited = 0;
+        do
+            waited = waitpid(child, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        ended(waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }).detach();
 }
 
 bool LinuxWorkspace::startHandler(std::string_view scheme) {

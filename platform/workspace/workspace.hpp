@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,11 +20,16 @@ public:
     /// This program's own desktop id, to tell whether a handler is this program itself.
     virtual std::string ownApplication() const = 0;
 
-    /// Opens the link with the given application. Failures are not reported.
-    virtual void open(std::string_view url, std::string_view application) = 0;
+    /// Opens the link with the given application; false when it is unknown or could not start.
+    virtual bool open(std::string_view url, std::string_view application) = 0;
 
     /// Opens the link with the desktop's plain opener; true when it was handed over.
     virtual bool open(std::string_view url) = 0;
+
+    /// Opens the link with the plain opener and tells `ended` whether the opener took it: false when it could
+    /// not start or ended in failure (it found no handler), true when it ended well. Told once, on any
+    /// thread; an opener that runs on (a browser it runs in the foreground) tells nothing until it ends.
+    virtual void open(std::string_view url, std::function<void(bool opened)> ended) { ended(open(url)); }
 
     /// Starts the desktop's application for links of `scheme` without any link (a mail program comes up at
     /// its inbox); false when the desktop knows none, it is this program itself, or it could not start.

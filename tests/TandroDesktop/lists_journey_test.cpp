@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,6 +196,41 @@ TEST_P(ListsJourney, TheSwitcherPopoverIsReadAndTakesTheArrowsAndReturn) {
     desktop().chord({}, XKB_KEY_Return);
     EXPECT_TRUE(waitFor([&] { return !home.opened().empty(); }, 10s))
         << "Return presses the row the arrow reached";
+}
+
+// With no browser (the desktop's opener finds no handler, as xdg-open ends then), "Add a business" says so
+// over the window, naming what the link was for; the person's window keeps working after the box closes.
+TEST_P(ListsJourney, AddingABusinessWithNoBrowserSaysSo) {
+    const fs::path opener = home.dir.path() / "bin" / "xdg-open";
+    std::ofstream(opener, std::ios::trunc) << "#!/bin/sh\nexit 3\n";
+    Program program(home, arguments());
+    const auto isSwitcher = [](const AccessibleNode& n) {
+        return n.showing && n.role == "push button" && has(n.name, "Switch business or go to Me");
+    };
+    auto tree = treeWhere(program, [&](const AccessibleNode& t) { return t.find(isSwitcher) != nullptr; });
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(frontMain(program));
+    centreClick(*tree->find(isSwitcher));
+    tree = treeWhere(program,
+                     [](const AccessibleNode& t) { return showing(t, "push button", "Add a business"); });
+    ASSERT_TRUE(tree);
+    centreClick(*tree->find([](const AccessibleNode& n) {
+        return n.showing && n.role == "push button" && n.name == "Add a business";
+    }));
+    const auto told = [](const AccessibleNode& n) {
+        return n.showing && has(n.name, "Couldn\u2019t open the page to add a business.");
+    };
+    tree = treeWhere(
+        program, [&](const AccessibleNode& t) { return t.find(told) != nullptr; }, 20s);
+    ASSERT_TRUE(tree) << "the person is told the page did not open";
+    EXPECT_TRUE(tree->find([](const AccessibleNode& n) {
+        return n.showing && has(n.name, "No web browser opened https://");
+    })) << "with the link itself";
+    EXPECT_TRUE(home.opened().empty());
+    desktop().chord({}, XKB_KEY_Return);
+    EXPECT_TRUE(treeWhere(
+        program, [&](const AccessibleNode& t) { return t.find(told) == nullptr; }, 10s))
+        << "its OK closes it";
 }
 
 // Tab moves the keyboard with a mark that shows: the window's picture changes around where it went.

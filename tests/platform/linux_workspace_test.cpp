@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -99,10 +101,9 @@ TEST_F(LinuxWorkspaceTest, FindsTheDefaultHandlerOfTheScheme) {
 
 TEST_F(LinuxWorkspaceTest, OpensWithTheApplication) {
     auto workspace = makeLinuxWorkspace("tandro.desktop", (root / "opener").string());
-    workspace->open("https://example.com/a?b=1&c=2", "tandro-test-browser.desktop");
+    EXPECT_TRUE(workspace->open("https://example.com/a?b=1&c=2", "tandro-test-browser.desktop"));
     EXPECT_EQ(nextReport(), "browser 1|https://example.com/a?b=1&c=2");
-    // An unknown application is not reported as a failure.
-    workspace->open("https://example.com/", "missing.desktop");
+    EXPECT_FALSE(workspace->open("https://example.com/", "missing.desktop")) << "an unknown application";
 }
 
 TEST_F(LinuxWorkspaceTest, PlainOpenPassesTheLinkAsOneArgument) {
@@ -114,6 +115,27 @@ TEST_F(LinuxWorkspaceTest, PlainOpenPassesTheLinkAsOneArgument) {
 
     auto missing = makeLinuxWorkspace("tandro.desktop", (root / "no-such-opener").string());
     EXPECT_FALSE(missing->open("https://example.com/"));
+}
+
+// The plain opener's end tells whether it found a handler: xdg-open ends in failure when none opens the link,
+// and an opener that is not there opened nothing.
+TEST_F(LinuxWorkspaceTest, PlainOpenTellsWhetherTheOpenerTookTheLink) {
+    writeScript(root / "refusing", "printf 'refusing %s\\n' \"$1\" > " + fifo.string() + "; exit 3");
+    struct Case {
+        const char* opener;
+        bool opened;
+    };
+    for (const Case c : {Case{"opener", true}, Case{"refusing", false}, Case{"no-such-opener", false}}) {
+        auto workspace = makeLinuxWorkspace("tandro.desktop", (root / c.opener).string());
+        auto told = std::make_shared<std::promise<bool>>();
+        auto answer = told->get_future();
+        workspace->open("https://example.com/", [told](bool opened) { told->set_value(opened); });
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.opener;
+        EXPECT_EQ(answer.get(), c.opened) << c.opener;
+        if (std::string_view(c.opener) != "no-such-opener") {
+            EXPECT_NE(nextReport(), "") << c.opener << " ran";
+        }
+    }
 }
 
 TEST_F(LinuxWorkspaceTest, StartsTheHandlerOfASchemeWithoutALink) {

@@ -53,7 +53,7 @@ ui::Node summary(const MarketingReviewsResponse& answer, const text::Locale& loc
 ui::Node notConnected(const MarketingReviewsResponse& answer, std::shared_ptr<const Browser> browser) {
     ui::Node connect = ui::Button("Connect Google", [browser = std::move(browser), url = answer.connectUrl] {
         if (browser)
-            browser->open(url);
+            browser->open(url, "the page to connect Google");
     });
     return ui::Section({kit::Text("Connect your Google listing to see and answer your reviews here.",
                                   {.color = Palette::muted}),

@@ -61,16 +61,16 @@ struct BrowserTest : ::testing::Test {
 } // namespace
 
 TEST_F(BrowserTest, RefusedLinksAreDroppedWithoutTouchingTheWorkspace) {
-    browser.open("http://example.com/");
-    browser.open("mailto:someone@example.com");
-    browser.open("file://localhost/etc/passwd");
+    browser.open("http://example.com/", "the page");
+    browser.open("mailto:someone@example.com", "the page");
+    browser.open("file://localhost/etc/passwd", "the page");
     drain();
     EXPECT_TRUE(workspace->calls().empty());
 }
 
 TEST_F(BrowserTest, OpensWithTheDefaultBrowserLaterOnTheQueue) {
     workspace->setHandler("https", "firefox-esr.desktop");
-    browser.open("https://example.org/a");
+    browser.open("https://example.org/a", "the page");
     EXPECT_TRUE(workspace->calls().empty()); // returns before anything is looked up
     drain();
     const std::vector<Call> expected = {
@@ -82,12 +82,12 @@ TEST_F(BrowserTest, OpensWithTheDefaultBrowserLaterOnTheQueue) {
 
 TEST_F(BrowserTest, FallsBackToThePlainOpener) {
     // No default browser known.
-    browser.open("http://localhost:8080/");
+    browser.open("http://localhost:8080/", "the page");
     drain();
     // The default https handler is this program itself.
     workspace->setHandler("https", "tandro.desktop");
     workspace->setPlainOpenResult(false); // a failure is not reported
-    browser.open("https://example.org/b");
+    browser.open("https://example.org/b", "the page");
     drain();
     const std::vector<Call> expected = {
         {Call::Kind::lookup, std::string(Browser::probe), {}, {}},
@@ -98,10 +98,49 @@ TEST_F(BrowserTest, FallsBackToThePlainOpener) {
     EXPECT_EQ(workspace->calls(), expected);
 }
 
+// No handler took the link: the plain opener failed, or the default browser would not start and the opener
+// failed after it. The hook hears of it on the main queue, with what the link was for; an opened link is not
+// reported.
+TEST(BrowserUnopened, ALinkNoHandlerOpenedIsToldOnTheMainQueue) {
+    struct Case {
+        const char* handler; // the https handler the desktop names, if any
+        bool openerWorks;
+        bool told;
+    };
+    const Case cases[] = {
+        {nullptr, false, true},
+        {nullptr, true, false},
+        {"tandro.desktop", false, true},
+        {"browser.desktop", false, false},
+    };
+    for (const auto& c : cases) {
+        rt::test::World world;
+        auto workspace = std::make_shared<FakeWorkspace>("tandro.desktop");
+        if (c.handler)
+            workspace->setHandler("https", c.handler);
+        workspace->setPlainOpenResult(c.openerWorks);
+        std::vector<std::string> told;
+        bool onMain = true;
+        Browser browser{workspace, std::make_shared<app::OffMain>(app::OffMain::workspaceLabel),
+                        [&](const std::string& url, const std::string& purpose) {
+                            onMain = onMain && rt::onMainQueue();
+                            told.push_back(url + " " + purpose);
+                        }};
+        browser.open("https://example.org/new", "the page to add a business");
+        browser.open("http://example.org/", "a refused link"); // refused links say nothing
+        world.runUntilIdle();
+        EXPECT_EQ(told, c.told
+                            ? std::vector<std::string>{"https://example.org/new the page to add a business"}
+                            : std::vector<std::string>{})
+            << (c.handler ? c.handler : "no handler") << ", opener works: " << c.openerWorks;
+        EXPECT_TRUE(onMain);
+    }
+}
+
 TEST_F(BrowserTest, LinksOpenInCallOrder) {
     workspace->setHandler("https", "browser.desktop");
     for (const char* url : {"https://a.example/", "https://b.example/", "https://c.example/"})
-        browser.open(url);
+        browser.open(url, "the page");
     drain();
     std::vector<std::string> opened;
     for (const auto& call : workspace->calls()) {
@@ -118,8 +157,8 @@ TEST(BrowserOnItsQueue, WorkspaceCallsRunOffTheCallingThread) {
     auto runner = std::make_shared<app::OffMain>(app::OffMain::workspaceLabel);
     EXPECT_EQ(runner->queue().label(), "tandro.offmain.workspace");
     Browser browser{workspace, runner};
-    browser.open("https://a.example/");
-    browser.open("https://b.example/");
+    browser.open("https://a.example/", "the page");
+    browser.open("https://b.example/", "the page");
     ASSERT_TRUE(runner->queue().syncFor(rt::secs(60), [] {})); // the queue is serial: earlier jobs are done
     const auto calls = workspace->calls();
     ASSERT_EQ(calls.size(), 4u);
@@ -137,7 +176,7 @@ struct SlowMail final : platform::Workspace {
     std::atomic<int> starts = 0;
     std::optional<std::string> applicationToOpen(std::string_view) override { return std::nullopt; }
     std::string ownApplication() const override { return "tandro.desktop"; }
-    void open(std::string_view, std::string_view) override {}
+    bool open(std::string_view, std::string_view) override { return true; }
     bool open(std::string_view) override { return true; }
     bool startHandler(std::string_view) override {
         ++starts;

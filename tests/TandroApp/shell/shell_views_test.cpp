@@ -1,8 +1,10 @@
+#include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/shell/desktop_shell.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/shell/section_view.hpp"
 #include "TandroApp/shell/shell_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
+#include "platform/workspace/fake_workspace.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/test/host.hpp"
@@ -25,10 +27,12 @@ TEST_F(ShellViews, SpaceRowsShowRolesHintsAndTheCheckmark) {
     signedInWith({"b-1", "b-2", "b-3"});
     session->businesses.mutate([](auto& list) { list[1].demo = true; });
     int picked = 0;
-    std::vector<std::string> opened;
+    auto workspace = std::make_shared<platform::FakeWorkspace>();
+    workspace->setHandler("https", "browser.desktop");
+    auto browser = std::make_shared<const Browser>(
+        workspace, std::make_shared<app::OffMain>(app::OffMain::workspaceLabel));
     ui::test::Host host;
-    host.changeEnvironment(
-        [&](ui::Environment& env) { env.openURL = [&](const std::string& u) { opened.push_back(u); }; });
+    host.changeEnvironment([&](ui::Environment& env) { env.set(browserEnvironment, browser); });
     host.mount(SpaceRows{session, [&] { ++picked; }});
     EXPECT_TRUE(host.has(by::text("Businesses")));
     EXPECT_TRUE(host.find(by::text("Businesses")).hasTrait(ui::AccessibilityTrait::header));
@@ -46,7 +50,10 @@ TEST_F(ShellViews, SpaceRowsShowRolesHintsAndTheCheckmark) {
     host.find(by::text("name of b-3")).tap(); // already current: still picks
     EXPECT_EQ(picked, 2);
     host.find(by::text("Add a business")).tap();
-    EXPECT_EQ(opened, std::vector<std::string>{"https://api.example.com"});
+    world.runUntilIdle();
+    const auto calls = workspace->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].url, "https://api.example.com");
     EXPECT_EQ(picked, 3);
 }
 
