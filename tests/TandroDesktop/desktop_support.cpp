@@ -320,15 +320,28 @@ std::vector<const Desktop*>& desktopsMade() {
 
 } // namespace
 
+const char* nameOf(WindowManager manager) {
+    switch (manager) {
+    case WindowManager::openbox:
+        return "openbox";
+    case WindowManager::mutter:
+        return "mutter";
+    case WindowManager::metacity:
+        return "metacity";
+    }
+    return "openbox";
+}
+
 // The screen of a desktop at twice the density, so that the windows fit at QT_SCALE_FACTOR=2 too.
-Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
+Desktop::Desktop(const std::string& screen, WindowManager manager) : server_(screen + "x24") {
     desktopsMade().push_back(this);
     if (server_.display().empty()) {
         missing_ = "Xvfb could not be started";
         return;
     }
-    if (!onPath("openbox")) {
-        missing_ = "openbox (the window manager) is not installed";
+    const std::string name = nameOf(manager);
+    if (!onPath(name)) {
+        missing_ = name + " (the window manager) is not installed";
         return;
     }
     c_ = xcb_connect(server_.display().c_str(), nullptr);
@@ -344,7 +357,18 @@ Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
     xcb_flush(c_);
 
     const auto env = environmentWith({{"DISPLAY", server_.display()}});
-    windowManager_.start({"openbox", "--sm-disable"}, env);
+    switch (manager) {
+    case WindowManager::openbox:
+        windowManager_.start({"openbox", "--sm-disable"}, env);
+        break;
+    case WindowManager::mutter:
+        // As an X11 window manager (and compositing manager) on the X server, as GNOME on Xorg runs it.
+        windowManager_.start({"mutter", "--x11", "--replace", "--sm-disable"}, env);
+        break;
+    case WindowManager::metacity:
+        windowManager_.start({"metacity", "--replace", "--sm-disable"}, env);
+        break;
+    }
     const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
     const bool managed = waitFor(
         [&] {
@@ -356,7 +380,7 @@ Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
         },
         10s);
     if (!managed) {
-        missing_ = "openbox did not start";
+        missing_ = name + " did not start";
         return;
     }
 
@@ -796,10 +820,17 @@ bool Desktop::ready(const ShownWindow& w) const {
     std::free(a);
     if (!mapped)
         return false;
-    // Framed: the window manager has taken the window into a frame of its own (with or without decorations).
+    // Framed: the window manager has taken the window into a frame of its own (with or without decorations);
+    // GNOME's window manager frames only decorated windows, and marks the others it manages (WM_STATE).
     const xcb_window_t top = topLevelOf(w.id);
-    if (top == w.id && !w.popup)
-        return false;
+    if (top == w.id && !w.popup) {
+        auto* state = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w.id, atom("WM_STATE"), atom("WM_STATE"), 0, 2), nullptr);
+        const bool managed = state && xcb_get_property_value_length(state) > 0;
+        std::free(state);
+        if (!managed)
+            return false;
+    }
     auto* p = xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
     const bool active = p && xcb_get_property_value_length(p) == 4 &&
@@ -1143,9 +1174,26 @@ bool Desktop::act(
     return took;
 }
 
+namespace {
+
+std::optional<WindowManager>& chosenManager() {
+    static std::optional<WindowManager> chosen;
+    return chosen;
+}
+
+} // namespace
+
 Desktop& desktop() {
-    static Desktop d;
+    static Desktop d("2560x1600", chosenManager().value_or(WindowManager::openbox));
+    if (!chosenManager())
+        chosenManager() = WindowManager::openbox;
     return d;
+}
+
+bool chooseWindowManager(WindowManager manager) {
+    if (!chosenManager())
+        chosenManager() = manager;
+    return *chosenManager() == manager;
 }
 
 WaylandDesktop::WaylandDesktop(int scale, int width, int height, Output where)

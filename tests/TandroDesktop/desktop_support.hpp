@@ -115,10 +115,16 @@ enum class Compositing {
     manager,
 };
 
+// The window manager a desktop runs: openbox, or GNOME's own as a plain X11 window manager (mutter, GNOME's
+// compositing window manager, and metacity, the one before it), which keep their own conventions (focus
+// stealing prevention, a window activated on another workspace shown there).
+enum class WindowManager { openbox, mutter, metacity };
+[[nodiscard]] const char* nameOf(WindowManager manager);
+
 class Desktop {
 public:
     // A screen of that size ("800x480"); the shared desktop's is large.
-    explicit Desktop(const std::string& screen = "2560x1600");
+    explicit Desktop(const std::string& screen = "2560x1600", WindowManager manager = WindowManager::openbox);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -261,6 +267,9 @@ private:
 
 // The one desktop of the test program.
 Desktop& desktop();
+// The window manager the one desktop runs, chosen before it is first made (a test run alone, as ctest runs
+// each, may choose another than openbox); false when it was made with another.
+bool chooseWindowManager(WindowManager manager);
 
 // Another program on the desktop: a client of the test's own, on a connection of its own, with one plain
 // window that takes the keyboard as the window manager gives it. Its window goes with it.

@@ -4,6 +4,9 @@
 // the screen, its frame and title bar too, as the window manager says its frame is (_NET_FRAME_EXTENTS).
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
+#include "ui/qt/x11_atom.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,15 @@ TEST_P(PlacementJourney, EveryWindowOpensWholeOnTheScreen) {
 // screen.
 struct FirstRunJourney : ::testing::TestWithParam<std::string> {};
 
+// A home for the program on a desktop of the test's own, read over its accessibility bus.
+void onTheDesktop(Home& home, const tandro::test::Desktop& desk) {
+    home.env["DISPLAY"] = desk.display();
+    home.env["QT_QPA_PLATFORM"] = "xcb";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desk.busAddress();
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    home.env.erase("QT_SCALE_FACTOR");
+}
+
 bool overlaps(const tandro::test::AccessibleNode& a, const tandro::test::AccessibleNode& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -264,11 +276,7 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
     if (!desk.missing().empty() || !desk.accessibilityMissing().empty())
         GTEST_SKIP() << desk.missing() << desk.accessibilityMissing();
     Home home;
-    home.env["DISPLAY"] = desk.display();
-    home.env["QT_QPA_PLATFORM"] = "xcb";
-    home.env["DBUS_SESSION_BUS_ADDRESS"] = desk.busAddress();
-    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    home.env.erase("QT_SCALE_FACTOR");
+    onTheDesktop(home, desk);
     Program program(home, {"-TandroLaunch", "demo"});
     const auto firstRun = [&]() -> std::optional<ShownWindow> {
         for (const ShownWindow& w : desk.windows(program.pid))
@@ -382,6 +390,145 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
     desk.click(done->x + done->width / 2, done->y + done->height / 2);
     EXPECT_TRUE(waitFor([&] { return !firstRun().has_value(); }, 10s)) << "Done closes the first-run window";
 }
+
+// GTK's own file chooser (GNOME's desktop, where Qt leaves its dialogs to GTK) on the least screen, with a
+// panel along its bottom edge, under openbox and under GNOME's window manager: the chooser's frame lies
+// inside the work area the panel leaves, and it keeps its title.
+struct FileChooserJourney : ::testing::TestWithParam<tandro::test::WindowManager> {};
+
+TEST_P(FileChooserJourney, GtksChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
+    using tandro::test::AccessibleNode;
+    using tandro::test::ShownWindow;
+    tandro::test::Desktop desk("800x480", GetParam());
+    if (!desk.missing().empty() || !desk.accessibilityMissing().empty())
+        GTEST_SKIP() << desk.missing() << desk.accessibilityMissing();
+    // A panel 40 pixels tall along the bottom edge, as a desktop's own (a dock that reserves its strip).
+    constexpr int panel = 40;
+    xcb_connection_t* c = xcb_connect(desk.display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto atom = [c](const char* name) { return tandro::ui::qt::x11Atom(c, name); };
+    const xcb_window_t dock = xcb_generate_id(c);
+    const std::uint32_t white[] = {screen->white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, screen->root, 0, 480 - panel, 800, panel, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, white);
+    const xcb_atom_t dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &dockType);
+    const std::uint32_t strut[12] = {0, 0, 0, panel, 0, 0, 0, 0, 0, 0, 0, 799};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
+                        strut);
+    // The work area of the first workspace, as the window manager says it is (_NET_WORKAREA).
+    std::vector<std::uint32_t> area;
+    const auto reserved = [&] {
+        auto* p = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        area.clear();
+        if (p && p->format == 32 && xcb_get_property_value_length(p) >= 16) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+            area.assign(v, v + 4);
+        }
+        std::free(p);
+        return area.size() == 4 && area[3] == 480 - panel;
+    };
+    // A window manager still starting may map the panel before it reads its strip: mapped again, it reads it.
+    bool kept = false;
+    for (int attempt = 0; attempt < 5 && !kept; ++attempt) {
+        xcb_map_window(c, dock);
+        xcb_flush(c);
+        kept = waitFor(reserved, 3s);
+        if (!kept) {
+            xcb_unmap_window(c, dock);
+            xcb_flush(c);
+        }
+    }
+    ASSERT_TRUE(kept) << "the window manager keeps the panel's strip out of the work area: "
+                      << (area.size() == 4 ? std::to_string(area[2]) + "x" + std::to_string(area[3])
+                                           : "none");
+
+    Home home;
+    onTheDesktop(home, desk);
+    home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
+    // GTK's chooser reads the desktop's types, icons and its own settings' schemas from the data folders.
+    for (const char* shared : {"mime", "icons", "glib-2.0"})
+        std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
+                                                  home.dir.path() / "share" / shared);
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
+    const auto titled = [&](const std::string& title) -> std::optional<ShownWindow> {
+        for (const ShownWindow& w : desk.windows(program.pid))
+            if (!w.popup && w.title == title)
+                return w;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] { return titled("Ask tandro").has_value(); }, 30s)) << "the chat opens";
+    const AccessibleNode* add = nullptr;
+    std::optional<AccessibleNode> tree;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desk.accessibleTree(program.pid);
+            add = tree ? tree->find([](const AccessibleNode& n) {
+                return n.showing && n.role == "push button" && n.name == "Add a photo or file";
+            })
+                       : nullptr;
+            return add != nullptr;
+        },
+        60s))
+        << "the chat offers its + menu";
+    ASSERT_TRUE(waitFor([&] { return desk.focus(*titled("Ask tandro")); }, 20s))
+        << "the chat has the keyboard";
+    desk.click(add->x + add->width / 2, add->y + add->height / 2);
+    std::optional<ShownWindow> menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            menu.reset();
+            for (const auto& w : desk.windows(program.pid))
+                if (w.popup)
+                    menu = w;
+            const auto picture = menu ? desk.picture(*menu) : std::nullopt;
+            return picture && picture->colours() > 2;
+        },
+        10s))
+        << "the + menu opens";
+    // Its second item, "Choose a file" (the items are not on the accessibility bus).
+    desk.click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+    std::optional<ShownWindow> chooser;
+    ASSERT_TRUE(waitFor([&] { return (chooser = titled("Choose files")).has_value(); }, 30s))
+        << "GTK's chooser opens, titled by what it is for";
+    const auto inside = [&](const ShownWindow& w, const std::vector<std::uint32_t>& frame) {
+        const int left = w.x - static_cast<int>(frame[0]), right = w.x + w.width + static_cast<int>(frame[1]);
+        const int top = w.y - static_cast<int>(frame[2]),
+                  bottom = w.y + w.height + static_cast<int>(frame[3]);
+        return left >= static_cast<int>(area[0]) && top >= static_cast<int>(area[1]) &&
+               right <= static_cast<int>(area[0] + area[2]) && bottom <= static_cast<int>(area[1] + area[3]);
+    };
+    std::vector<std::uint32_t> frame;
+    const bool fits = waitFor(
+        [&] {
+            chooser = titled("Choose files");
+            frame = chooser ? desk.frameExtents(*chooser) : std::vector<std::uint32_t>{};
+            return chooser && frame.size() == 4 && inside(*chooser, frame);
+        },
+        20s);
+    ASSERT_TRUE(chooser) << "the chooser stays open";
+    EXPECT_TRUE(fits) << "the chooser at " << chooser->x << "," << chooser->y << " " << chooser->width << "x"
+                      << chooser->height << " (frame " << (frame.size() == 4 ? std::to_string(frame[2]) : "?")
+                      << " above, " << (frame.size() == 4 ? std::to_string(frame[3]) : "?")
+                      << " below) runs out of the work area " << area[0] << "," << area[1] << " " << area[2]
+                      << "x" << area[3];
+    if (auto shot = desk.picture(*chooser))
+        shot->savePng(std::string(TANDRO_BINARY_DIR) + "/test-artifacts/journeys/file-chooser-800x480-" +
+                      tandro::test::nameOf(GetParam()) + ".png");
+    desk.chord({}, XKB_KEY_Escape);
+    EXPECT_TRUE(waitFor([&] { return !titled("Choose files"); }, 20s)) << "Escape closes the chooser";
+    xcb_disconnect(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FileChooserJourney,
+                         ::testing::Values(tandro::test::WindowManager::openbox,
+                                           tandro::test::WindowManager::mutter),
+                         [](const auto& info) { return std::string(tandro::test::nameOf(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(ShortScreens, FirstRunJourney, ::testing::Values("1024x600", "800x480"),
                          [](const auto& info) { return info.param; });
