@@ -23,7 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tandro::test;
 
+// How the desktop brings a window from another workspace: openbox's way, the window moved to the workspace
+// shown (the person's workspace stays), or GNOME's, the person taken to the window's workspace.
+enum class Convention { moveTheWindow, switchToIt };
+
 struct KeyboardJourney : ProgramOnTheTestDesktop {
+    // The table of how the program is asked for by where its window is (below).
+    void table(Convention convention);
     // Whether the program's main window shows within `limit`.
     bool mainShows(std::chrono::milliseconds limit) const {
         return waitFor(
@@ -621,9 +627,30 @@ private:
 
 // Whatever asks for the program while another program has the keyboard (a later start, the tray's icon and
 // its "Open tandro", a handed link) brings the main window to the person, on the workspace they are looking
-// at, with the keyboard: from minimized, from behind the other program, from another workspace (the window
-// is moved to the one shown; the person's workspace stays), and from the tray it was closed to.
+// at, with the keyboard: from minimized, from behind the other program, from another workspace (as the
+// desktop's convention has it), and from the tray it was closed to.
 TEST_F(KeyboardJourney, WhateverAsksForTheProgramBringsItsWindowToThePerson) {
+    table(Convention::moveTheWindow);
+}
+
+// The same under a GNOME-like desktop: GNOME's window manager (mutter, as an X11 window manager), which
+// shows the window's workspace when a window there is brought.
+struct GnomeLikeKeyboardJourney : KeyboardJourney {
+    void SetUp() override {
+        // The one desktop of the run would keep mutter for the tests after this one: it runs alone, as ctest
+        // runs each test.
+        if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1 ||
+            !chooseWindowManager(WindowManager::mutter))
+            GTEST_SKIP() << "GNOME's window manager runs for a test run alone, as ctest runs each";
+        KeyboardJourney::SetUp();
+    }
+};
+
+TEST_F(GnomeLikeKeyboardJourney, WhateverAsksForTheProgramBringsItsWindowToThePerson) {
+    table(Convention::switchToIt);
+}
+
+void KeyboardJourney::table(Convention convention) {
     const std::string noTray = desktop().showTray();
     start({"-TandroLaunch", "demo"});
     auto main = mainAlone();
@@ -688,19 +715,22 @@ TEST_F(KeyboardJourney, WhateverAsksForTheProgramBringsItsWindowToThePerson) {
                     },
                     20s));
             }
+            // Where the person looks once it is brought: the workspace shown, or the window's own.
+            const std::uint32_t there = convention == Convention::switchToIt ? 0 : shown;
             EXPECT_TRUE(waitFor(
                 [&] {
                     return !desktop().minimized(*main) && desktop().ready(*main) && inFront(*main) &&
-                           workspaces.on(*main) == shown;
+                           workspaces.on(*main) == there && workspaces.current() == there;
                 },
                 20s))
-                << "the main window is in front with the keyboard, on the workspace shown";
-            EXPECT_EQ(workspaces.current(), shown) << "the person's workspace stays as it was";
+                << "the main window is in front with the keyboard, on the workspace shown; it is on "
+                << workspaces.on(*main).value_or(99) << ", workspace " << workspaces.current().value_or(99)
+                << " shown";
             EXPECT_FALSE(workspaces.demandsAttention(*main));
             // Nor is anything left on it of the program's asking.
             EXPECT_TRUE(waitFor([&] { return !workspaces.has(*main, "_TANDRO_SERVER_TIME"); }, 10s))
                 << "the note of the server's time stays on the window";
-            if (shown != 0) {
+            if (there != 0) {
                 ASSERT_TRUE(workspaces.move(*main, 0));
             }
         }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <QGuiApplication>
@@ -39,6 +40,30 @@ std::optional<std::uint32_t> cardinal(xcb_connection_t* c, xcb_window_t w, xcb_a
         value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
     std::free(reply);
     return value;
+}
+
+// Whether the window manager is GNOME's (GNOME Shell, mutter, or metacity before it), by the name its check
+// window gives (_NET_SUPPORTING_WM_CHECK). GNOME takes the person to a window's workspace when the window is
+// brought, rather than the window to theirs.
+bool gnomeWindowManager(xcb_connection_t* c, xcb_window_t root) {
+    static const xcb_atom_t check = x11Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    static const xcb_atom_t name = x11Atom(c, "_NET_WM_NAME");
+    static const xcb_atom_t utf8 = x11Atom(c, "UTF8_STRING");
+    auto* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (manager == XCB_WINDOW_NONE)
+        return false;
+    reply = xcb_get_property_reply(c, xcb_get_property(c, 0, manager, name, utf8, 0, 64), nullptr);
+    std::string named;
+    if (reply && reply->format == 8)
+        named.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return named == "GNOME Shell" || named.starts_with("Mutter") || named == "Metacity";
 }
 
 // A client message to the root window, as EWMH has the window manager's requests sent.
@@ -105,8 +130,9 @@ void toCurrentWorkspace(QWindow& window) {
     if (!window.isVisible()) {
         // About to be mapped: the window manager reads where it goes as it takes the window.
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &*now);
-    } else if (on) {
-        // Source 1: an application's request.
+    } else if (on && !gnomeWindowManager(c, root)) {
+        // Source 1: an application's request. GNOME's window manager shows the window's workspace as the
+        // window asks for the keyboard next, as GNOME brings every window: it is left where it is.
         toWindowManager(c, root, id, desktop, {*now, 1});
     }
     xcb_flush(c);
