@@ -628,7 +628,8 @@ private:
 // Whatever asks for the program while another program has the keyboard (a later start, the tray's icon and
 // its "Open tandro", a handed link) brings the main window to the person, on the workspace they are looking
 // at, with the keyboard: from minimized, from behind the other program, from another workspace (as the
-// desktop's convention has it), and from the tray it was closed to.
+// desktop's convention has it), and from the tray it was closed to; the hot key brings the Ask palette there
+// with the keyboard, wherever the main window is.
 TEST_F(KeyboardJourney, WhateverAsksForTheProgramBringsItsWindowToThePerson) {
     table(Convention::moveTheWindow);
 }
@@ -652,6 +653,12 @@ TEST_F(GnomeLikeKeyboardJourney, WhateverAsksForTheProgramBringsItsWindowToThePe
 
 void KeyboardJourney::table(Convention convention) {
     const std::string noTray = desktop().showTray();
+    // The desktop's own shortcuts hold both builds' Ask chords, Alt+Space (the window manager's window menu)
+    // and Super+Space (GNOME's input sources): the program takes its first other chord, Super+Alt+Space,
+    // which the hot key's row presses.
+    OtherProgram shortcuts("Shortcuts");
+    shortcuts.holdChord(XCB_MOD_MASK_1, XKB_KEY_space);
+    shortcuts.holdChord(XCB_MOD_MASK_4, XKB_KEY_space);
     start({"-TandroLaunch", "demo"});
     auto main = mainAlone();
     ASSERT_TRUE(main) << "the main window comes to the front";
@@ -662,6 +669,7 @@ void KeyboardJourney::table(Convention convention) {
         const char* name;
         bool tray;
         std::function<bool()> ask;
+        bool palette = false; // it brings the Ask palette, not the main window
     };
     const Way ways[] = {
         {"a later start", false, [&] { return Program(home, {}).exited(20s) == std::optional<int>(0); }},
@@ -669,6 +677,12 @@ void KeyboardJourney::table(Convention convention) {
          [&] { return Program(home, {"tandro://me"}).exited(20s) == std::optional<int>(0); }},
         {"the tray's icon", true, [] { return desktop().clickTrayIcon(); }},
         {"the tray's Open tandro", true, [] { return desktop().chooseTrayItem("Open tandro"); }},
+        {"the hot key", false,
+         [] {
+             desktop().chord({XKB_KEY_Super_L, XKB_KEY_Alt_L}, XKB_KEY_space);
+             return true;
+         },
+         true},
     };
     const std::pair<Place, const char*> places[] = {{Place::minimized, "minimized"},
                                                     {Place::behind, "behind another program"},
@@ -704,6 +718,26 @@ void KeyboardJourney::table(Convention convention) {
             }
             ASSERT_TRUE(otherInFront(notes, true)) << "another program has the keyboard";
             ASSERT_TRUE(way.ask()) << "the program is asked for";
+            if (way.palette) {
+                // The palette comes to the workspace shown, with the keyboard, wherever the main window is.
+                std::optional<ShownWindow> palette;
+                EXPECT_TRUE(waitFor(
+                    [&] {
+                        palette = titled("Ask tandro");
+                        const auto on = palette ? workspaces.on(*palette) : std::nullopt;
+                        return palette && desktop().ready(*palette) && (on == shown || on == 0xFFFFFFFFu) &&
+                               workspaces.current() == shown;
+                    },
+                    20s))
+                    << "the palette is in front with the keyboard, on the workspace shown: "
+                    << (palette ? (desktop().ready(*palette) ? "ready" : "not ready") : "no palette")
+                    << ", on " << (palette ? workspaces.on(*palette).value_or(99) : 99) << ", workspace "
+                    << workspaces.current().value_or(99) << " shown";
+                desktop().chord({}, XKB_KEY_Escape);
+                ASSERT_TRUE(waitFor([&] { return !titled("Ask tandro"); }, 10s))
+                    << "Escape closes the palette";
+                continue;
+            }
             // Closed to the tray, it comes back as a window of its own.
             if (place == Place::closedToTheTray) {
                 ASSERT_TRUE(waitFor(
