@@ -1233,4 +1233,35 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
         out->savePng(artifact("wayland-ask-after-done"));
 }
 
+// On a Wayland desktop a later start hands over the activation token it was launched with
+// (XDG_ACTIVATION_TOKEN), as a launcher or a notification's action starts it: it ends at once, and the
+// running program's main window shows on the output. weston has no activation of its own (it takes the
+// keyboard to a window only from the person), so what the token does there is the compositor's.
+TEST(WaylandJourney, ALaterStartWithAnActivationTokenHandsItOver) {
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey waits for the program over AT-SPI";
+    WaylandDesktop wayland;
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
+    Home home;
+    home.env.erase("DISPLAY");
+    home.env["WAYLAND_DISPLAY"] = wayland.display();
+    home.env["QT_QPA_PLATFORM"] = "wayland";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    Program program(home, {"-TandroLaunch", "demo"});
+    const auto mainShown = [&] {
+        for (const auto& w : wayland.windows())
+            if (w.pid == program.pid && w.role == "xdg_toplevel" && w.title.starts_with("Home"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(mainShown, 30s)) << "the main window shows";
+    home.env["XDG_ACTIVATION_TOKEN"] = "tandro-journey-token";
+    EXPECT_EQ(Program(home, {}).exited(20s), std::optional<int>(0)) << "the later start hands over and ends";
+    home.env.erase("XDG_ACTIVATION_TOKEN");
+    EXPECT_TRUE(waitFor(mainShown, 10s)) << "the main window shows on the output";
+    EXPECT_FALSE(program.exited(0ms)) << "the program runs on";
+}
+
 } // namespace
