@@ -9,6 +9,7 @@
 // of its windows, so each window is judged on the output where the compositor put it: where no other window
 // covers it, it is drawn and not the empty desktop. The Ask panel's window is clear around its rounded frame
 // there.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 #include "tests/support/loopback_server.hpp"
@@ -610,11 +611,7 @@ TEST(WaylandAskPanel, GrowsWhereTheCompositorHasIt) {
     if (!wayland.missing().empty())
         GTEST_SKIP() << wayland.missing() << "; the Wayland screen tests need weston and qt6-wayland";
     Home home;
-    home.env.erase("DISPLAY");
-    home.env["WAYLAND_DISPLAY"] = wayland.display();
-    home.env["QT_QPA_PLATFORM"] = "wayland";
-    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    useTheWaylandDesktop(home, wayland);
     Program program(home, demoWith({"-TandroOpen", "palette"}));
     const auto panel = [&]() -> std::optional<ScreenRect> {
         for (const auto& w : wayland.windows())

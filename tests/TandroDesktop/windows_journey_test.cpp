@@ -1208,11 +1208,7 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     if (!wayland.missing().empty())
         GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
     Home home;
-    home.env.erase("DISPLAY");
-    home.env["WAYLAND_DISPLAY"] = wayland.display();
-    home.env["QT_QPA_PLATFORM"] = "wayland";
-    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    useTheWaylandDesktop(home, wayland);
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     const std::string firstRun = "Let tandro work on this computer";
     const auto shown = [&](const std::string& title) {
@@ -1244,11 +1240,7 @@ TEST(WaylandJourney, ALaterStartWithAnActivationTokenHandsItOver) {
     if (!wayland.missing().empty())
         GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
     Home home;
-    home.env.erase("DISPLAY");
-    home.env["WAYLAND_DISPLAY"] = wayland.display();
-    home.env["QT_QPA_PLATFORM"] = "wayland";
-    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    useTheWaylandDesktop(home, wayland);
     Program program(home, {"-TandroLaunch", "demo"});
     const auto mainShown = [&] {
         for (const auto& w : wayland.windows())
