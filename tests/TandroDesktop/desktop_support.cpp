@@ -326,8 +326,6 @@ const char* nameOf(WindowManager manager) {
         return "openbox";
     case WindowManager::mutter:
         return "mutter";
-    case WindowManager::metacity:
-        return "metacity";
     }
     return "openbox";
 }
@@ -364,9 +362,6 @@ Desktop::Desktop(const std::string& screen, WindowManager manager) : server_(scr
     case WindowManager::mutter:
         // As an X11 window manager (and compositing manager) on the X server, as GNOME on Xorg runs it.
         windowManager_.start({"mutter", "--x11", "--replace", "--sm-disable"}, env);
-        break;
-    case WindowManager::metacity:
-        windowManager_.start({"metacity", "--replace", "--sm-disable"}, env);
         break;
     }
     const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");

@@ -115,10 +115,9 @@ enum class Compositing {
     manager,
 };
 
-// The window manager a desktop runs: openbox, or GNOME's own as a plain X11 window manager (mutter, GNOME's
-// compositing window manager, and metacity, the one before it), which keep their own conventions (focus
-// stealing prevention, a window activated on another workspace shown there).
-enum class WindowManager { openbox, mutter, metacity };
+// The window manager a desktop runs: openbox, or GNOME's own (mutter) as a plain X11 window manager, which
+// keeps GNOME's conventions (focus stealing prevention, a window activated on another workspace shown there).
+enum class WindowManager { openbox, mutter };
 [[nodiscard]] const char* nameOf(WindowManager manager);
 
 class Desktop {
