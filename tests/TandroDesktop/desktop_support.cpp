@@ -30,6 +30,20 @@
 
 namespace tandro::test {
 
+void askWindowManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                      std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        event.data.data32[i] = data[i];
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -748,16 +762,8 @@ bool Desktop::chooseTrayItem(const std::string& label) const {
 }
 
 void Desktop::closeWindow(const ShownWindow& w) const {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w.id;
-    event.type = atom("_NET_CLOSE_WINDOW");
-    event.data.data32[0] = XCB_CURRENT_TIME;
-    event.data.data32[1] = 2; // asked for by the person (a pager)
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c_);
+    // Asked for by the person (a pager: source 2).
+    askWindowManager(c_, root_, w.id, atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2});
 }
 
 std::optional<WindowPicture> Desktop::imageOf(xcb_drawable_t d, int x, int y, int width, int height) const {
@@ -926,16 +932,8 @@ OtherProgram::~OtherProgram() {
 }
 
 void Desktop::sendActivation(const ShownWindow& w) const {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w.id;
-    event.type = atom("_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 2; // asked for by the person (a pager)
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c_);
+    // Asked for by the person (a pager: source 2).
+    askWindowManager(c_, root_, w.id, atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME});
 }
 
 bool Desktop::activate(const ShownWindow& w) const {
@@ -996,18 +994,10 @@ void Desktop::wheel(int x, int y, int clicks) const {
 }
 
 void Desktop::moveByWindowManager(const ShownWindow& w, int x, int y) const {
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = w.id;
-    e.type = atom("_NET_MOVERESIZE_WINDOW");
     // The window's own gravity (0), x and y given, from a pager (source 2).
-    e.data.data32[0] = (1u << 8) | (1u << 9) | (2u << 12);
-    e.data.data32[1] = static_cast<std::uint32_t>(x);
-    e.data.data32[2] = static_cast<std::uint32_t>(y);
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c_);
+    askWindowManager(
+        c_, root_, w.id, atom("_NET_MOVERESIZE_WINDOW"),
+        {(1u << 8) | (1u << 9) | (2u << 12), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)});
 }
 
 std::vector<std::uint32_t> Desktop::frameExtents(const ShownWindow& w) const {
@@ -1339,15 +1329,7 @@ void AppearancePortal::turnDark() {
 }
 
 void Desktop::minimize(const ShownWindow& w) const {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w.id;
-    event.type = atom("WM_CHANGE_STATE");
-    event.data.data32[0] = 3; // IconicState
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c_);
+    askWindowManager(c_, root_, w.id, atom("WM_CHANGE_STATE"), {3}); // IconicState
 }
 
 bool Desktop::minimized(const ShownWindow& w) const {
@@ -1361,17 +1343,7 @@ bool Desktop::minimized(const ShownWindow& w) const {
 
 bool Desktop::showWorkspace(int index, int count) const {
     const auto ask = [&](const char* what, std::uint32_t value) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = root_;
-        event.type = atom(what);
-        event.data.data32[0] = value;
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(c_);
+        askWindowManager(c_, root_, root_, atom(what), {value, XCB_CURRENT_TIME});
     };
     const auto number = [&](const char* what) {
         auto* p = xcb_get_property_reply(

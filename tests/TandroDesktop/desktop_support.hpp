@@ -4,6 +4,7 @@
 // them, the screen as a person sees it, and the program's tree as a screen reader reads it over AT-SPI.
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,10 @@
 #include "tests/support/x_server.hpp"
 
 namespace tandro::test {
+
+/// Asks the window manager about `window` by a client message to the root window, as a pager does.
+void askWindowManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                      std::array<std::uint32_t, 5> data);
 
 // A process the desktop started, ended with it.
 class Child {

@@ -608,17 +608,7 @@ private:
         return v;
     }
     void ask(xcb_window_t w, const char* type, std::uint32_t value, std::uint32_t source = 0) const {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = w;
-        e.type = atom(type);
-        e.data.data32[0] = value;
-        e.data.data32[1] = source;
-        xcb_send_event(c_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-        xcb_flush(c_);
+        tandro::test::askWindowManager(c_, root_, w, atom(type), {value, source});
     }
 
     xcb_connection_t* c_;
