@@ -47,7 +47,13 @@ std::vector<AccessibleReader::Element> elementsOf(GVariant* array) {
 } // namespace
 
 AccessibleReader::AccessibleReader(std::string sessionBus, std::chrono::milliseconds bound)
-    : sessionBus_(std::move(sessionBus)), bound_(bound) {}
+    : sessionBus_(std::move(sessionBus)), bound_(bound) {
+    // libatspi registers the type of its roles, which names them, on the first call that names one,
+    // unguarded: readers on two threads at once would register it twice and name no role again. It is
+    // registered once, and kept.
+    static const gpointer roles = g_type_class_ref(atspi_role_get_type());
+    (void)roles;
+}
 
 AccessibleReader::~AccessibleReader() {
     if (connection_)
@@ -184,15 +190,10 @@ std::vector<AccessibleReader::Element> AccessibleReader::programs(pid_t pid) {
             g_variant_get(owner.v, "(u)", &id);
         if (!owner || id != static_cast<guint32>(pid))
             continue;
-        if (Reply kit{call(app, "org.freedesktop.DBus.Properties", "Get",
-                           g_variant_new("(ss)", "org.a11y.atspi.Application", "ToolkitName"), "(v)")}) {
-            GVariant* value = nullptr;
-            g_variant_get(kit.v, "(v)", &value);
-            if (!g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ||
-                std::string(g_variant_get_string(value, nullptr)) != "Qt")
+        if (Reply kit{property(app, "org.a11y.atspi.Application", "ToolkitName")})
+            if (!g_variant_is_of_type(kit.v, G_VARIANT_TYPE_STRING) ||
+                std::string(g_variant_get_string(kit.v, nullptr)) != "Qt")
                 strict_.insert(app.bus);
-            g_variant_unref(value);
-        }
         out.push_back(app);
     }
     return out;
@@ -227,18 +228,20 @@ std::optional<std::string> AccessibleReader::role(const Element& e) {
     return out;
 }
 
-std::string AccessibleReader::name(const Element& e) {
+GVariant* AccessibleReader::property(const Element& e, const char* interface, const char* name) {
     Reply reply(
-        call(e, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kAccessible, "Name"), "(v)"));
-    std::string out;
-    if (reply) {
-        GVariant* value = nullptr;
+        call(e, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name), "(v)"));
+    GVariant* value = nullptr;
+    if (reply)
         g_variant_get(reply.v, "(v)", &value);
-        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
-            out = g_variant_get_string(value, nullptr);
-        g_variant_unref(value);
-    }
-    return out;
+    return value;
+}
+
+std::string AccessibleReader::name(const Element& e) {
+    Reply value(property(e, kAccessible, "Name"));
+    return value && g_variant_is_of_type(value.v, G_VARIANT_TYPE_STRING)
+               ? g_variant_get_string(value.v, nullptr)
+               : std::string();
 }
 
 std::optional<std::vector<guint32>> AccessibleReader::states(const Element& e) {
@@ -279,13 +282,9 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
         const bool field =
             hasState(*words, ATSPI_STATE_EDITABLE) || node.role == "text" || node.role == "entry";
         if (field && has("org.a11y.atspi.Text"))
-            if (Reply count{call(e, "org.freedesktop.DBus.Properties", "Get",
-                                 g_variant_new("(ss)", "org.a11y.atspi.Text", "CharacterCount"), "(v)")}) {
-                GVariant* value = nullptr;
-                g_variant_get(count.v, "(v)", &value);
+            if (Reply count{property(e, "org.a11y.atspi.Text", "CharacterCount")}) {
                 const gint n =
-                    g_variant_is_of_type(value, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(value) : 0;
-                g_variant_unref(value);
+                    g_variant_is_of_type(count.v, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(count.v) : 0;
                 if (n > 0)
                     if (Reply text{
                             call(e, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, n), "(s)")}) {
@@ -322,6 +321,52 @@ std::optional<AccessibleNode> AccessibleReader::tree(const Element& root) {
     if (!readNode(root, 0, node) || node.role.empty())
         return std::nullopt;
     return node;
+}
+
+gint AccessibleReader::childCount(const Element& e) {
+    Reply count(property(e, kAccessible, "ChildCount"));
+    return count && g_variant_is_of_type(count.v, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(count.v) : 0;
+}
+
+std::optional<AccessibleReader::Element> AccessibleReader::childAt(const Element& e, gint index) {
+    Reply child(call(e, kAccessible, "GetChildAtIndex", g_variant_new("(i)", index), "((so))"));
+    if (!child)
+        return std::nullopt;
+    const gchar* bus = nullptr;
+    const gchar* path = nullptr;
+    g_variant_get(child.v, "((&s&o))", &bus, &path);
+    // A child that went since the count is told as the null element.
+    if (std::string(path) == "/org/a11y/atspi/null")
+        return std::nullopt;
+    return Element{bus, path};
+}
+
+std::optional<int> AccessibleReader::walk(const Element& root, std::stop_token stop) {
+    int read = 0;
+    std::function<void(const Element&, int)> visit = [&](const Element& e, int depth) {
+        if (!role(e))
+            return;
+        (void)name(e);
+        (void)states(e);
+        ++read;
+        const gint n = childCount(e);
+        for (gint i = 0; i < n && i < 1000 && depth < 80 && stalled_.empty() && !stop.stop_requested(); ++i)
+            if (const auto child = childAt(e, i))
+                visit(*child, depth + 1);
+    };
+    visit(root, 0);
+    if (!stalled_.empty())
+        return std::nullopt;
+    return read;
+}
+
+std::optional<AccessibleReader::Element> AccessibleReader::activeWindow(const Element& root) {
+    const gint n = childCount(root);
+    for (gint i = 0; i < n && i < 1000 && stalled_.empty(); ++i)
+        if (const auto window = childAt(root, i))
+            if (const auto words = states(*window); words && hasState(*words, ATSPI_STATE_ACTIVE))
+                return window;
+    return std::nullopt;
 }
 
 std::optional<AccessibleReader::Element>

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -42,6 +43,14 @@ public:
     // The tree under `root`, as it is now; none when the program went or a call found no answer within the
     // bound (`stalled()` then says what it was reading).
     [[nodiscard]] std::optional<AccessibleNode> tree(const Element& root);
+    // Walks the tree under `root` as a screen reader does: the name, role and state of each element and its
+    // count of children, then each child by its index, one call after another, so that the program answers
+    // each in a turn of its own while its windows go between them. How many elements answered; none when a
+    // call found no answer within the bound. It ends early once `stop` is asked.
+    [[nodiscard]] std::optional<int> walk(const Element& root, std::stop_token stop = {});
+    // The program's window that is active (the one a screen reader follows), asked of `root`'s children by
+    // index; none while none is.
+    [[nodiscard]] std::optional<Element> activeWindow(const Element& root);
     // The first showing element under `root` of this role and name.
     [[nodiscard]] std::optional<Element> findShowing(const Element& root, const std::string& role,
                                                      const std::string& name);
@@ -68,6 +77,11 @@ private:
     // The call's reply, none on an error (a timeout is kept in `stalled_`).
     GVariant* call(const Element& e, const char* interface, const char* method, GVariant* args,
                    const char* replyType);
+    // The value of the element's property `name` of `interface` (to be unreffed), none on an error.
+    GVariant* property(const Element& e, const char* interface, const char* name);
+    gint childCount(const Element& e);
+    // The child at `index`, none where it went or the call failed.
+    std::optional<Element> childAt(const Element& e, gint index);
     std::optional<std::string> role(const Element& e);
     std::string name(const Element& e);
     // The element's state words (a bit for each state).

@@ -96,6 +96,8 @@ void waitUpOnTheTestDesktop(pid_t pid, const std::map<std::string, std::string>&
 // One run of the program; what it writes goes to `output` (by default the home's output file).
 struct Program {
     pid_t pid = -1;
+    // How it ended (waitpid's status), once `exited` has seen it end.
+    int status = 0;
 
     Program(const Home& home, std::vector<std::string> args, std::string output = {}) {
         if (output.empty())
@@ -128,11 +130,12 @@ struct Program {
         std::optional<int> code;
         waitFor(
             [&] {
-                int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) != pid)
+                int how = 0;
+                if (::waitpid(pid, &how, WNOHANG) != pid)
                     return false;
                 pid = -1;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                status = how;
+                code = WIFEXITED(how) ? WEXITSTATUS(how) : -1;
                 return true;
             },
             limit);

@@ -1,8 +1,9 @@
 // A screen reader follows a person through the demo on a real desktop (a private X server with openbox and
-// the accessibility bus): it reads the program's whole tree (the name, role and state of every element) about
-// twenty times a second, on a connection of its own, while the person opens and closes the palette, the chat,
-// the settings, the queue of what needs their OK and a question, by keys, by Escape and by the window
-// manager. The program is still running after every round.
+// the accessibility bus): two readers at once, on connections of their own, walk the program's tree as a
+// screen reader does, child by child by index (the name, role and state of every element), one the whole
+// tree and one the window in front, a walk started every 50 ms, while the person opens and closes the
+// palette, the chat, the settings, the queue of what needs their OK and a question, by keys, by Escape and by
+// the window manager. The program is still running and answering after every round.
 #include "tests/TandroDesktop/accessible_reader.hpp"
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
@@ -19,49 +20,51 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace tandro::test;
 
-// Reads the whole tree of a program again and again, a read started every 50 ms (at once after a slower one),
-// until it goes.
+// Walks a program's tree as a screen reader does, child by child by index (the name, role and state of each
+// element), again and again, whatever the program is doing, until it goes: the whole tree, or the window that
+// is active (the one a screen reader follows), a walk started every 50 ms (at once after a slower one).
 class SteadyReader {
 public:
-    explicit SteadyReader(pid_t pid) : thread_([this, pid] { run(pid); }) {}
-    ~SteadyReader() {
-        stop_ = true;
-        thread_.join();
-    }
-    SteadyReader(const SteadyReader&) = delete;
-    SteadyReader& operator=(const SteadyReader&) = delete;
+    enum class Walks { wholeTree, activeWindow };
+    SteadyReader(pid_t pid, Walks walks)
+        : thread_([this, pid, walks](std::stop_token stop) { run(pid, walks, stop); }) {}
 
-    // The whole reads made so far.
+    // The whole walks made so far.
     [[nodiscard]] int reads() const { return reads_; }
 
 private:
-    void run(pid_t pid) {
+    void run(pid_t pid, Walks walks, std::stop_token stop) {
         AccessibleReader reader(desktop().busAddress(), 10s);
         // As a screen reader, it asks for the events it follows, which the program then sends as its windows
         // go.
         for (const char* kind : {"object:", "window:", "focus:"})
             reader.listenTo(kind);
-        while (!stop_) {
+        while (!stop.stop_requested()) {
             const auto next = std::chrono::steady_clock::now() + 50ms;
             for (const auto& root : reader.programs(pid))
-                (void)reader.tree(root);
+                if (walks == Walks::wholeTree)
+                    (void)reader.walk(root, stop);
+                else if (const auto window = reader.activeWindow(root))
+                    (void)reader.walk(*window, stop);
             ++reads_;
             std::this_thread::sleep_until(next);
         }
     }
 
-    std::atomic<bool> stop_{false};
     std::atomic<int> reads_{0};
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 struct ReadingJourney : ProgramOnTheTestDesktop {
@@ -72,6 +75,16 @@ struct ReadingJourney : ProgramOnTheTestDesktop {
     std::optional<ShownWindow> main;
 
     [[nodiscard]] bool running() { return program && program->pid > 0 && !program->exited(0ms); }
+    // How the program ended, for a failure's message; nothing while it runs.
+    std::string ended() {
+        // An end by a signal is told a moment after the calls found no answer.
+        if (!program || (program->pid > 0 && !program->exited(5s)))
+            return {};
+        const int s = program->status;
+        return WIFSIGNALED(s) ? "; the program has ended by signal " + std::to_string(WTERMSIG(s)) +
+                                    " (status " + std::to_string(128 + WTERMSIG(s)) + ")"
+                              : "; the program has ended with status " + std::to_string(WEXITSTATUS(s));
+    }
 
     // The program's window titled so is gone.
     bool gone(const std::string& title) {
@@ -80,6 +93,15 @@ struct ReadingJourney : ProgramOnTheTestDesktop {
     // The item the pop-up picker of this name has chosen, read from its list as it opens (the one
     // selected), the list closed again.
     std::string chosenIn(const std::string& picker);
+    // Whether the program still answers a screen reader: it lists its roots, and each its windows in time.
+    bool answers() {
+        AccessibleReader reader(desktop().busAddress(), 10s);
+        const auto roots = reader.programs(program->pid);
+        return !roots.empty() && std::ranges::all_of(roots, [&](const AccessibleReader::Element& root) {
+            (void)reader.activeWindow(root);
+            return reader.stalled().empty();
+        });
+    }
     // Reads the whole tree once more, as the test itself; whether the program answered.
     bool readAll() {
         tree = desktop().accessibleTree(program->pid);
@@ -104,7 +126,7 @@ struct ReadingJourney : ProgramOnTheTestDesktop {
 struct Row {
     const char* what;
     int rounds;
-    // Opens the window, then reads the tree whole once; whether it showed.
+    // Opens the window, the test reading the tree until it shows; whether it showed.
     std::function<bool(ReadingJourney&)> open;
     // Closes it; whether it went.
     std::function<bool(ReadingJourney&)> close;
@@ -124,7 +146,7 @@ bool openSettings(ReadingJourney& j) {
 const std::vector<Row>& rows() {
     static const std::vector<Row> all{
         {"the palette, typed into and closed by Escape", 20,
-         [](ReadingJourney& j) { return j.palette("def") && j.readAll(); },
+         [](ReadingJourney& j) { return j.palette("def").has_value(); },
          [](ReadingJourney& j) {
              desktop().chord({}, XKB_KEY_Escape);
              return j.gone("Ask tandro");
@@ -196,7 +218,9 @@ TEST_P(ReadingRows, TheTreeReadWhileAWindowClosesUnderItKeepsTheProgramRunning) 
     home.env["MALLOC_PERTURB_"] = "68";
     start({"-TandroLaunch", "demo"});
     ASSERT_TRUE(program && program->pid > 0);
-    SteadyReader reader(program->pid);
+    // Two screen readers at once: one reads the whole tree, the other the window in front, as it changes.
+    SteadyReader reader(program->pid, SteadyReader::Walks::wholeTree);
+    SteadyReader other(program->pid, SteadyReader::Walks::activeWindow);
     main = frontMain();
     ASSERT_TRUE(main) << "the main window shows";
     // The first-run window goes by the window manager.
@@ -205,13 +229,13 @@ TEST_P(ReadingRows, TheTreeReadWhileAWindowClosesUnderItKeepsTheProgramRunning) 
         ASSERT_TRUE(gone(firstRunTitle)) << "the first-run window closes";
     }
     for (int round = 1; round <= row.rounds; ++round) {
-        ASSERT_TRUE(row.open(*this)) << row.what << ", round " << round << ": it opens"
-                                     << (running() ? "" : "; the program has ended");
-        ASSERT_TRUE(row.close(*this)) << row.what << ", round " << round << ": it closes"
-                                      << (running() ? "" : "; the program has ended");
-        ASSERT_TRUE(readAll() && running()) << row.what << ", round " << round << ": the program answers";
+        ASSERT_TRUE(row.open(*this)) << row.what << ", round " << round << ": it opens" << ended();
+        ASSERT_TRUE(row.close(*this)) << row.what << ", round " << round << ": it closes" << ended();
+        ASSERT_TRUE(answers() && running())
+            << row.what << ", round " << round << ": the program answers" << ended();
     }
-    EXPECT_GT(reader.reads(), row.rounds) << "the tree was read all along";
+    EXPECT_TRUE(readAll()) << "the whole tree is read at the end";
+    EXPECT_GT(reader.reads() + other.reads(), row.rounds) << "the tree was read all along";
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
