@@ -49,6 +49,24 @@ void clickOn(const AccessibleNode& n) {
     desktop().click(n.x + n.width / 2, n.y + n.height / 2);
 }
 
+// The button of this name once it has stayed where it is over two readings of the tree (20 s at most): a
+// window just narrowed may still be laying out on a loaded machine, and a click aimed at its first place
+// lands beside it.
+std::optional<AccessibleNode> settled(const Program& program, const std::string& name) {
+    std::optional<AccessibleNode> last, now;
+    const auto place = [&](const std::optional<AccessibleNode>& tree) -> const AccessibleNode* {
+        return tree ? button(*tree, name) : nullptr;
+    };
+    waitFor([&] {
+        last = std::move(now);
+        now = desktop().accessibleTree(program.pid);
+        const AccessibleNode *a = place(last), *b = place(now);
+        return a && b && a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
+    });
+    const AccessibleNode* shown = place(now);
+    return shown ? std::optional<AccessibleNode>(*shown) : std::nullopt;
+}
+
 // The scroll bars showing in a window, each lying in it: sideways and upright, and what they are.
 struct Bars {
     std::vector<const AccessibleNode*> sideways, upright;
@@ -294,7 +312,9 @@ TEST_F(NarrowWindow, TheWayBackFromAnInvoiceByAClickOrEscapePutsTheKeyboardOnIts
         return out;
     };
     // Back to the invoices' list.
-    clickOn(*button(*tree, "Back"));
+    const auto back = settled(program, "Back");
+    ASSERT_TRUE(back) << "Back stays where it is";
+    clickOn(*back);
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Escape" : "a click on Back");
         tree = treeWhere(program,
