@@ -40,6 +40,9 @@ public:
     bool startHandler(std::string_view scheme) override;
 
 private:
+    /// Starts the plain opener on the link. With `child`, the caller reaps it; else GLib detaches it.
+    bool startOpener(std::string_view url, GPid* child) const;
+
     std::string ownDesktopId_;
     std::string opener_;
 };
@@ -77,28 +80,26 @@ bool LinuxWorkspace::open(std::string_view url, std::string_view application) {
     return started;
 }
 
-bool LinuxWorkspace::open(std::string_view url) {
+bool LinuxWorkspace::startOpener(std::string_view url, GPid* child) const {
     const std::string link(url);
     // The link is one argument of its own: no shell sees it.
     char* argv[] = {const_cast<char*>(opener_.c_str()), const_cast<char*>(link.c_str()), nullptr};
     GError* error = nullptr;
     // Without DO_NOT_REAP_CHILD GLib detaches the child itself, so nothing is left to wait for.
-    const gboolean started =
-        g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
+    const GSpawnFlags flags =
+        child ? GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD) : G_SPAWN_SEARCH_PATH;
+    const gboolean started = g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, child, &error);
     dropError(error);
     return started;
 }
 
+bool LinuxWorkspace::open(std::string_view url) {
+    return startOpener(url, nullptr);
+}
+
 void LinuxWorkspace::open(std::string_view url, std::function<void(bool opened)> ended) {
-    const std::string link(url);
-    char* argv[] = {const_cast<char*>(opener_.c_str()), const_cast<char*>(link.c_str()), nullptr};
-    GError* error = nullptr;
     GPid child = 0;
-    const gboolean started =
-        g_spawn_async(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                      nullptr, nullptr, &child, &error);
-    dropError(error);
-    if (!started) {
+    if (!startOpener(url, &child)) {
         ended(false);
         return;
     }
