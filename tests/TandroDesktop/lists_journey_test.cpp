@@ -231,6 +231,20 @@ TEST_P(ListsJourney, AddingABusinessWithNoBrowserSaysSo) {
     EXPECT_TRUE(treeWhere(
         program, [&](const AccessibleNode& t) { return t.find(told) == nullptr; }, 10s))
         << "its OK closes it";
+    // Told again, the program quits from over the box, and ends well.
+    tree = treeWhere(program, [&](const AccessibleNode& t) { return t.find(isSwitcher) != nullptr; });
+    ASSERT_TRUE(tree);
+    centreClick(*tree->find(isSwitcher));
+    tree = treeWhere(program,
+                     [](const AccessibleNode& t) { return showing(t, "push button", "Add a business"); });
+    ASSERT_TRUE(tree);
+    centreClick(*tree->find([](const AccessibleNode& n) {
+        return n.showing && n.role == "push button" && n.name == "Add a business";
+    }));
+    ASSERT_TRUE(treeWhere(
+        program, [&](const AccessibleNode& t) { return t.find(told) != nullptr; }, 20s));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_q);
+    EXPECT_EQ(program.exited(20s), std::optional<int>(0)) << "Ctrl+Q over the box quits";
 }
 
 // Tab moves the keyboard with a mark that shows: the window's picture changes around where it went.
