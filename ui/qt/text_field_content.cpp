@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -348,7 +349,12 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
         focusChanged(true);
         break;
     case QEvent::FocusOut:
-        focusChanged(false);
+        // A menu over the field only lends it the keys: the field keeps the program's focus, and Qt gives the
+        // keys back to it as the menu closes. Told "not focused", the model would take the focus away for
+        // good.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason ||
+            !static_cast<QWidget*>(watched)->hasFocus())
+            focusChanged(false);
         break;
     case QEvent::ShortcutOverride: {
         // Return belongs to a field that submits, before any default button of the window.

@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -166,6 +167,53 @@ TEST(Renderer, ABindingRoundTripsTypedTextWithoutLosingTheCursor) {
         EXPECT_EQ(edit->text().toStdString(), upper ? "HELLXO" : "hellxo");
         EXPECT_EQ(edit->cursorPosition(), 5);
     }
+}
+
+// A field whose focus the model holds, as the composer's is; `focus` reaches the model's binding from
+// outside.
+struct FocusedField {
+    bool multiline = false;
+    std::shared_ptr<Binding<bool>> focus;
+    Node body(Context& c) const {
+        auto text = c.state<std::string>("text", "");
+        auto focused = c.state<bool>("focused", true);
+        *focus = focused.binding();
+        Node field = multiline
+                         ? TextField("Ask", text.binding(), TextFieldOptions{.minLines = 2, .maxLines = 4})
+                         : TextField("Ask", text.binding());
+        field.focused(focused.binding());
+        return VStack({std::move(field).testId("field"), Text(focused.get() ? "in" : "out")});
+    }
+};
+
+// A menu over the field lends it the keys only: the field keeps the window's focus, the model hears of no
+// loss, and the keys come back to the field as the menu closes. What the model asks meanwhile still holds.
+TEST(Renderer, AFieldUnderAMenuHasTheKeysBackAsItClosesUnlessTheModelLetThemGo) {
+    for (const bool multiline : {false, true})
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(multiline ? "several lines" : "one line") + (letGo ? ", let go" : ""));
+            auto focus = std::make_shared<Binding<bool>>();
+            Window w(FocusedField{multiline, focus});
+            auto* content = dynamic_cast<TextFieldContent*>(w.view("field")->content());
+            ASSERT_NE(content, nullptr);
+            QWidget* field = multiline ? static_cast<QWidget*>(content->textEdit())
+                                       : static_cast<QWidget*>(content->lineEdit());
+            settle(*w.host);
+            ASSERT_TRUE(field->hasFocus()) << "the model gives the field the keys";
+            QMenu menu(w.host.get());
+            menu.addAction(QStringLiteral("Choose a file"));
+            menu.popup(field->mapToGlobal(QPoint(4, 4)));
+            settle(*w.host);
+            EXPECT_TRUE(focus->get()) << "the model hears of no loss";
+            EXPECT_EQ(w.host->focusWidget(), field) << "the field keeps the window's focus";
+            if (letGo)
+                focus->set(false);
+            settle(*w.host);
+            menu.hide();
+            settle(*w.host);
+            EXPECT_EQ(field->hasFocus(), !letGo);
+            EXPECT_EQ(focus->get(), !letGo);
+        }
 }
 
 // A view that leaves part of itself out of the window's first picture.
