@@ -160,9 +160,10 @@ GVariant* AccessibleReader::call(const Element& e, const char* interface, const 
         return nullptr;
     }
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(c, e.bus.c_str(), e.path.c_str(), interface, method, args,
-                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
-                                                  static_cast<gint>(bound_.count()), nullptr, &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(c, e.bus.c_str(), e.path.c_str(), interface, method, args,
+                                    replyType ? G_VARIANT_TYPE(replyType) : nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                    static_cast<gint>(bound_.count()), nullptr, &error);
     if (error) {
         if (std::getenv("TANDRO_READER_TRACE"))
             g_printerr("%s.%s of %s %s: %s\n", interface, method, e.bus.c_str(), e.path.c_str(),
@@ -173,6 +174,18 @@ GVariant* AccessibleReader::call(const Element& e, const char* interface, const 
         g_error_free(error);
     }
     return reply;
+}
+
+std::optional<std::size_t> AccessibleReader::cachedItems(const Element& root) {
+    // The items' form has changed between versions of AT-SPI: only their count is read.
+    Reply items(
+        call({root.bus, "/org/a11y/atspi/cache"}, "org.a11y.atspi.Cache", "GetItems", nullptr, nullptr));
+    if (!items || g_variant_n_children(items.v) != 1)
+        return std::nullopt;
+    Reply list(g_variant_get_child_value(items.v, 0));
+    if (!g_variant_is_of_type(list.v, G_VARIANT_TYPE_ARRAY))
+        return std::nullopt;
+    return g_variant_n_children(list.v);
 }
 
 std::vector<AccessibleReader::Element> AccessibleReader::programs(pid_t pid) {

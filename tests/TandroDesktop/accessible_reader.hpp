@@ -56,6 +56,9 @@ public:
                                                      const std::string& name);
     // The element's children as they are now.
     [[nodiscard]] std::vector<Element> children(const Element& e);
+    // Asks the program of `root` for every element it holds ready (AT-SPI's cache), as libatspi does on
+    // meeting a program; how many it gave, none when it gave none (a toolkit may keep no cache).
+    [[nodiscard]] std::optional<std::size_t> cachedItems(const Element& root);
     // Runs the element's first action, or the one named so ("Toggle", "Press"); whether it took it.
     bool press(const Element& element, const std::string& action = {});
     // The number the element holds (AT-SPI's value: a number box's), or its least or most ("MinimumValue",

@@ -208,6 +208,29 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
             std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
                                                       home.dir.path() / "share" / shared);
     }
+    // A screen reader that follows the program's events from before the chooser shows, as Orca does: GTK's
+    // bridge then keeps what it has met ready for it.
+    struct ScreenReader {
+        AccessibleReader reader{desktop().busAddress(), 10s};
+        ScreenReader() {
+            for (const char* kind : {"object:", "window:", "focus:"})
+                reader.listenTo(kind);
+        }
+    };
+    // Meeting the program again, the screen reader asks each of its roots for all they hold ready, GTK's with
+    // what its chooser held; nor does GTK, loaded for its chooser, then say anything in the program's output
+    // (its accessibility bridge reports there what it cannot answer).
+    void expectQuietAsItIsMetAgain(ScreenReader& screenReader) {
+        const auto roots = screenReader.reader.programs(program->pid);
+        EXPECT_EQ(roots.size(), 2U) << "the program has joined with Qt's root and GTK's";
+        for (const auto& root : roots)
+            EXPECT_TRUE(screenReader.reader.cachedItems(root)) << root.bus << " gives what it holds ready";
+        EXPECT_EQ(screenReader.reader.stalled(), "");
+        std::ifstream output(home.output());
+        for (std::string line; std::getline(output, line);)
+            EXPECT_EQ(line.find(" **"), std::string::npos)
+                << "GLib's message in the program's output: " << line;
+    }
     void keep(const ShownWindow& w, const std::string& name) const {
         std::optional<WindowPicture> picture;
         EXPECT_TRUE(waitFor([&] { return (picture = desktop().picture(w)) && picture->colours() > 16; }, 10s))
@@ -403,17 +426,19 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
     EXPECT_TRUE(chatKeepsTheKeyboard()) << "and keeps it";
 }
 
-// After the chat's + menu, and after its file dialog, typing goes to the composer, not to the header's
-// buttons (a space there would turn spoken answers on). Under GNOME the dialog is GTK's own chooser, no
-// window of Qt's.
+// After the chat's + menu, the composer's own menu and the + menu's file dialog, typing goes to the composer,
+// not to the header's buttons (a space there would turn spoken answers on), with a screen reader following
+// the program too. Under GNOME the dialog is GTK's own chooser, no window of Qt's.
 struct FileDialogJourney : WindowsJourney, ::testing::WithParamInterface<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FileDialogJourney, ::testing::Values("Qt", "GNOME"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
-    if (std::string(GetParam()) == "GNOME")
+    const bool gnome = std::string(GetParam()) == "GNOME";
+    if (gnome)
         onGnome();
+    ScreenReader screenReader;
     const auto panel = startInTheAskPanel();
     ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
     ASSERT_TRUE(desktop().focus(*panel));
@@ -451,6 +476,12 @@ TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer
     ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the menu";
     ASSERT_TRUE(desktop().waitReady(*panel)) << "the chat has the keyboard after the menu";
     EXPECT_TRUE(typedIntoTheComposer("b")) << "after the menu, typing goes to the composer";
+    // So after the composer's own menu (its editing menu, by the Menu key), which the program does not open.
+    desktop().chord({}, XKB_KEY_Menu);
+    ASSERT_TRUE(waitFor(menuShown, 10s)) << "the Menu key opens the composer's menu";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the composer's menu";
+    EXPECT_TRUE(typedIntoTheComposer("d")) << "after the composer's menu, typing goes to the composer";
     // Its second item, "Choose a file", is clicked where it is (the items are not on the accessibility bus).
     const auto menu = openTheMenu();
     ASSERT_TRUE(menu) << "the + menu opens again";
@@ -466,11 +497,8 @@ TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
     ASSERT_TRUE(desktop().waitReady(*panel)) << "the chat has the keyboard after the dialog";
     EXPECT_TRUE(typedIntoTheComposer("c")) << "after the file dialog, typing goes to the composer";
-    // Nor does GTK, loaded for its chooser, say anything in the program's output (its accessibility bridge
-    // reports a screen reader's question it cannot answer there).
-    std::ifstream output(home.output());
-    for (std::string line; std::getline(output, line);)
-        EXPECT_EQ(line.find(" **"), std::string::npos) << "GLib's message in the program's output: " << line;
+    if (gnome)
+        expectQuietAsItIsMetAgain(screenReader);
 }
 
 // GTK's own file chooser (GNOME), 20 times in a row from the chat's + menu, ended by Escape, by its Cancel
@@ -478,6 +506,7 @@ TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer
 // each time the composer has the keyboard again, and the chooser is titled by what it is for.
 TEST_F(WindowsJourney, AfterGtksFileChooserTheComposerHasTheKeyboardEveryTime) {
     onGnome();
+    ScreenReader screenReader;
     // A file in the home folder, where the chooser opens, to choose by typing its name.
     std::ofstream(home.dir.path() / "notes") << "opening hours\n";
     const auto panel = startInTheAskPanel();
@@ -571,6 +600,7 @@ TEST_F(WindowsJourney, AfterGtksFileChooserTheComposerHasTheKeyboardEveryTime) {
             });
         },
         10s));
+    expectQuietAsItIsMetAgain(screenReader);
 }
 
 // With the chat holding the keyboard, the queue chosen in the tray comes over the chat alone, the main window

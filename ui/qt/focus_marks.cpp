@@ -519,12 +519,19 @@ void returnKeyboardAfterMenu(QMenu& menu, QWidget& owner) {
         QTimer::singleShot(0, window, [window, had] {
             // Unless a window the choice opened has it (a dialog), or the program is going. The menu closed
             // with the keyboard: "none" now is the desktop's, as the menu went.
-            const QWindow* focus = QGuiApplication::focusWindow();
-            if (!window || !window->isVisible() || (focus && focus->type() != Qt::Popup) || quitting() ||
-                !window->windowHandle())
+            if (!window || !window->isVisible() || quitting() || !window->windowHandle())
                 return;
-            takeKeyboard(*window->windowHandle(), true);
-            if (had && had->window() == window && had->isVisible() && window->focusWidget() != had)
+            // The window may have the keyboard back already (the desktop's word can come first, as when a
+            // screen reader's bridge holds the menu's keys a moment): then only the control it had is given
+            // it again, should none of the window's have it.
+            const QWindow* focus = QGuiApplication::focusWindow();
+            const bool back = focus == window->windowHandle();
+            if (focus && focus->type() != Qt::Popup && !back)
+                return;
+            if (!back)
+                takeKeyboard(*window->windowHandle(), true);
+            if (had && had->window() == window && had->isVisible() && window->focusWidget() != had &&
+                (!back || !window->focusWidget()))
                 had->setFocus(Qt::PopupFocusReason);
         });
     });
