@@ -156,12 +156,25 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event) {
         click();
         return;
     }
+    if (opensOnPress_ && event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
     QAbstractButton::keyPressEvent(event);
+}
+
+void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
+    // Its press opened the menu already.
+    if (opensOnPress_ && event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier))
+        return;
+    QAbstractButton::keyReleaseEvent(event);
 }
 
 ButtonContent::ButtonContent(RenderContext& ctx, Kind kind)
     : ctx_(ctx), kind_(kind), button_(new ButtonWidget(ctx)), label_(ctx, button_->labelHost()) {
     QObject::connect(button_, &QAbstractButton::clicked, button_, [this] { clicked(); });
+    button_->setOpensOnPress(kind == Kind::Menu);
 }
 
 void ButtonContent::sync(Instance& inst, const Inherit& in) {

@@ -22,6 +22,10 @@ public:
     // As a row of a list that leads to a page: the label starts at the leading edge and a chevron in
     // `mark`'s colour ends the row.
     void setRow(bool row, QColor mark);
+    // Space opens it as it goes down, not as it comes up, as a button with a menu does: on Wayland the
+    // menu's grab of the keyboard is taken with the key's serial, which some compositors (weston) take only
+    // until the key comes up.
+    void setOpensOnPress(bool on) { opensOnPress_ = on; }
     [[nodiscard]] QWidget* labelHost() const { return host_; }
     [[nodiscard]] QHBoxLayout* labelLayout() const { return box_; }
 
@@ -34,6 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
@@ -46,6 +51,7 @@ private:
     QMarginsF padding_;
     bool row_ = false;
     QColor mark_;
+    bool opensOnPress_ = false;
 };
 
 // Buttons, menus (a button that opens its items) and navigation links (a button that pushes a page).

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -214,6 +215,43 @@ TEST(Renderer, AFieldUnderAMenuHasTheKeysBackAsItClosesUnlessTheModelLetThemGo) 
             EXPECT_EQ(field->hasFocus(), !letGo);
             EXPECT_EQ(focus->get(), !letGo);
         }
+}
+
+// Space opens a menu button's menu as it goes down, as a button with a menu does (a Wayland compositor
+// takes the menu's grab only with the serial of the key's last event); its coming up, or the key held
+// repeating, opens no other. A plain button still clicks as the key comes up.
+TEST(Renderer, SpaceOpensAMenuAsItGoesDown) {
+    int clicks = 0;
+    Window w(HStack({Menu(Text("Add"), [] { return std::vector<MenuItem>{MenuItem::button("Photo", [] {})}; })
+                         .testId("add"),
+                     Button("Plain", [&clicks] { ++clicks; }).testId("plain")}));
+    QWidget* add = w.view("add")->content()->widget();
+    QWidget* plain = w.view("plain")->content()->widget();
+    int opened = 0;
+    // Each menu that opens is counted and closed from within its own loop.
+    const auto closeWhatOpens = [&] {
+        QTimer::singleShot(0, [&opened] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                ++opened;
+                menu->close();
+            }
+        });
+    };
+    add->setFocus();
+    closeWhatOpens();
+    QTest::keyPress(add, Qt::Key_Space);
+    EXPECT_EQ(opened, 1) << "the press opens the menu";
+    closeWhatOpens();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(add, &repeat);
+    QTest::keyRelease(add, Qt::Key_Space);
+    settle(*w.host);
+    EXPECT_EQ(opened, 1) << "the key repeating and coming up open no other";
+    plain->setFocus();
+    QTest::keyPress(plain, Qt::Key_Space);
+    EXPECT_EQ(clicks, 0);
+    QTest::keyRelease(plain, Qt::Key_Space);
+    EXPECT_EQ(clicks, 1) << "a plain button clicks as the key comes up";
 }
 
 // A view that leaves part of itself out of the window's first picture.
