@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -1257,6 +1258,116 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     EXPECT_TRUE(shown("Ask tandro")) << "the chat stays until the person closes it";
     if (const auto out = wayland.output())
         out->savePng(artifact("wayland-ask-after-done"));
+}
+
+// On a Wayland desktop a keyboard user opens the chat's + menu: reached by Shift+Tab and opened by Space it
+// stays open, an item chosen by the arrow keys and Return does what its click does (Choose a file opens the
+// file dialog), and after Escape the keys are the chat's again; alone and with a screen reader following
+// the program.
+struct WaylandAddMenu : ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Readers, WaylandAddMenu, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithAScreenReader" : "Alone"; });
+
+TEST_P(WaylandAddMenu, OpensAndWorksByKeys) {
+    std::optional<WindowsJourney::ScreenReader> screenReader;
+    if (GetParam())
+        screenReader.emplace();
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey follows the keyboard over AT-SPI";
+    WaylandDesktop wayland(1, 1400, 900, WaylandDesktop::Output::onTheTestDesktop);
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
+    Home home;
+    useTheWaylandDesktop(home, wayland);
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
+    const auto shown = [&](const std::string& role, const std::string& title) {
+        for (const auto& w : wayland.windows())
+            if (w.pid == program.pid && w.role == role && w.title.find(title) != std::string::npos)
+                return true;
+        return false;
+    };
+    const std::string firstRun = "Let tandro work on this computer";
+    ASSERT_TRUE(
+        waitFor([&] { return shown("xdg_toplevel", "Ask tandro") && shown("xdg_toplevel", firstRun); }, 30s))
+        << "the chat and the first-run window show";
+    ASSERT_TRUE(waitFor([&] { return desktop().press(program.pid, "push button", "Done"); }, 20s));
+    ASSERT_TRUE(waitFor([&] { return !shown("xdg_toplevel", firstRun); }, 10s))
+        << "the first-run window closes";
+    ASSERT_TRUE(wayland.takeKeyboard()) << "the output's window has the keyboard";
+    // What in the chat has the keyboard: its role and name ("" while nothing there has it).
+    const auto focus = [&]() -> std::string {
+        if (const auto tree = desktop().accessibleTree(program.pid))
+            for (const auto& top : tree->children)
+                if (top.name == "Ask tandro")
+                    if (const auto* n = top.find([](const AccessibleNode& x) { return x.focused; }))
+                        return n->role + "|" + n->name;
+        return {};
+    };
+    const std::string plus = "push button|Add a photo or file";
+    // Moves the keyboard by `key` (with `modifiers`) until `target` has it, a step at a time.
+    const auto moveTo = [&](const std::vector<std::uint32_t>& modifiers, std::uint32_t key,
+                            const std::function<bool(const std::string&)>& target) {
+        std::string was;
+        if (!waitFor([&] { return !(was = focus()).empty(); }, 30s))
+            return false;
+        for (int step = 0; step < 12 && !target(was); ++step) {
+            desktop().chord(modifiers, key);
+            std::string now;
+            if (!waitFor([&] { return !(now = focus()).empty() && now != was; }, 20s))
+                return false;
+            was = now;
+        }
+        return target(was);
+    };
+    ASSERT_TRUE(waitFor([&] { return focus().starts_with("text|"); }, 30s))
+        << "the composer has the keyboard";
+    ASSERT_TRUE(moveTo({XKB_KEY_Shift_L}, XKB_KEY_Tab, [&](const std::string& f) { return f == plus; }))
+        << "Shift+Tab reaches the + button";
+    const auto menuShown = [&] { return shown("xdg_popup", ""); };
+    // Space held a moment, as a finger holds it: the menu opens as it goes down.
+    const auto spaceOpensTheMenu = [&] {
+        desktop().key(XKB_KEY_space, true);
+        const bool opened = waitFor(menuShown, 10s);
+        desktop().key(XKB_KEY_space, false);
+        return opened;
+    };
+    ASSERT_TRUE(spaceOpensTheMenu()) << "Space opens the + menu";
+    // Its second item, Choose a file: a menu the compositor had closed at once takes no keys.
+    desktop().chord({}, XKB_KEY_Down);
+    desktop().chord({}, XKB_KEY_Down);
+    desktop().chord({}, XKB_KEY_Return);
+    ASSERT_TRUE(waitFor([&] { return shown("xdg_toplevel", "Choose files"); }, 20s))
+        << "Choose a file, chosen by keys, opens the file dialog";
+    ASSERT_TRUE(waitFor([&] { return focus().empty(); }, 20s)) << "the dialog has the keyboard";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shown("xdg_toplevel", "Choose files"); }, 10s)) << "Escape closes it";
+    ASSERT_TRUE(waitFor([&] { return focus() == plus; }, 30s)) << "the + button has the keyboard again";
+    ASSERT_TRUE(spaceOpensTheMenu()) << "Space opens the + menu again";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the menu";
+    ASSERT_TRUE(waitFor([&] { return focus() == plus; }, 30s)) << "the + button has the keyboard again";
+    ASSERT_TRUE(moveTo({}, XKB_KEY_Tab, [](const std::string& f) { return f.starts_with("text|"); }))
+        << "Tab reaches the composer";
+    // So with the composer's own menu, by the Menu key (Qt's, as on X11).
+    desktop().key(XKB_KEY_Menu, true);
+    const bool editingMenu = waitFor(menuShown, 10s);
+    desktop().key(XKB_KEY_Menu, false);
+    ASSERT_TRUE(editingMenu) << "the Menu key opens the composer's menu";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the composer's menu";
+    ASSERT_TRUE(waitFor([&] { return focus().starts_with("text|"); }, 30s))
+        << "the composer has the keyboard";
+    desktop().type("after the menus");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto tree = desktop().accessibleTree(program.pid);
+            return tree && tree->find([](const AccessibleNode& n) {
+                return n.role == "text" && n.focused && n.text.find("after the menus") != std::string::npos;
+            });
+        },
+        10s))
+        << "what is typed lands in the composer";
 }
 
 // On a Wayland desktop a later start hands over the activation token it was launched with
