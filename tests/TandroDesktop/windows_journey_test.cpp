@@ -76,6 +76,86 @@ std::pair<int, int> clearOfTheArrows(const Strip& s) {
             s.content->x + s.content->width > right ? right - arrow : right};
 }
 
+// A keyboard user goes through the chat's + menu: reached by Shift+Tab from the composer and opened by
+// Space, held a moment as a finger holds it, it stays open; its second item, Choose a file, chosen by the
+// arrow keys and Return, opens the file dialog; after Escape the + button has the keys again, and after the
+// composer's own menu (the Menu key) typing goes to the composer. `menuShown` and `dialogShown` say what
+// the desktop shows of the program `pid`.
+void goThroughTheAddMenuByKeys(pid_t pid, const std::function<bool()>& menuShown,
+                               const std::function<bool()>& dialogShown) {
+    // What in the chat has the keyboard: its role and name ("" while nothing there has it).
+    const auto focus = [&]() -> std::string {
+        if (const auto tree = desktop().accessibleTree(pid))
+            for (const auto& top : tree->children)
+                if (top.name == "Ask tandro")
+                    if (const auto* n = top.find([](const AccessibleNode& x) { return x.focused; }))
+                        return n->role + "|" + n->name;
+        return {};
+    };
+    const std::string plus = "push button|Add a photo or file";
+    // Moves the keyboard by `key` (with `modifiers`) until `target` has it, a step at a time.
+    const auto moveTo = [&](const std::vector<std::uint32_t>& modifiers, std::uint32_t key,
+                            const std::function<bool(const std::string&)>& target) {
+        std::string was;
+        if (!waitFor([&] { return !(was = focus()).empty(); }, 30s))
+            return false;
+        for (int step = 0; step < 12 && !target(was); ++step) {
+            desktop().chord(modifiers, key);
+            std::string now;
+            if (!waitFor([&] { return !(now = focus()).empty() && now != was; }, 20s))
+                return false;
+            was = now;
+        }
+        return target(was);
+    };
+    ASSERT_TRUE(waitFor([&] { return focus().starts_with("text|"); }, 30s))
+        << "the composer has the keyboard";
+    ASSERT_TRUE(moveTo({XKB_KEY_Shift_L}, XKB_KEY_Tab, [&](const std::string& f) { return f == plus; }))
+        << "Shift+Tab reaches the + button";
+    // Space held a moment, as a finger holds it: the menu opens as it goes down.
+    const auto spaceOpensTheMenu = [&] {
+        desktop().key(XKB_KEY_space, true);
+        const bool opened = waitFor(menuShown, 10s);
+        desktop().key(XKB_KEY_space, false);
+        return opened;
+    };
+    ASSERT_TRUE(spaceOpensTheMenu()) << "Space opens the + menu";
+    // Its second item, Choose a file: a menu the compositor had closed at once takes no keys.
+    desktop().chord({}, XKB_KEY_Down);
+    desktop().chord({}, XKB_KEY_Down);
+    desktop().chord({}, XKB_KEY_Return);
+    ASSERT_TRUE(waitFor(dialogShown, 20s)) << "Choose a file, chosen by keys, opens the file dialog";
+    ASSERT_TRUE(waitFor([&] { return focus().empty(); }, 20s)) << "the dialog has the keyboard";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dialogShown(); }, 10s)) << "Escape closes it";
+    ASSERT_TRUE(waitFor([&] { return focus() == plus; }, 30s)) << "the + button has the keyboard again";
+    ASSERT_TRUE(spaceOpensTheMenu()) << "Space opens the + menu again";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the menu";
+    ASSERT_TRUE(waitFor([&] { return focus() == plus; }, 30s)) << "the + button has the keyboard again";
+    ASSERT_TRUE(moveTo({}, XKB_KEY_Tab, [](const std::string& f) { return f.starts_with("text|"); }))
+        << "Tab reaches the composer";
+    // So with the composer's own menu, by the Menu key (Qt's, as on X11).
+    desktop().key(XKB_KEY_Menu, true);
+    const bool editingMenu = waitFor(menuShown, 10s);
+    desktop().key(XKB_KEY_Menu, false);
+    ASSERT_TRUE(editingMenu) << "the Menu key opens the composer's menu";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the composer's menu";
+    ASSERT_TRUE(waitFor([&] { return focus().starts_with("text|"); }, 30s))
+        << "the composer has the keyboard";
+    desktop().type("after the menus");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto tree = desktop().accessibleTree(pid);
+            return tree && tree->find([](const AccessibleNode& n) {
+                return n.role == "text" && n.focused && n.text.find("after the menus") != std::string::npos;
+            });
+        },
+        10s))
+        << "what is typed lands in the composer";
+}
+
 struct WindowsJourney : ProgramOnTheTestDesktop {
     // The program started signed out, its settings opened from the sign-in window by Ctrl+,.
     std::optional<ShownWindow> settingsSignedOut() {
@@ -425,6 +505,27 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
     EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 30s)) << "the chat has the keyboard again";
     EXPECT_TRUE(chatKeepsTheKeyboard()) << "and keeps it";
+}
+
+// On X11 so: the chat's + menu opens by Space and works by keys.
+TEST_F(WindowsJourney, TheAddMenuOpensAndWorksByKeys) {
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    goThroughTheAddMenuByKeys(
+        program->pid,
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    return true;
+            return false;
+        },
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (!w.popup && w.transientFor == panel->id)
+                    return true;
+            return false;
+        });
 }
 
 // After the chat's + menu, the composer's own menu and the + menu's file dialog, typing goes to the composer,
@@ -1295,79 +1396,9 @@ TEST_P(WaylandAddMenu, OpensAndWorksByKeys) {
     ASSERT_TRUE(waitFor([&] { return !shown("xdg_toplevel", firstRun); }, 10s))
         << "the first-run window closes";
     ASSERT_TRUE(wayland.takeKeyboard()) << "the output's window has the keyboard";
-    // What in the chat has the keyboard: its role and name ("" while nothing there has it).
-    const auto focus = [&]() -> std::string {
-        if (const auto tree = desktop().accessibleTree(program.pid))
-            for (const auto& top : tree->children)
-                if (top.name == "Ask tandro")
-                    if (const auto* n = top.find([](const AccessibleNode& x) { return x.focused; }))
-                        return n->role + "|" + n->name;
-        return {};
-    };
-    const std::string plus = "push button|Add a photo or file";
-    // Moves the keyboard by `key` (with `modifiers`) until `target` has it, a step at a time.
-    const auto moveTo = [&](const std::vector<std::uint32_t>& modifiers, std::uint32_t key,
-                            const std::function<bool(const std::string&)>& target) {
-        std::string was;
-        if (!waitFor([&] { return !(was = focus()).empty(); }, 30s))
-            return false;
-        for (int step = 0; step < 12 && !target(was); ++step) {
-            desktop().chord(modifiers, key);
-            std::string now;
-            if (!waitFor([&] { return !(now = focus()).empty() && now != was; }, 20s))
-                return false;
-            was = now;
-        }
-        return target(was);
-    };
-    ASSERT_TRUE(waitFor([&] { return focus().starts_with("text|"); }, 30s))
-        << "the composer has the keyboard";
-    ASSERT_TRUE(moveTo({XKB_KEY_Shift_L}, XKB_KEY_Tab, [&](const std::string& f) { return f == plus; }))
-        << "Shift+Tab reaches the + button";
-    const auto menuShown = [&] { return shown("xdg_popup", ""); };
-    // Space held a moment, as a finger holds it: the menu opens as it goes down.
-    const auto spaceOpensTheMenu = [&] {
-        desktop().key(XKB_KEY_space, true);
-        const bool opened = waitFor(menuShown, 10s);
-        desktop().key(XKB_KEY_space, false);
-        return opened;
-    };
-    ASSERT_TRUE(spaceOpensTheMenu()) << "Space opens the + menu";
-    // Its second item, Choose a file: a menu the compositor had closed at once takes no keys.
-    desktop().chord({}, XKB_KEY_Down);
-    desktop().chord({}, XKB_KEY_Down);
-    desktop().chord({}, XKB_KEY_Return);
-    ASSERT_TRUE(waitFor([&] { return shown("xdg_toplevel", "Choose files"); }, 20s))
-        << "Choose a file, chosen by keys, opens the file dialog";
-    ASSERT_TRUE(waitFor([&] { return focus().empty(); }, 20s)) << "the dialog has the keyboard";
-    desktop().chord({}, XKB_KEY_Escape);
-    ASSERT_TRUE(waitFor([&] { return !shown("xdg_toplevel", "Choose files"); }, 10s)) << "Escape closes it";
-    ASSERT_TRUE(waitFor([&] { return focus() == plus; }, 30s)) << "the + button has the keyboard again";
-    ASSERT_TRUE(spaceOpensTheMenu()) << "Space opens the + menu again";
-    desktop().chord({}, XKB_KEY_Escape);
-    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the menu";
-    ASSERT_TRUE(waitFor([&] { return focus() == plus; }, 30s)) << "the + button has the keyboard again";
-    ASSERT_TRUE(moveTo({}, XKB_KEY_Tab, [](const std::string& f) { return f.starts_with("text|"); }))
-        << "Tab reaches the composer";
-    // So with the composer's own menu, by the Menu key (Qt's, as on X11).
-    desktop().key(XKB_KEY_Menu, true);
-    const bool editingMenu = waitFor(menuShown, 10s);
-    desktop().key(XKB_KEY_Menu, false);
-    ASSERT_TRUE(editingMenu) << "the Menu key opens the composer's menu";
-    desktop().chord({}, XKB_KEY_Escape);
-    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the composer's menu";
-    ASSERT_TRUE(waitFor([&] { return focus().starts_with("text|"); }, 30s))
-        << "the composer has the keyboard";
-    desktop().type("after the menus");
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const auto tree = desktop().accessibleTree(program.pid);
-            return tree && tree->find([](const AccessibleNode& n) {
-                return n.role == "text" && n.focused && n.text.find("after the menus") != std::string::npos;
-            });
-        },
-        10s))
-        << "what is typed lands in the composer";
+    goThroughTheAddMenuByKeys(
+        program.pid, [&] { return shown("xdg_popup", ""); },
+        [&] { return shown("xdg_toplevel", "Choose files"); });
 }
 
 // On a Wayland desktop a later start hands over the activation token it was launched with
