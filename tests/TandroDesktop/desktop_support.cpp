@@ -179,15 +179,21 @@ std::string readLine(int fd) {
 
 // Starts a session bus of the tests' own as `daemon`, that starts the accessibility bus and the settings
 // store GTK's file dialog writes through, and none of the machine's other services
-// (sessionBusConfiguration); its address, empty when it did not start.
-std::string startBus(Child& daemon, const std::vector<std::string>& env) {
+// (sessionBusConfiguration), in the runtime folder `runtime` (busRuntimeFolder); its address, empty when it
+// did not start.
+std::string startBus(Child& daemon, const std::vector<std::string>& env, const std::string& runtime) {
     std::string address;
     int fds[2];
     if (pipe(fds) == 0) {
+        std::vector<std::string> own;
+        for (const auto& entry : env)
+            if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+                own.push_back(entry);
+        own.push_back("XDG_RUNTIME_DIR=" + runtime);
         daemon.start({"dbus-daemon",
                       "--config-file=" + sessionBusConfiguration({"org.a11y.Bus", "ca.desrt.dconf"}),
                       "--nofork", "--print-address=1"},
-                     env, fds[1]);
+                     own, fds[1]);
         close(fds[1]);
         address = readLine(fds[0]);
         close(fds[0]);
@@ -393,7 +399,7 @@ Desktop::Desktop(const std::string& screen, WindowManager manager) : server_(scr
         return;
     }
 
-    bus_ = startBus(busDaemon_, env);
+    bus_ = startBus(busDaemon_, env, busRuntime_);
     if (bus_.empty()) {
         a11yMissing_ = "dbus-daemon could not start a session bus";
         return;
@@ -639,8 +645,10 @@ std::string Desktop::unlockKeyring() {
     const std::string home = keyringHome_->path().string();
     // No display: it can ask nothing. It ends with the session bus.
     std::vector<std::string> env;
-    for (const auto& entry :
-         environmentWith({{"HOME", home}, {"XDG_DATA_HOME", home}, {"DBUS_SESSION_BUS_ADDRESS", bus_}}))
+    for (const auto& entry : environmentWith({{"HOME", home},
+                                              {"XDG_DATA_HOME", home},
+                                              {"XDG_RUNTIME_DIR", busRuntime_},
+                                              {"DBUS_SESSION_BUS_ADDRESS", bus_}}))
         if (entry.rfind("DISPLAY=", 0) != 0)
             env.push_back(entry);
     run({"gnome-keyring-daemon", "--unlock", "--components=secrets"}, env, "test", nullptr);
@@ -1296,7 +1304,7 @@ AppearancePortal::AppearancePortal(std::string bus) : address_(std::move(bus)) {
         return;
     }
     if (address_.empty())
-        address_ = startBus(bus_, environmentWith({}));
+        address_ = startBus(bus_, environmentWith({}), busRuntimeFolder());
     if (address_.empty()) {
         missing_ = "dbus-daemon could not start a session bus";
         return;

@@ -16,6 +16,7 @@
 
 #include "tests/TandroDesktop/accessible_reader.hpp"
 #include "tests/base/temp_dir.hpp"
+#include "tests/support/session_bus.hpp"
 #include "tests/support/x_server.hpp"
 
 namespace tandro::test {
@@ -259,6 +260,8 @@ private:
     Compositing compositing_ = Compositing::byTheTest;
     Child busDaemon_;
     std::string bus_;
+    // The runtime folder of the bus and of the services on it (the accessibility bus, the keyring).
+    std::string busRuntime_ = busRuntimeFolder();
     std::unique_ptr<TempDir> keyringHome_;
     std::unique_ptr<TempDir> trayHome_;
     Child tray_;

@@ -142,7 +142,8 @@ int runUnderPrivateSecretService(const std::string& test) {
     const std::string filter = "--gtest_filter=" + test;
     // The daemon may claim its bus name only after it has returned: wait for it, or the first call would
     // start a second one.
-    const char* script = "home=$(mktemp -d); export HOME=\"$home\"; "
+    // Its runtime folder too: the keyring daemon finds a running one by its socket there.
+    const char* script = "home=$(mktemp -d); export HOME=\"$home\" XDG_RUNTIME_DIR=\"$home\"; "
                          "echo -n pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
                          "for i in $(seq 200); do dbus-send --session --print-reply "
                          "--dest=org.freedesktop.DBus /org/freedesktop/DBus "

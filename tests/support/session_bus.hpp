@@ -6,6 +6,7 @@
 
 #include "tests/base/temp_dir.hpp"
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,6 +65,15 @@ inline std::string sessionBusConfiguration(const std::vector<std::string>& servi
            "  </policy>\n"
            "</busconfig>\n";
     return made[services] = config.string();
+}
+
+// A runtime folder (XDG_RUNTIME_DIR) of its own for a test's session bus and the services it starts, kept
+// for the test program's run. The accessibility bus's launcher names its socket by the runtime folder (or,
+// without one, the home's cache folder) alone: a second bus on the same folder takes the first one's socket
+// and removes it as it ends, and a desktop's own would be taken too.
+inline std::string busRuntimeFolder() {
+    static std::deque<TempDir> folders;
+    return folders.emplace_back().path().string();
 }
 
 } // namespace tandro::test

@@ -51,36 +51,59 @@ GDBusConnection* connectTo(const std::string& address) {
         nullptr, nullptr, nullptr);
 }
 
+// A session bus of the test's own that starts the accessibility bus and none of the machine's other services,
+// and that accessibility bus, started by its launcher as a desktop starts it.
+struct AccessibilityBus {
+    QProcess daemon;
+    GDBusConnection* session = nullptr;
+    std::string address;
+
+    bool start() {
+        const QString config =
+            QString::fromStdString(tandro::test::sessionBusConfiguration({"org.a11y.Bus"}));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                   QString::fromStdString(tandro::test::busRuntimeFolder()));
+        daemon.setProcessEnvironment(env);
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(10000))
+            return false;
+        while (!daemon.canReadLine() && daemon.waitForReadyRead(10000)) {
+        }
+        const std::string sessionAddress = daemon.readLine().trimmed().toStdString();
+        if (sessionAddress.empty() || !(session = connectTo(sessionAddress)))
+            return false;
+        GVariant* reply = g_dbus_connection_call_sync(
+            session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+            G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, nullptr);
+        if (!reply)
+            return false;
+        const gchar* found = nullptr;
+        g_variant_get(reply, "(&s)", &found);
+        address = found ? found : "";
+        g_variant_unref(reply);
+        return !address.empty();
+    }
+    ~AccessibilityBus() {
+        if (session)
+            g_object_unref(session);
+        // The launcher ends with its session bus, and its accessibility bus with it.
+        daemon.terminate();
+        daemon.waitForFinished(5000);
+    }
+};
+
 TEST(Announcement, AScreenReaderHearsItOnTheAccessibilityBus) {
     testing::app();
     const bool service = tandro::test::machineHasService("org.a11y.Bus");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() || !service)
         GTEST_SKIP() << "dbus-daemon and at-spi2-core (the accessibility bus) are not installed";
 
-    QProcess daemon;
-    // A bus that starts the accessibility bus and none of the machine's other services.
-    const QString config = QString::fromStdString(tandro::test::sessionBusConfiguration({"org.a11y.Bus"}));
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(daemon.waitForStarted(10000));
-    while (!daemon.canReadLine() && daemon.waitForReadyRead(10000)) {
-    }
-    const std::string sessionAddress = daemon.readLine().trimmed().toStdString();
-    ASSERT_FALSE(sessionAddress.empty());
-
-    // The accessibility bus, started by its launcher on the session bus as a desktop starts it.
-    GDBusConnection* session = connectTo(sessionAddress);
-    ASSERT_NE(session, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                  "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, nullptr);
-    ASSERT_NE(reply, nullptr);
-    const gchar* found = nullptr;
-    g_variant_get(reply, "(&s)", &found);
-    const std::string a11yAddress = found ? found : "";
-    g_variant_unref(reply);
-    ASSERT_FALSE(a11yAddress.empty());
+    AccessibilityBus bus;
+    ASSERT_TRUE(bus.start()) << "the session bus starts the accessibility bus";
+    const std::string a11yAddress = bus.address;
 
     // The program's side, on the connection Qt's bridge opens; and a screen reader's, listening.
     const QString name = QStringLiteral("a11y");
@@ -120,9 +143,31 @@ TEST(Announcement, AScreenReaderHearsItOnTheAccessibilityBus) {
     g_dbus_connection_signal_unsubscribe(reader, subscription);
     g_object_unref(reader);
     QDBusConnection::disconnectFromBus(name);
-    g_object_unref(session);
-    daemon.terminate();
-    daemon.waitForFinished(5000);
+}
+
+// Two test buses beside each other, on one home: each has an accessibility bus of its own, and the first's
+// still answers once the second has ended.
+TEST(Announcement, EachTestBusHasAnAccessibilityBusOfItsOwn) {
+    testing::app();
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() ||
+        !tandro::test::machineHasService("org.a11y.Bus"))
+        GTEST_SKIP() << "dbus-daemon and at-spi2-core (the accessibility bus) are not installed";
+    AccessibilityBus first;
+    ASSERT_TRUE(first.start());
+    {
+        AccessibilityBus second;
+        ASSERT_TRUE(second.start());
+        EXPECT_NE(second.address, first.address);
+    }
+    GDBusConnection* reader = connectTo(first.address);
+    ASSERT_NE(reader, nullptr) << "the first accessibility bus is still there at " << first.address;
+    GVariant* id = g_dbus_connection_call_sync(reader, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                               "org.freedesktop.DBus", "GetId", nullptr, nullptr,
+                                               G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+    EXPECT_NE(id, nullptr) << "and answers";
+    if (id)
+        g_variant_unref(id);
+    g_object_unref(reader);
 }
 
 } // namespace
