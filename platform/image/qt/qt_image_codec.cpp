@@ -18,6 +18,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/image/qt/picture_work.hpp"
+
 #include "platform/image/qt/heif_library.hpp" // last: it redirects libheif's functions above
 
 namespace tandro::platform {
@@ -39,7 +41,38 @@ QImage scaledDown(QImage image, int longest, bool shorter = false) {
     const QSize target = fitted(image.size(), longest, shorter);
     if (target == image.size())
         return image;
-    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return smoothScaled(image, target);
+}
+
+/// The size a JPEG reader decodes `stored` at, the smallest of an eighth, a quarter or a half that `target`
+/// still fits in; none when it must be decoded whole. Only a side the fraction divides is asked for: Qt's
+/// reader scales any other size it decodes to the one asked for itself, on its thread pool.
+std::optional<QSize> reducedDecode(QSize stored, QSize target) {
+    for (int part : {8, 4, 2})
+        if (stored.width() % part == 0 && stored.height() % part == 0 &&
+            stored.width() / part >= target.width() && stored.height() / part >= target.height())
+            return QSize(stored.width() / part, stored.height() / part);
+    return std::nullopt;
+}
+
+/// The picture opaque, over white, in the layout of 0xffRRGGBB words.
+QImage overWhite(const QImage& picture) {
+    if (!picture.hasAlphaChannel())
+        return converted(picture, QImage::Format_RGB32);
+    QImage flat = converted(picture, QImage::Format_ARGB32_Premultiplied);
+    if (flat.isNull())
+        return flat;
+    // Source-over on white, premultiplied: each channel gains what the alpha leaves of white.
+    for (int y = 0; y < flat.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(flat.scanLine(y));
+        for (int x = 0; x < flat.width(); ++x) {
+            const QRgb p = row[x];
+            const int rest = 255 - qAlpha(p);
+            row[x] = qRgb(qRed(p) + rest, qGreen(p) + rest, qBlue(p) + rest);
+        }
+    }
+    flat.reinterpretAsFormat(QImage::Format_RGB32);
+    return flat;
 }
 
 /// A HEIC or other HEIF picture, its rotation and mirror applied; none for any other file.
@@ -150,12 +183,10 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
             reader.setAllocationLimit(imageReadLimitMB);
             reader.setAutoTransform(true);
             const QSize stored = reader.size();
-            // Readers that scale while they decode (JPEG) never hold the full-size picture.
-            if (stored.isValid()) {
-                const QSize target = fitted(stored, longest, shorter);
-                if (target != stored)
-                    reader.setScaledSize(target);
-            }
+            // A JPEG decoded at a fraction of its size never holds the full-size picture.
+            if (stored.isValid() && reader.format() == "jpeg")
+                if (const auto reduced = reducedDecode(stored, fitted(stored, longest, shorter)))
+                    reader.setScaledSize(*reduced);
             QImage image = reader.read();
             if (image.isNull())
                 return std::nullopt;
@@ -166,14 +197,9 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
 
 /// The picture opaque, over white.
 std::optional<DecodedImage> flattened(const QImage& picture) {
-    QImage flat(picture.size(), QImage::Format_RGBX8888);
+    const QImage flat = converted(overWhite(picture), QImage::Format_RGBX8888);
     if (flat.isNull())
         return std::nullopt;
-    flat.fill(Qt::white);
-    {
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, picture);
-    }
     DecodedImage out{flat.width(), flat.height(), static_cast<std::size_t>(flat.bytesPerLine()), {}};
     out.pixels.assign(flat.constBits(), flat.constBits() + flat.sizeInBytes());
     return out;
@@ -205,14 +231,9 @@ public:
         if (!picture)
             return std::nullopt;
         // One JPEG picture, no alpha: what was transparent is white. The quality is a whole percentage.
-        QImage flat(picture->size(), QImage::Format_RGB888);
+        const QImage flat = overWhite(*picture);
         if (flat.isNull())
             return std::nullopt;
-        flat.fill(Qt::white);
-        {
-            QPainter painter(&flat);
-            painter.drawImage(0, 0, *picture);
-        }
         const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
         auto data = written(flat, "jpeg", percent);
         if (!data)
@@ -324,10 +345,9 @@ public:
         auto frame = wrapped(image);
         if (!frame || width <= 0 || height <= 0)
             return std::nullopt;
-        const QImage scaled =
-            frame->size() == QSize(width, height)
-                ? *frame
-                : frame->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled = smoothScaled(*frame, {width, height});
+        if (scaled.isNull())
+            return std::nullopt;
         const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
         return written(scaled, "jpeg", percent);
     }
@@ -338,34 +358,46 @@ public:
         auto frame = wrapped(image);
         if (!frame || width <= 0 || height <= 0)
             return std::nullopt;
-        QImage canvas = frame->size() == QSize(width, height)
-                            ? frame->copy()
-                            : frame->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage canvas =
+            frame->size() == QSize(width, height) ? frame->copy() : smoothScaled(*frame, {width, height});
         if (canvas.isNull())
             return std::nullopt;
-        {
-            QPainter painter(&canvas);
+        paintInBands(canvas, [&](QPainter& painter, const QRect& band) {
             QColor line = colourOf(colour);
             line.setAlphaF(0.85f);
-            QPen pen(line);
-            pen.setWidthF(1);
             QFont font("DejaVu Sans Mono");
             font.setBold(true);
             font.setPixelSize(11);
             font.setStyleHint(QFont::Monospace);
             painter.setFont(font);
             for (const auto& mark : marks) {
-                painter.setPen(pen);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(
-                    QRectF(mark.box.x + 0.5, mark.box.y + 0.5, mark.box.width - 1, mark.box.height - 1));
+                // The box, the tag and the tag's words, which may stand a little above it.
+                const double top = std::min(mark.box.y, mark.tag.y) - 16;
+                const double bottom =
+                    std::max(mark.box.y + mark.box.height, mark.tag.y + mark.tag.height) + 2;
+                if (bottom < band.top() || top > band.bottom() + 1)
+                    continue;
+                // The box's one-pixel line as four strips: a stroked outline goes to Qt's pool even in a
+                // band.
+                const QRectF box(mark.box.x, mark.box.y, mark.box.width, mark.box.height);
+                if (box.width() >= 1 && box.height() >= 1) {
+                    painter.fillRect(QRectF(box.left(), box.top(), box.width(), 1), line);
+                    if (box.height() >= 2)
+                        painter.fillRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1), line);
+                    if (box.height() > 2) {
+                        painter.fillRect(QRectF(box.left(), box.top() + 1, 1, box.height() - 2), line);
+                        if (box.width() >= 2)
+                            painter.fillRect(QRectF(box.right() - 1, box.top() + 1, 1, box.height() - 2),
+                                             line);
+                    }
+                }
                 const QRectF tag(mark.tag.x, mark.tag.y, mark.tag.width, mark.tag.height);
                 painter.fillRect(tag, colourOf(colour));
                 painter.setPen(Qt::white);
                 painter.drawText(QPointF(tag.left() + 4, tag.bottom() - 4),
                                  QString::fromStdString(mark.text));
             }
-        }
+        });
         DecodedImage out{
             canvas.width(), canvas.height(), static_cast<std::size_t>(canvas.bytesPerLine()), {}};
         out.pixels.assign(canvas.constBits(), canvas.constBits() + canvas.sizeInBytes());

@@ -13,6 +13,7 @@
 #include <libheif/heif.h>
 
 #include "tests/platform/image/gui_application.hpp"
+#include "tests/platform/image/sideways_jpeg.hpp"
 #include "tests/support/picture_files.hpp"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,6 @@ std::vector<std::uint8_t> encoded(const QImage& image, const char* format) {
 
 QImage decoded(const std::vector<std::uint8_t>& data) {
     return QImage::fromData(data.data(), static_cast<int>(data.size()));
-}
-
-/// A JPEG with an EXIF block that says: turn me 90 degrees clockwise (orientation 6).
-std::vector<std::uint8_t> sideways(std::vector<std::uint8_t> jpeg) {
-    const std::vector<std::uint8_t> exif{0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0,
-                                         0,    'I',  'I',  0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,
-                                         0x01, 0x00, 0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00,
-                                         0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
-    return jpeg;
 }
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
@@ -107,7 +98,7 @@ TEST_F(QtImageCodec, APhotoTakenSidewaysComesOutUpright) {
     QPainter painter(&stored);
     painter.fillRect(30, 0, 30, 40, Qt::blue);
     painter.end();
-    const auto jpeg = codec->jpeg(sideways(encoded(stored, "jpeg")), 2400, 0.9);
+    const auto jpeg = codec->jpeg(tandro::platform::test::sideways(encoded(stored, "jpeg")), 2400, 0.9);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->width, 40);
     EXPECT_EQ(jpeg->height, 60);
