@@ -183,10 +183,16 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
             reader.setAllocationLimit(imageReadLimitMB);
             reader.setAutoTransform(true);
             const QSize stored = reader.size();
-            // A JPEG decoded at a fraction of its size never holds the full-size picture.
-            if (stored.isValid() && reader.format() == "jpeg")
-                if (const auto reduced = reducedDecode(stored, fitted(stored, longest, shorter)))
+            // A JPEG decoded at a fraction of its size never holds the full-size picture. One too large to
+            // hold whole that no fraction divides is left to Qt's reader to scale, on its pool.
+            if (stored.isValid() && reader.format() == "jpeg") {
+                const QSize target = fitted(stored, longest, shorter);
+                if (const auto reduced = reducedDecode(stored, target))
                     reader.setScaledSize(*reduced);
+                else if (target != stored && std::int64_t{stored.width()} * stored.height() * 4 >
+                                                 std::int64_t{imageReadLimitMB} * 1024 * 1024)
+                    reader.setScaledSize(target);
+            }
             QImage image = reader.read();
             if (image.isNull())
                 return std::nullopt;
