@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-// A frame of a Home scroll (a 1600 by 1000 window filled, a gradient and a picture drawn on it) painted on
-// the main thread while another thread prepares a 6000 by 4000 product photo, as the products' photo queue
-// does, at each limit of Qt's global thread pool: 1, 2 and the default (one per core; 0 below). Qt's raster
-// engine fills large areas on that pool with the painting thread waiting, and Qt's smooth scaling runs there
-// too. The frame's median, 95th percentile and longest are counters; "alone" is the frame with no photo
-// prepared, at the same limit.
+// A frame of a Home scroll (a 1600 by 1000 window filled, a gradient, a picture and a translucent layer
+// drawn on it) painted on the main thread while another thread prepares a 6000 by 4000 product photo, as the
+// products' photo queue does, at each limit of Qt's global thread pool: 1, 2 and the default (one per core; 0
+// below). Qt's raster engine blends large areas on that pool with the painting thread waiting, and Qt's
+// smooth scaling runs there too. The frame's median, 95th percentile and longest are counters; "alone" is the
+// frame with no photo prepared, at the same limit.
 
 namespace {
 
@@ -41,6 +41,8 @@ void paintFrame(QImage& window, const QImage& picture, int step) {
     g.setColorAt(1, QColor(236, 246, 255));
     p.fillRect(QRect(270, 60 - step % 40, 800, 900), g);
     p.drawImage(QPoint(300, 200 - step % 40), picture);
+    // A translucent layer over the whole window: a blend Qt splits into bands on its pool.
+    p.fillRect(window.rect(), QColor(255, 255, 255, 40));
 }
 
 void BM_HomeFrameBesidePhoto(benchmark::State& state) {
