@@ -233,6 +233,7 @@ TEST_F(PictureWork, NoCodecWorkWaitsOnQtsThreadPool) {
     const QImage camera = photo(2400, 1600);
     const auto jpeg = encoded(camera, "jpeg");
     const auto odd = encoded(photo(1601, 1067), "jpeg");
+    const auto full = encoded(photo(6000, 4000), "jpeg");
     const auto turned = tandro::platform::test::sideways(jpeg);
     QImage clear = photo(1500, 1000, QImage::Format_ARGB32);
     for (int y = 0; y < clear.height(); ++y)
@@ -247,6 +248,7 @@ TEST_F(PictureWork, NoCodecWorkWaitsOnQtsThreadPool) {
         std::function<bool()> work;
     } cases[] = {
         {"a photo for upload", [&] { return codec->jpeg(jpeg, 1000, 0.85).has_value(); }},
+        {"a camera's photo for upload", [&] { return codec->jpeg(full, 2400, 0.85).has_value(); }},
         {"a photo read at a fraction", [&] { return codec->jpeg(jpeg, 1200, 0.85).has_value(); }},
         {"a photo of odd sides", [&] { return codec->jpeg(odd, 1000, 0.85).has_value(); }},
         {"a photo taken sideways",
