@@ -141,6 +141,9 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
     // main thread waits for them. For what a window paints, waking a thread for each band costs more than
     // the fill itself: one thread does them all (a scroll of Home costs about half the processor time it
     // did with a thread per core), and it goes soon after a paint instead of idling for half a minute.
+    // Nothing else queues there: the program's own picture work (photos, screen captures) is done on its
+    // workers' threads alone, so a paint never waits behind it; neither a second thread nor one per core
+    // shortens a scroll's longest gap beside a photo being prepared, and both cost a scroll more.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(2000);
     if (scenes_.app().tray) {
