@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace tandro::platform {
@@ -109,8 +110,11 @@ QImage::Format scaledFormat(const QImage& image) {
     return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
-/// A pixel's four channels, summed in one vector.
+/// A pixel's four channels, summed in one vector, and as they are stored.
 using Sums = std::uint32_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(4)));
+using Shorts = std::uint16_t __attribute__((vector_size(8)));
+template <class Channel> using PixelOf = std::conditional_t<sizeof(Channel) == 1, Bytes, Shorts>;
 
 template <class Channel>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -130,15 +134,22 @@ void scaleInto(const QImage& from, QImage& to) {
     // of it from the columns it takes.
     std::vector<Sums> row(static_cast<std::size_t>(from.width()));
     for (int y = 0; y < to.height(); ++y) {
-        std::fill(row.begin(), row.end(), Sums{0, 0, 0, 0});
         for (int k = 0; k < ys.count[y]; ++k) {
             const std::uint32_t w = ys.weights[ys.offset[y] + static_cast<std::size_t>(k)];
             const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(ys.first[y] + k));
-            for (std::size_t i = 0; i < row.size(); ++i, in += 4)
-                row[i] += w * Sums{in[0], in[1], in[2], in[3]};
+            if (k == 0)
+                for (std::size_t i = 0; i < row.size(); ++i, in += 4)
+                    row[i] = w * Sums{in[0], in[1], in[2], in[3]};
+            else if (k + 1 < ys.count[y])
+                for (std::size_t i = 0; i < row.size(); ++i, in += 4)
+                    row[i] += w * Sums{in[0], in[1], in[2], in[3]};
+            else // the last row, and the sums brought down to what the columns add
+                for (std::size_t i = 0; i < row.size(); ++i, in += 4)
+                    row[i] = (row[i] + w * Sums{in[0], in[1], in[2], in[3]} + (1u << (down - 1))) >> down;
         }
-        for (auto& sums : row)
-            sums = (sums + (1u << (down - 1))) >> down;
+        if (ys.count[y] == 1)
+            for (auto& sums : row)
+                sums = (sums + (1u << (down - 1))) >> down;
         auto* out = reinterpret_cast<Channel*>(to.scanLine(y));
         for (int x = 0; x < to.width(); ++x) {
             Sums sum{0, 0, 0, 0};
@@ -147,13 +158,14 @@ void scaleInto(const QImage& from, QImage& to) {
             for (int k = 0; k < xs.count[x]; ++k)
                 sum += w[k] * p[k];
             sum = (sum + (1u << (14 + kept))) >> (15 + kept);
-            Channel* q = out + static_cast<std::size_t>(x) * 4;
-            for (int c = 0; c < 4; ++c)
-                q[c] = static_cast<Channel>(std::min(most, sum[c]));
+            sum = sum > most ? Sums{most, most, most, most} : sum;
             // A premultiplied colour never exceeds its alpha, which rounding alone could make it.
-            if (alpha >= 0)
-                for (int c = 0; c < 4; ++c)
-                    q[c] = std::min(q[c], q[alpha]);
+            if (alpha >= 0) {
+                const std::uint32_t a = sum[alpha];
+                sum = sum > a ? Sums{a, a, a, a} : sum;
+            }
+            const auto pixel = __builtin_convertvector(sum, PixelOf<Channel>);
+            std::memcpy(out + static_cast<std::size_t>(x) * 4, &pixel, sizeof pixel);
         }
     }
 }
