@@ -117,7 +117,9 @@ using Shorts = std::uint16_t __attribute__((vector_size(8)));
 template <class Channel> using PixelOf = std::conditional_t<sizeof(Channel) == 1, Bytes, Shorts>;
 
 template <class Channel>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The form is chosen by a resolver that runs as the program is loaded, before ThreadSanitizer's runtime is
+// ready to see the calls it makes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 // SSE4.1 multiplies four 32-bit channels in one instruction, where plain x86-64 takes five.
 [[gnu::target_clones("default", "sse4.1", "avx2")]]
 #endif
