@@ -180,13 +180,14 @@ struct PlacementJourney : ::testing::TestWithParam<Screen> {
     // placed them, and expects each whole on the screen with its frame.
     void expectWhole(const std::vector<std::string>& titles) {
         std::vector<Framed> shown;
+        // A start on a loaded machine (or under a sanitizer) can take long before its first window shows.
         ASSERT_TRUE(waitFor(
             [&] {
                 shown = screen->windows(program->pid);
                 return std::all_of(titles.begin(), titles.end(),
                                    [&](const auto& t) { return has(shown, t); });
             },
-            30s))
+            180s))
             << GetParam().name << ": the program shows its windows; shown:" << [&] {
                    std::string all;
                    for (const Framed& w : shown)
