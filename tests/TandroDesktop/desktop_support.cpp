@@ -179,21 +179,16 @@ std::string readLine(int fd) {
 
 // Starts a session bus of the tests' own as `daemon`, that starts the accessibility bus and the settings
 // store GTK's file dialog writes through, and none of the machine's other services
-// (sessionBusConfiguration), in the runtime folder `runtime` (busRuntimeFolder); its address, empty when it
-// did not start.
-std::string startBus(Child& daemon, const std::vector<std::string>& env, const std::string& runtime) {
+// (sessionBusConfiguration), with `env`, which names its runtime folder (busRuntimeFolder); its address,
+// empty when it did not start.
+std::string startBus(Child& daemon, const std::vector<std::string>& env) {
     std::string address;
     int fds[2];
     if (pipe(fds) == 0) {
-        std::vector<std::string> own;
-        for (const auto& entry : env)
-            if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-                own.push_back(entry);
-        own.push_back("XDG_RUNTIME_DIR=" + runtime);
         daemon.start({"dbus-daemon",
                       "--config-file=" + sessionBusConfiguration({"org.a11y.Bus", "ca.desrt.dconf"}),
                       "--nofork", "--print-address=1"},
-                     own, fds[1]);
+                     env, fds[1]);
         close(fds[1]);
         address = readLine(fds[0]);
         close(fds[0]);
@@ -399,7 +394,8 @@ Desktop::Desktop(const std::string& screen, WindowManager manager) : server_(scr
         return;
     }
 
-    bus_ = startBus(busDaemon_, env, busRuntime_);
+    bus_ = startBus(busDaemon_,
+                    environmentWith({{"DISPLAY", server_.display()}, {"XDG_RUNTIME_DIR", busRuntime_}}));
     if (bus_.empty()) {
         a11yMissing_ = "dbus-daemon could not start a session bus";
         return;
@@ -1304,7 +1300,7 @@ AppearancePortal::AppearancePortal(std::string bus) : address_(std::move(bus)) {
         return;
     }
     if (address_.empty())
-        address_ = startBus(bus_, environmentWith({}), busRuntimeFolder());
+        address_ = startBus(bus_, environmentWith({{"XDG_RUNTIME_DIR", busRuntimeFolder()}}));
     if (address_.empty()) {
         missing_ = "dbus-daemon could not start a session bus";
         return;
