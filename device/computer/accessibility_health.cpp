@@ -6,6 +6,8 @@
 #include "core/kit_brand.hpp"
 #include "platform/accessibility/accessible_desktop.hpp"
 
+#include <chrono>
+
 namespace tandro::device {
 
 namespace {
@@ -21,6 +23,15 @@ std::string lw(std::string_view fixed) {
 
 bool works(int code) {
     return code == AXError::success || code == AXError::attributeUnsupported || code == AXError::noValue;
+}
+
+/// When to try again: as soon as the bus is asked again, in whole minutes rounded up.
+std::string tryAgain(rt::Duration wait) {
+    if (wait <= rt::Duration::zero()) {
+        return "Try again in a moment.";
+    }
+    const auto minutes = std::chrono::ceil<std::chrono::minutes>(wait).count();
+    return minutes <= 1 ? "Try again in a minute." : "Try again in " + std::to_string(minutes) + " minutes.";
 }
 
 } // namespace
@@ -50,6 +61,7 @@ AccessibilityHealthCheck::live(std::shared_ptr<platform::AccessibleDesktop> desk
         }
         return apps;
     };
+    io.pauseLeft = [desktop] { return desktop->pauseLeft(); };
     io.probe = [desktop](std::int32_t pid) {
         switch (desktop->probe(pid)) {
         case platform::AccessibleProbe::answered:
@@ -66,7 +78,7 @@ AccessibilityHealthCheck::live(std::shared_ptr<platform::AccessibleDesktop> desk
 
 AccessibilityHealthCheck::AccessibilityHealthCheck(IO io) : io_(std::move(io)) {}
 
-std::optional<std::string> AccessibilityHealthCheck::message(AccessibilityHealth health) {
+std::optional<std::string> AccessibilityHealthCheck::message(AccessibilityHealth health, rt::Duration wait) {
     const std::string& name = KitBrand::current().name;
     switch (health) {
     case AccessibilityHealth::ok:
@@ -82,22 +94,32 @@ std::optional<std::string> AccessibilityHealthCheck::message(AccessibilityHealth
                lw(" off and on again under Accessibility, then try again.");
     case AccessibilityHealth::unanswered:
         // Accessibility is on: telling the person to turn it on would send them to a switch already set.
-        return "The accessibility bus stopped answering, so " + name +
-               " can't read other apps just now. Try again in a minute.";
+        return "The accessibility bus isn't answering, so " + name + " can't read other apps just now. " +
+               tryAgain(wait);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> AccessibilityHealthCheck::advice(AccessibilityHealth health) {
+    return message(health, io_.pauseLeft ? io_.pauseLeft() : rt::Duration::zero());
 }
 
 AccessibilityHealth AccessibilityHealthCheck::verdict(bool trusted, const std::vector<int>& probes) {
     if (!trusted) {
         return AccessibilityHealth::notAllowed;
     }
+    bool refused = false;
     for (int code : probes) {
         if (works(code)) {
             return AccessibilityHealth::ok;
         }
+        refused = refused || code != AXError::cannotComplete;
     }
-    return probes.empty() ? AccessibilityHealth::ok : AccessibilityHealth::blocked;
+    // A probe that only timed out says nothing of what the desktop lets this program do.
+    if (probes.empty()) {
+        return AccessibilityHealth::ok;
+    }
+    return refused ? AccessibilityHealth::blocked : AccessibilityHealth::unanswered;
 }
 
 int AccessibilityHealthCheck::probe(std::int32_t pid) {
@@ -161,7 +183,7 @@ std::optional<std::string> AccessibilityHealthCheck::excluded(std::int32_t pid,
     }
     const AccessibilityHealth health = current(60);
     if (health != AccessibilityHealth::ok) {
-        return message(health);
+        return advice(health);
     }
     const std::string& name = KitBrand::current().name;
     return lw("macOS doesn't let ") + name + " use " + app.value_or("that app") +

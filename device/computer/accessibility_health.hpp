@@ -28,7 +28,8 @@ inline constexpr int noValue = -25212;
 } // namespace AXError
 
 /// Whether reading other programs works: a self-test, its last good answer kept for a while, and the advice
-/// shown when it does not. `unanswered`: the accessibility bus is there but stopped answering.
+/// shown when it does not. `unanswered`: the accessibility bus is there but isn't answering (it could not be
+/// read, or every probe only timed out).
 enum class AccessibilityHealth { ok, notAllowed, blocked, unanswered };
 std::string_view rawValue(AccessibilityHealth health);
 
@@ -44,13 +45,18 @@ public:
         std::function<std::optional<std::vector<std::int32_t>>()> probeTargets;
         /// The code of reading a process's role within a second.
         std::function<int(std::int32_t pid)> probe;
+        /// How long the bus is not asked again after it stopped answering; unset: it is asked each time.
+        std::function<rt::Duration()> pauseLeft;
     };
     static IO live(std::shared_ptr<platform::AccessibleDesktop> desktop);
 
     explicit AccessibilityHealthCheck(IO io);
 
-    /// None for `ok`.
-    static std::optional<std::string> message(AccessibilityHealth health);
+    /// None for `ok`. `wait`: how long until the bus is asked again, for `unanswered`.
+    static std::optional<std::string> message(AccessibilityHealth health,
+                                              rt::Duration wait = rt::Duration::zero());
+    /// As `message`, with the wait of this check's bus.
+    std::optional<std::string> advice(AccessibilityHealth health);
     static AccessibilityHealth verdict(bool trusted, const std::vector<int>& probes);
 
     int probe(std::int32_t pid);

@@ -74,7 +74,7 @@ ComputerEngine::Platform ComputerEngine::linuxPlatform(std::shared_ptr<SettingsS
 ComputerSession::Parts ComputerEngine::sessionParts(const Platform& p) {
     ComputerSession::Parts parts{settings, consent, p.stopSwitch, p.presence, p.displays};
     parts.forgetLines = [this] { lines.with([](TerminalLines& all) { all.reset(); }); };
-    parts.accessibilityHealth = [h = health] { return AccessibilityHealthCheck::message(h->current(60)); };
+    parts.accessibilityHealth = [h = health] { return h->advice(h->current(60)); };
     // The session's clean-up runs on the main queue: the trees go back off on the switch's own queue.
     parts.releaseTask = [t = treeSwitch, b = background](const std::string& taskId) {
         t->releaseAllLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/async/time.hpp"
 #include "platform/windows/desktop_windows.hpp"
 
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
     virtual std::optional<bool> switchOn(AccessibleSwitch) { return std::nullopt; }
     /// Sets a bus-wide switch, waiting at most half a second; the outcome is not reported.
     virtual void setSwitch(AccessibleSwitch, bool) {}
+    /// How long reads are still answered "could not read" without asking the bus, after it stopped
+    /// answering; zero when the next read asks it.
+    virtual rt::Duration pauseLeft() { return rt::Duration::zero(); }
 };
 
 /// AT-SPI 2 through libatspi, on one thread of its own that owns the library (it is not thread-safe): each

@@ -995,6 +995,8 @@ public:
         return out;
     }
 
+    rt::Duration pauseLeft() override { return owner().pauseLeft(); }
+
     void setSwitch(AccessibleSwitch which, bool on) override {
         rt::assertBlockingAllowed("the accessibility bus");
         GDBusConnection* bus = sessionBus();

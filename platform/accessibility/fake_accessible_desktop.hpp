@@ -153,6 +153,8 @@ public:
     bool answers = true;
     /// The bus stopped answering: every read of it is "could not read".
     bool unanswering = false;
+    /// What `pauseLeft` tells.
+    rt::Duration pause = rt::Duration::zero();
     std::vector<std::pair<std::int32_t, std::shared_ptr<FakeElement>>> apps;
     std::map<std::int32_t, AccessibleProbe> probes;
     std::map<AccessibleSwitch, bool> switches;
@@ -212,6 +214,7 @@ public:
         }
         return std::nullopt;
     }
+    rt::Duration pauseLeft() override { return pause; }
     void setSwitch(AccessibleSwitch which, bool on) override {
         switchWrites.emplace_back(which, on);
         switches[which] = on;

@@ -27,13 +27,16 @@ namespace tandro::platform {
 /// calls and runs none of its code while the new thread is in the library; the thread then ends. `alive()`
 /// asks the same without ending the job, for a destructor; `more()` is also false once the budget is spent,
 /// so that a walk ends early. Once `spares` threads are stuck, calls are answered at once until a pause has
-/// gone by; then one more thread is tried. A job may outlive its caller: it holds what it reads by value.
+/// gone by; then one more thread is tried. Each tried thread that is stuck too doubles the next pause (up to
+/// 96 bounds); a call answered again brings it back to the first (6 bounds). A job may outlive its caller: it
+/// holds what it reads by value.
 class OwnerThread {
 public:
     /// Times are read on `clock`: the system's, since the library's own time-outs keep real time.
     explicit OwnerThread(std::chrono::milliseconds bound, int spares = 3,
                          rt::Clock& clock = rt::systemClock())
-        : bound_(bound), budget_(bound / 2), spares_(spares), clock_(clock), pause_(bound * 6) {}
+        : bound_(bound), budget_(bound / 2), spares_(spares), clock_(clock), firstPause_(bound * 6),
+          pause_(firstPause_) {}
     OwnerThread(const OwnerThread&) = delete;
     OwnerThread& operator=(const OwnerThread&) = delete;
     /// Lives as long as the process: an abandoned thread may still be inside a job.
@@ -77,7 +80,10 @@ public:
         clock_.park(&answer->done, deadline);
         std::unique_lock hold(answer->lock);
         if (answer->value) {
-            return std::move(answer->value);
+            std::optional<R> value = std::move(answer->value);
+            hold.unlock();
+            answered();
+            return value;
         }
         answer->dropped = true;
         hold.unlock();
@@ -100,6 +106,17 @@ public:
         }
         current_->wake.notify_one();
         return true;
+    }
+
+    /// How long calls are still answered at once without a thread (the pause after too many were stuck);
+    /// zero when the next call is tried.
+    rt::Duration pauseLeft() {
+        std::lock_guard hold(lock_);
+        const rt::Instant now = clock_.now();
+        if (current_ || *stuck_ < spares_ || now >= resumeAt_) {
+            return rt::Duration::zero();
+        }
+        return resumeAt_ - now;
     }
 
     /// Whether this thread is one of the owner's (a job that calls `run` runs its inner job in place).
@@ -188,6 +205,12 @@ private:
         return worker;
     }
 
+    /// The library answers again: a later stall is paused for as long as the first.
+    void answered() {
+        std::lock_guard hold(lock_);
+        pause_ = firstPause_;
+    }
+
     /// Leaves the thread behind when it is on a job and has made no call for a whole bound; the jobs queued
     /// behind it go to a new one, unless too many are stuck already.
     void abandonIfStuck() {
@@ -228,6 +251,7 @@ private:
     std::shared_ptr<Worker> current_;
     /// The threads left behind that have not come back.
     std::shared_ptr<std::atomic<int>> stuck_ = std::make_shared<std::atomic<int>>(0);
+    const std::chrono::milliseconds firstPause_;
     std::chrono::milliseconds pause_;
     rt::Instant resumeAt_{};
 };

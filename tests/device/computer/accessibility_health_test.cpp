@@ -40,12 +40,16 @@ TEST_F(HealthTest, VerdictTable) {
         std::vector<int> probes;
         AccessibilityHealth verdict;
     };
-    for (const auto& c : std::vector<Case>{{false, {0}, notAllowed},
-                                           {true, {}, ok},
-                                           {true, {AXError::apiDisabled, AXError::apiDisabled}, blocked},
-                                           {true, {AXError::cannotComplete, AXError::noValue}, ok},
-                                           {true, {AXError::attributeUnsupported}, ok},
-                                           {true, {AXError::invalidElement}, blocked}})
+    for (const auto& c :
+         std::vector<Case>{{false, {0}, notAllowed},
+                           {true, {}, ok},
+                           {true, {AXError::apiDisabled, AXError::apiDisabled}, blocked},
+                           {true, {AXError::cannotComplete, AXError::noValue}, ok},
+                           {true, {AXError::cannotComplete}, unanswered},
+                           {true, {AXError::cannotComplete, AXError::cannotComplete}, unanswered},
+                           {true, {AXError::cannotComplete, AXError::apiDisabled}, blocked},
+                           {true, {AXError::attributeUnsupported}, ok},
+                           {true, {AXError::invalidElement}, blocked}})
         EXPECT_EQ(AccessibilityHealthCheck::verdict(c.trusted, c.probes), c.verdict);
 }
 
@@ -125,12 +129,47 @@ TEST_F(HealthTest, ABusThatStoppedAnsweringIsToldSoAndNotAsAccessibilityOff) {
     EXPECT_TRUE(probed.empty());
     const auto told = AccessibilityHealthCheck::message(AccessibilityHealth::unanswered);
     ASSERT_TRUE(told);
-    EXPECT_EQ(*told, "The accessibility bus stopped answering, so " + name +
-                         " can't read other apps just now. Try again in a minute.");
+    EXPECT_EQ(*told, "The accessibility bus isn't answering, so " + name +
+                         " can't read other apps just now. Try again in a moment.");
     EXPECT_EQ(told->find("needs Accessibility"), std::string::npos);
     // Never kept: the next request tests again.
     targetsRead = true;
     EXPECT_EQ(health.current(60), AccessibilityHealth::ok);
+}
+
+TEST_F(HealthTest, ProbesThatOnlyTimedOutAreToldAsNotAnsweringNeverAsBlocked) {
+    codes = {{10, AXError::cannotComplete}, {20, AXError::cannotComplete}};
+    EXPECT_EQ(health.check(), AccessibilityHealth::unanswered);
+    EXPECT_TRUE(sink->contains("accessibility self-test: unanswered ([-25204, -25204])"));
+    EXPECT_EQ(health.advice(health.check())->find("macOS"), std::string::npos);
+    EXPECT_EQ(health.advice(health.check())->find("Settings"), std::string::npos);
+}
+
+TEST(AccessibilityHealthMessage, TheAdviceNamesTheWaitUntilTheBusIsAskedAgain) {
+    const auto& name = KitBrand::current().name;
+    struct Case {
+        rt::Duration wait;
+        std::string said;
+    };
+    for (const auto& c : std::vector<Case>{{0s, "Try again in a moment."},
+                                           {1s, "Try again in a minute."},
+                                           {60s, "Try again in a minute."},
+                                           {61s, "Try again in 2 minutes."},
+                                           {960s, "Try again in 16 minutes."}})
+        EXPECT_EQ(AccessibilityHealthCheck::message(AccessibilityHealth::unanswered, c.wait),
+                  "The accessibility bus isn't answering, so " + name + " can't read other apps just now. " +
+                      c.said);
+    EXPECT_EQ(AccessibilityHealthCheck::message(AccessibilityHealth::notAllowed, 960s),
+              AccessibilityHealthCheck::message(AccessibilityHealth::notAllowed));
+
+    rt::test::World world;
+    auto desktop = std::make_shared<platform::FakeAccessibleDesktop>();
+    desktop->unanswering = true;
+    desktop->pause = 240s;
+    AccessibilityHealthCheck health(AccessibilityHealthCheck::live(desktop));
+    const auto told = health.advice(health.check());
+    ASSERT_TRUE(told);
+    EXPECT_NE(told->find("Try again in 4 minutes."), std::string::npos) << *told;
 }
 
 TEST(AccessibilityHealthLive, ABusThatStoppedAnsweringShutsNoProgramOut) {

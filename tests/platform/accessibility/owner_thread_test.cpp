@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tandro::platform {
 namespace {
@@ -284,6 +286,40 @@ TEST(OwnerThread, PastItsSparesCallsAreAnsweredAtOnceUntilAPauseHasGoneByThenItT
     world.advance(1s);
     EXPECT_EQ(owner.run([] { return 7; }), 7) << "a minute on, a new thread is tried";
     EXPECT_FALSE(stuck.letGo());
+}
+
+TEST(OwnerThread, EachStallInARowDoublesThePauseAndACallAnsweredAgainBringsItBackToTheFirst) {
+    World world(World::Threads::real);
+    OwnerThread owner(10s, 1, rt::clock());
+    std::vector<std::unique_ptr<Stuck>> stalls;
+    // A thread stuck for its whole bound; then the time calls are answered at once, told and kept.
+    const auto stall = [&]() -> rt::Duration {
+        auto stuck = std::make_unique<Stuck>();
+        std::thread caller = stuck->askOf(owner, world);
+        world.advance(10s);
+        caller.join();
+        EXPECT_EQ(stuck->answer, std::nullopt);
+        stalls.push_back(std::move(stuck));
+        const rt::Duration told = owner.pauseLeft();
+        world.advance(told - 1s);
+        EXPECT_FALSE(owner.post([] {})) << "refused for the whole pause";
+        EXPECT_EQ(owner.pauseLeft(), 1s);
+        world.advance(1s);
+        EXPECT_EQ(owner.pauseLeft(), rt::Duration::zero());
+        return told;
+    };
+    for (const auto pause : {60s, 120s, 240s, 480s, 960s, 960s})
+        EXPECT_EQ(stall(), pause);
+    // A long good run: the bus answers every call.
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(owner.run([] { return 7; }), 7);
+        world.advance(1h);
+    }
+    EXPECT_EQ(stall(), 60s) << "one stall after a long good run is refused for the first pause, not the last";
+    EXPECT_EQ(owner.run([] { return 7; }), 7);
+    EXPECT_EQ(stall(), 60s) << "answered again in between";
+    for (auto& stuck : stalls)
+        EXPECT_FALSE(stuck->letGo());
 }
 
 } // namespace
