@@ -59,7 +59,10 @@ std::vector<CalendarEvent> mergedOnce(std::vector<CalendarEvent> a, std::vector<
 std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
                                     std::size_t cap, bool& stopped);
 /// The occurrences of `event.base` with a rule the walk reads, walked here piece by piece within `expanded`'s
-/// bounds and shares, as RFC 5545 reads it; its start and RDATEs are still libical's.
+/// bounds and shares, as RFC 5545 reads it (with RFC 7529's SKIP); its start and RDATEs are still libical's.
+/// A counted rule of seconds, minutes or hours that no part limits is counted on to the window at once;
+/// any other counted rule is walked from its start, 20000 of its steps (days, or periods within a day) a
+/// piece, as far as the event's share allows: past that, noted in the log, its occurrences are not read.
 std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, const RuleParts& parts,
                                       WallTime from, WallTime to, std::size_t cap, bool& stopped);
 

@@ -694,6 +694,9 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     // frequency takes).
     if (const auto parts = rule && event.first ? partsOf(rule) : std::nullopt; parts && walkable(*parts))
         return walkedHere(event, rule, *parts, from, to, cap, stopped);
+    if (rule && skipOf(rule) != Skip::omit && firstNote("skip by libical"))
+        calendarLog().notice("a calendar rule with SKIP of parts its frequency does not take is read "
+                             "without its days that do not exist");
     std::vector<CalendarEvent> out;
     ICalComponent* work = i_cal_component_clone(event.base);
     if (rule) {

@@ -12,6 +12,9 @@ namespace tandro::platform::ical {
 
 namespace {
 
+/// Where `ownRule` keeps a rule's SKIP: libical reads SKIP only beside the RSCALE it is not given.
+constexpr const char* skipKey = "tandro-skip";
+
 /// Upper case ASCII, as a rule's names and values are compared.
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -84,11 +87,27 @@ ICalRecurrence* ownRule(ICalProperty* line, const char* kind) {
                 kind);
         return nullptr;
     }
-    if (!skip.empty() && skip != "OMIT" && firstNote(std::string(kind) + " skip " + skip))
-        calendarLog().notice("a calendar %{public}s with SKIP=%{public}s is read without its days that do "
-                             "not exist",
-                             kind, skip);
-    return i_cal_recurrence_new_from_string(kept.c_str());
+    // SKIP means something only beside RSCALE; a value RFC 7529 does not name is its default, OMIT.
+    const bool moves = !scale.empty() && (skip == "BACKWARD" || skip == "FORWARD");
+    if (!skip.empty() && skip != "OMIT" && !moves && firstNote(std::string(kind) + " skip " + skip))
+        calendarLog().notice("a calendar %{public}s with SKIP=%{public}s%{public}s is read without its days "
+                             "that do not exist",
+                             kind, skip, scale.empty() ? " and no RSCALE" : "");
+    ICalRecurrence* rule = i_cal_recurrence_new_from_string(kept.c_str());
+    if (rule && moves)
+        g_object_set_data(G_OBJECT(rule), skipKey, GINT_TO_POINTER(skip == "BACKWARD" ? 1 : 2));
+    return rule;
+}
+
+Skip skipOf(ICalRecurrence* rule) {
+    switch (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(rule), skipKey))) {
+    case 1:
+        return Skip::backward;
+    case 2:
+        return Skip::forward;
+    default:
+        return Skip::omit;
+    }
 }
 
 std::optional<RuleParts> partsOf(ICalRecurrence* rule) {
@@ -118,6 +137,7 @@ std::optional<RuleParts> partsOf(ICalRecurrence* rule) {
     default:
         return std::nullopt;
     }
+    out.skip = skipOf(rule);
     out.interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
     const auto list = [rule](RuleList at, guint size, std::vector<int>& into) {
         for (guint i = 0; i < size; ++i) {

@@ -22,10 +22,12 @@ const log::Logger& calendarLog();
 bool firstNote(const std::string& key);
 /// A rule of its own (the caller releases it), read from its property's text while the property lives:
 /// libical-glib's rule of a property is a bare copy whose RSCALE text the property owns and frees with it.
-/// RSCALE=GREGORIAN (RFC 7529's default calendar) reads as the rule without it, its SKIP with it; a rule of
-/// another calendar is none, noted in the log, and so is one naming a leap month. `kind` names it in the
-/// notes.
+/// RSCALE=GREGORIAN (RFC 7529's default calendar) reads as the rule without it, its SKIP kept (`skipOf`); a
+/// rule of another calendar is none, noted in the log, and so is one naming a leap month. `kind` names it in
+/// the notes.
 ICalRecurrence* ownRule(ICalProperty* line, const char* kind);
+/// The SKIP `ownRule` read of a rule of its own (OMIT for any other).
+Skip skipOf(ICalRecurrence* rule);
 
 /// A rule's list (BYDAY, BYHOUR, …), read entry by entry.
 using RuleList = gshort (*)(ICalRecurrence*, guint);

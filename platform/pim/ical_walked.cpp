@@ -1,6 +1,7 @@
 #include "platform/pim/ical_expansion.hpp"
 #include "platform/pim/ical_rule.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -10,6 +11,19 @@ namespace {
 
 /// What the walk of a rule looks at in one piece.
 constexpr std::int64_t pieceBudget = 20000;
+
+/// A face before every face of the start's zone that names an instant from `instant` on: by the zone's
+/// offsets there and a day before (a change just past, a day the zone left out), an hour earlier still. A
+/// rule of seconds then walks no days' worth of them before the window.
+std::int64_t faceBefore(ICalTime* start, std::int64_t instant) {
+    ICalTimezone* zone = nullptr;
+    if (!i_cal_time_is_utc(start)) {
+        ICalTimezone* lent = i_cal_time_is_date(start) ? nullptr : i_cal_time_get_timezone(start);
+        zone = lent ? lent : localZone();
+    }
+    const int least = zone ? std::min(offsetAt(zone, instant), offsetAt(zone, plus(instant, -86400))) : 0;
+    return plus(instant, static_cast<std::int64_t>(least) - 3600);
+}
 
 } // namespace
 
@@ -27,10 +41,19 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
     RuleWalk walk(parts, startFace);
     const std::int64_t windowFrom = toTimeT(from);
     const std::int64_t lastFace = plus(toTimeT(to), faceSpare);
-    // A count runs from the start; else the walk goes straight to the window.
-    if (count == 0)
-        walk.seek(plus(plus(windowFrom, -event.length.total()), -faceSpare));
+    // A count runs from the start, and is counted on to the window where every period holds as many
+    // occurrences; else the walk goes straight to the window.
+    const std::int64_t seekFace = parts.frequency <= Frequency::hourly
+                                      ? faceBefore(event.first, plus(windowFrom, -event.length.total()))
+                                      : plus(plus(windowFrom, -event.length.total()), -faceSpare);
     std::int64_t left = count > 0 ? count - 1 : std::numeric_limits<std::int64_t>::max();
+    if (count == 0) {
+        walk.seek(seekFace);
+    } else if (const auto passed = walk.seekCounting(seekFace)) {
+        if (*passed > left)
+            return out;
+        left -= *passed;
+    }
     std::vector<CalendarEvent> found;
     bool over = false;
     for (bool first = true; !over; first = false) {
@@ -75,8 +98,11 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
         }
     }
     if (stopped && !over && count > 0 && firstNote("counted share"))
-        calendarLog().notice("a counted calendar rule was walked as far as its share of the read allowed: "
-                             "its occurrences after that are not read");
+        calendarLog().notice(
+            "a counted calendar rule limited by its parts was walked from its start as far as "
+            "its share of the read allowed (%lld of its steps a piece): its "
+            "occurrences after that are not read",
+            static_cast<long long>(pieceBudget));
     return mergedOnce(std::move(out), std::move(found), cap);
 }
 

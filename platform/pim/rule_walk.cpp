@@ -126,8 +126,18 @@ bool walkable(const RuleParts& rule) {
            (!ordinals || f == Frequency::monthly || (f == Frequency::yearly && rule.byWeekNo.empty()));
 }
 
+bool skipMoves(const RuleParts& rule) {
+    const Frequency f = rule.frequency;
+    return rule.skip != Skip::omit && (f == Frequency::monthly || f == Frequency::yearly) &&
+           rule.byDay.empty() && rule.byYearDay.empty() && rule.byWeekNo.empty();
+}
+
 bool noDayPasses(const RuleParts& rule) {
     const Frequency f = rule.frequency;
+    // Every month has a day a missing 29th, 30th or 31st is moved to.
+    if (skipMoves(rule) && std::any_of(rule.byMonthDay.begin(), rule.byMonthDay.end(),
+                                       [](int day) { return day >= 29 && day <= 31; }))
+        return false;
     static const std::vector<int> none;
     const auto& monthDays = rule.byMonthDay;
     const auto& yearDays = f == Frequency::yearly || f <= Frequency::hourly ? rule.byYearDay : none;
@@ -196,20 +206,61 @@ void RuleWalk::seek(std::int64_t face) {
     at_ = 0;
 }
 
+std::optional<std::int64_t> RuleWalk::seekCounting(std::int64_t face) {
+    const Frequency f = rule_.frequency;
+    const RuleParts& r = rule_;
+    const bool limited = !r.byMonth.empty() || !r.byMonthDay.empty() || !r.byYearDay.empty() ||
+                         !r.byWeekNo.empty() || !r.byDay.empty() || !r.bySetPos.empty() ||
+                         !r.byHour.empty() || (f <= Frequency::minutely && !r.byMinute.empty()) ||
+                         (f == Frequency::secondly && !r.bySecond.empty());
+    if (f > Frequency::hourly || limited || period_ != 0 || !found_.empty() || given_)
+        return std::nullopt;
+    // Where each occurrence lies within its period, the same in every one.
+    std::vector<std::int64_t> offsets;
+    if (f == Frequency::hourly) {
+        for (const int minute : minutes_)
+            for (const int second : seconds_)
+                offsets.push_back(minute * 60 + second);
+    } else if (f == Frequency::minutely) {
+        offsets.assign(seconds_.begin(), seconds_.end());
+    } else {
+        offsets = {0};
+    }
+    const std::int64_t length = periodSeconds(f);
+    const std::int64_t origin = floorDiv(start_, length);
+    const std::int64_t target = floorDiv(floorDiv(face, length) - origin, rule_.interval);
+    if (target <= 0)
+        return 0;
+    // The first period's from after the start, and every other's.
+    const auto inFirst = std::count_if(offsets.begin(), offsets.end(), [&](std::int64_t offset) {
+        return origin * length + offset > start_;
+    });
+    const auto passed =
+        static_cast<std::int64_t>(inFirst) + (target - 1) * static_cast<std::int64_t>(offsets.size());
+    seek(face);
+    return passed;
+}
+
 std::optional<std::int64_t> RuleWalk::next(std::int64_t& budget) {
     spent_ = false;
-    while (at_ >= found_.size()) {
-        if (over_)
-            return std::nullopt;
-        if (budget <= 0) {
-            spent_ = true;
-            return std::nullopt;
+    while (true) {
+        while (at_ >= found_.size()) {
+            if (over_)
+                return std::nullopt;
+            if (budget <= 0) {
+                spent_ = true;
+                return std::nullopt;
+            }
+            found_.clear();
+            at_ = 0;
+            fill(budget);
         }
-        found_.clear();
-        at_ = 0;
-        fill(budget);
+        const std::int64_t face = found_[at_++];
+        if (given_ && face <= *given_)
+            continue;
+        given_ = face;
+        return face;
     }
-    return found_[at_++];
 }
 
 void RuleWalk::fill(std::int64_t& budget) {
@@ -326,7 +377,31 @@ void RuleWalk::fillDays(std::int64_t& budget) {
         if (dayPasses(day))
             addDay(day, hours_, minutes_, seconds_);
     }
+    // The days named that a month lacks, once every day it has is made (RFC 7529 3.2): moved, each once.
+    if (skipMoves(rule_)) {
+        const Civil from = civil(first);
+        if (rule_.frequency == Frequency::monthly)
+            addMoved(from.year, from.month);
+        else
+            for (int month = 1; month <= 12; ++month)
+                addMoved(from.year, month);
+        std::sort(found_.begin(), found_.end());
+        found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    }
     ++period_;
+}
+
+void RuleWalk::addMoved(int year, int month) {
+    const auto& months = rule_.byMonth.empty() ? impliedMonths_ : rule_.byMonth;
+    if (!months.empty() && !holds(months, month))
+        return;
+    const int length = monthLength(year, month);
+    const auto& monthDays = rule_.byMonthDay.empty() ? impliedMonthDays_ : rule_.byMonthDay;
+    // A day counted from the month's end that it lacks names no day to move from: left out.
+    if (std::none_of(monthDays.begin(), monthDays.end(), [&](int day) { return day > length && day <= 31; }))
+        return;
+    const std::int64_t last = dayOf(year, month, length);
+    addDay(rule_.skip == Skip::backward ? last : last + 1, hours_, minutes_, seconds_);
 }
 
 void RuleWalk::fillWithinDay(std::int64_t& budget) {

@@ -19,8 +19,14 @@ struct WeekdayEntry {
     int ordinal = 0;
 };
 
+/// What a rule does with a day its lists name that its month lacks (a 31st in April, a 29 February in a
+/// common year): RFC 7529's SKIP. `omit` leaves it out (RFC 5545's reading); `backward` moves it to the
+/// month's last day, `forward` to the next month's first.
+enum class Skip { omit, backward, forward };
+
 struct RuleParts {
     Frequency frequency = Frequency::daily;
+    Skip skip = Skip::omit;
     std::int64_t interval = 1;
     std::vector<int> bySecond, byMinute, byHour, byMonthDay, byYearDay, byWeekNo, byMonth, bySetPos;
     std::vector<WeekdayEntry> byDay;
@@ -33,9 +39,12 @@ struct RuleParts {
 /// one, an ordinal BYDAY only in a monthly or yearly one (without BYWEEKNO). The walk reads only those.
 bool walkable(const RuleParts& rule);
 
-/// Whether no day of any year passes the rule's day lists (its months, days of the month and of the year):
-/// such a rule never falls.
+/// Whether no day of any year passes the rule's day lists (its months, days of the month and of the year),
+/// nor is one its SKIP moves a missing day to: such a rule never falls.
 bool noDayPasses(const RuleParts& rule);
+/// Whether the rule's SKIP moves its missing days: a monthly or yearly rule whose days are its days of the
+/// month (named, or its start's) alone, so that a day it names and a month lacks is made and then moved.
+bool skipMoves(const RuleParts& rule);
 
 /// The occurrences of a rule from its start's face, in order (the start itself only where the rule gives
 /// it). Each step of work (a day looked at, a period filled) spends one of the budget handed to `next`.
@@ -56,12 +65,18 @@ public:
     std::int64_t reach() const;
     /// Whether a day passes the rule's day lists (and what the start gives where the rule says nothing).
     bool dayPasses(std::int64_t day) const;
+    /// Goes on from the period that holds `face`, as `seek`, where every period of the rule holds as many
+    /// occurrences (one of seconds, minutes or hours that no part limits): the occurrences it passes over,
+    /// the start's own left out. None, and no move, for any other rule.
+    std::optional<std::int64_t> seekCounting(std::int64_t face);
 
 private:
     void fill(std::int64_t& budget);
     /// The first and last day of the period the walk fills next; none past the year 9999.
     std::optional<std::pair<std::int64_t, std::int64_t>> periodDays() const;
     void fillDays(std::int64_t& budget);
+    /// Adds the days the rule names in the month that the month lacks, moved as its SKIP says.
+    void addMoved(int year, int month);
     void fillWithinDay(std::int64_t& budget);
     void addDay(std::int64_t day, const std::vector<int>& hours, const std::vector<int>& minutes,
                 const std::vector<int>& seconds);
@@ -75,6 +90,8 @@ private:
     std::int64_t period_ = 0;
     std::vector<std::int64_t> found_;
     std::size_t at_ = 0;
+    /// The last occurrence given: a day moved on to the next month may be one of that month's own.
+    std::optional<std::int64_t> given_;
     bool over_ = false;
     bool spent_ = false;
 };

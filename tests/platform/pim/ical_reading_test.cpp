@@ -911,6 +911,155 @@ TEST(ICalReading, RulesLimitedByTheHourAndFarCountsKeepTheirOccurrences) {
                                                 "2028-02-29T00:00:01Z"}));
 }
 
+// RFC 7529's SKIP: a day a rule names that its month lacks is made once the rule's lists are read, then moved
+// to the month's last day (BACKWARD) or the next month's first (FORWARD); the count counts the moved ones,
+// and a moved day that is one of the rule's own comes once. Its own examples first (4.4 and 4.5).
+TEST(ICalReading, SkipMovesTheDaysAMonthLacksAsRfc7529ReadsThem) {
+    const RuleCase cases[] = {
+        {"RSCALE=GREGORIAN;FREQ=YEARLY",
+         "20120229T090000",
+         {"20120229T090000", "20160229T090000", "20200229T090000"},
+         false},
+        {"RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=BACKWARD",
+         "20120229T090000",
+         {"20120229T090000", "20130228T090000", "20140228T090000", "20150228T090000", "20160229T090000"},
+         false},
+        {"RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD",
+         "20120229T090000",
+         {"20120229T090000", "20130301T090000", "20140301T090000", "20150301T090000", "20160229T090000"},
+         false},
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;COUNT=4",
+         "20150131T090000",
+         {"20150131T090000", "20150331T090000", "20150531T090000", "20150731T090000"},
+         true},
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;COUNT=4;SKIP=BACKWARD",
+         "20150131T090000",
+         {"20150131T090000", "20150228T090000", "20150331T090000", "20150430T090000"},
+         true},
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;COUNT=4;SKIP=FORWARD",
+         "20150131T090000",
+         {"20150131T090000", "20150301T090000", "20150331T090000", "20150501T090000"},
+         true},
+        // Every month's last day, counted.
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=31;SKIP=BACKWARD;COUNT=12",
+         "20270131T090000",
+         {"20270131T090000", "20270228T090000", "20270331T090000", "20270430T090000", "20270531T090000",
+          "20270630T090000", "20270731T090000", "20270831T090000", "20270930T090000", "20271031T090000",
+          "20271130T090000", "20271231T090000"},
+         true},
+        // Moved onto days the rule names itself: each comes once, and counts once.
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=29,30,31;SKIP=BACKWARD;COUNT=5",
+         "20270129T090000",
+         {"20270129T090000", "20270130T090000", "20270131T090000", "20270228T090000", "20270329T090000"},
+         true},
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=1,31;SKIP=FORWARD;COUNT=5",
+         "20270131T090000",
+         {"20270131T090000", "20270201T090000", "20270301T090000", "20270331T090000", "20270401T090000"},
+         true},
+        // Within one year's months; a set position picks among the moved days too.
+        {"RSCALE=GREGORIAN;FREQ=YEARLY;BYMONTH=2,4;BYMONTHDAY=30;SKIP=FORWARD",
+         "20270301T090000",
+         {"20270301T090000", "20270430T090000", "20280301T090000", "20280430T090000"},
+         false},
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=28,31;BYSETPOS=-1;SKIP=BACKWARD;COUNT=3",
+         "20270131T090000",
+         {"20270131T090000", "20270228T090000", "20270331T090000"},
+         true},
+        // Not moved: a day counted from the month's end, a day a weekday limits, a rule of days, a SKIP
+        // without RSCALE, and OMIT.
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=-31;SKIP=BACKWARD;COUNT=3",
+         "20270101T090000",
+         {"20270101T090000", "20270301T090000", "20270501T090000"},
+         true},
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=31;BYDAY=MO,TU,WE,TH,FR,SA,SU;SKIP=BACKWARD;COUNT=3",
+         "20270131T090000",
+         {"20270131T090000", "20270331T090000", "20270531T090000"},
+         true},
+        {"RSCALE=GREGORIAN;FREQ=DAILY;BYMONTHDAY=31;SKIP=FORWARD;COUNT=3",
+         "20270131T090000",
+         {"20270131T090000", "20270331T090000", "20270531T090000"},
+         true},
+        {"FREQ=MONTHLY;BYMONTHDAY=31;SKIP=BACKWARD;COUNT=3",
+         "20270131T090000",
+         {"20270131T090000", "20270331T090000", "20270531T090000"},
+         true},
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=31;SKIP=OMIT;COUNT=3",
+         "20270131T090000",
+         {"20270131T090000", "20270331T090000", "20270531T090000"},
+         true},
+    };
+    for (const auto& c : cases)
+        expectRead(c);
+    // A 30 February moved back falls every year: no rule that never falls.
+    const auto moved =
+        read(event("DTSTART:20270101T090000Z\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30;"
+                   "SKIP=BACKWARD\r\n"),
+             at("2027-01-01T00:00:00Z"), at("2029-12-31T00:00:00Z"));
+    std::vector<std::string> starts;
+    for (const auto& one : moved)
+        starts.push_back(shown(one.start));
+    EXPECT_EQ(starts, (std::vector<std::string>{"2027-01-01T09:00:00Z", "2027-02-28T09:00:00Z",
+                                                "2028-02-29T09:00:00Z", "2029-02-28T09:00:00Z"}));
+    // A day's event, and a rule that leaves days out.
+    EXPECT_EQ(
+        read(event("DTSTART;VALUE=DATE:20120229\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD\r\n"),
+             at("2012-02-01T00:00:00Z"), at("2016-12-31T00:00:00Z"))
+            .size(),
+        5u);
+    EXPECT_EQ(read(event("DTSTART:20270101T090000Z\r\nRRULE:FREQ=DAILY;COUNT=60\r\n"
+                         "EXRULE:RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=31;SKIP=BACKWARD\r\n"),
+                   at("2027-01-01T00:00:00Z"), at("2027-03-31T00:00:00Z"))
+                  .size(),
+              58u)
+        << "31 January and 28 February left out";
+}
+
+// A counted rule of seconds, minutes or hours that no part limits is counted on to any window, whatever the
+// event's share: its occurrences there, up to its count's last.
+TEST(ICalReading, ACountedRuleOfTheClockGivesItsOccurrencesInAnyWindowUpToItsCount) {
+    const ical::Expansion share{
+        .cap = 5000, .stop = {}, .zones = nullptr, .spent = [] { return true; }, .pause = {}};
+    const WallTime start = at("2027-01-01T00:00:00Z");
+    const struct {
+        const char* rule;
+        WallTime from;
+        std::chrono::seconds span;
+        std::size_t found;
+        const char* first;
+    } cases[] = {
+        {"FREQ=SECONDLY;COUNT=5000000", start + std::chrono::days(45), std::chrono::seconds(600), 601,
+         "2027-02-15T00:00:00Z"},
+        // The count's last second is 4,999,999 s after the start.
+        {"FREQ=SECONDLY;COUNT=5000000", start + std::chrono::seconds(4999900), std::chrono::seconds(200), 100,
+         "2027-02-27T20:51:40Z"},
+        {"FREQ=SECONDLY;COUNT=5000000", start + std::chrono::seconds(5000000), std::chrono::seconds(200), 0,
+         ""},
+        {"FREQ=SECONDLY;INTERVAL=3;COUNT=2000000", start + std::chrono::days(60) + std::chrono::seconds(1),
+         std::chrono::seconds(30), 10, "2027-03-02T00:00:03Z"},
+        {"FREQ=MINUTELY;INTERVAL=7;COUNT=3000000", start + std::chrono::days(3650), std::chrono::hours(7), 60,
+         "2036-12-29T00:06:00Z"},
+        {"FREQ=MINUTELY;BYSECOND=0,30;COUNT=4000000", start + std::chrono::days(1000),
+         std::chrono::minutes(5), 11, "2029-09-27T00:00:00Z"},
+        {"FREQ=HOURLY;BYMINUTE=0,30;COUNT=4000000", start + std::chrono::days(36500), std::chrono::hours(5),
+         11, "2126-12-08T00:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        const auto found = read(event("DTSTART:20270101T000000Z\r\nRRULE:" + std::string(c.rule) + "\r\n"),
+                                c.from, c.from + c.span, share);
+        ASSERT_EQ(found.size(), c.found) << c.rule;
+        if (!found.empty()) {
+            EXPECT_EQ(shown(found.front().start), c.first) << c.rule;
+        }
+    }
+    // In a zone whose clocks went forward between the start and the window.
+    const WallTime spring = at("2027-04-10T12:00:00Z");
+    const auto zoned =
+        read(event("DTSTART;TZID=Europe/Berlin:20270301T000000\r\nRRULE:FREQ=SECONDLY;COUNT=5000000\r\n"),
+             spring, spring + std::chrono::seconds(600), share);
+    ASSERT_EQ(zoned.size(), 601u);
+    EXPECT_EQ(zoned.front().start, spring);
+}
+
 // A whole day left out is that day of the event's own zone, for every occurrence however it was expanded (its
 // start, an RDATE, its rule's), whatever the window's start: the day of the event's clock face, not UTC's.
 TEST(ICalReading, AWholeDayLeftOutIsTheEventsDayInItsZone) {
