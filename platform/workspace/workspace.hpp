@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,8 +28,9 @@ public:
     virtual bool open(std::string_view url) = 0;
 
     /// Opens the link with the plain opener and tells `ended` whether the opener took it: false when it could
-    /// not start or ended in failure (it found no handler), true when it ended well. Told once, on any
-    /// thread; an opener that runs on (a browser it runs in the foreground) tells nothing until it ends.
+    /// not start or failed within its first moments (it found no handler), true when it ended well or still
+    /// runs then (a browser it runs in the foreground). Told once, on the calling thread, before this
+    /// returns; nothing of the program waits on the opener afterwards, and how it ends later is never told.
     virtual void open(std::string_view url, std::function<void(bool opened)> ended) { ended(open(url)); }
 
     /// Starts the desktop's application for links of `scheme` without any link (a mail program comes up at
@@ -36,8 +38,12 @@ public:
     virtual bool startHandler(std::string_view scheme) = 0;
 };
 
+/// How long the plain opener is watched for a failure before the link counts as handed over.
+inline constexpr std::chrono::milliseconds openerSettles{2000};
+
 /// Handlers from the desktop's database of applications (GIO); the plain opener is a command run with the
-/// link as its one argument (xdg-open by default).
-std::unique_ptr<Workspace> makeLinuxWorkspace(std::string ownDesktopId, std::string opener = "xdg-open");
+/// link as its one argument (xdg-open by default), watched for `settles` when its caller asks how it went.
+std::unique_ptr<Workspace> makeLinuxWorkspace(std::string ownDesktopId, std::string opener = "xdg-open",
+                                              std::chrono::milliseconds settles = openerSettles);
 
 } // namespace tandro::platform

@@ -5,14 +5,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using tandro::platform::makeLinuxWorkspace;
@@ -117,8 +120,8 @@ TEST_F(LinuxWorkspaceTest, PlainOpenPassesTheLinkAsOneArgument) {
     EXPECT_FALSE(missing->open("https://example.com/"));
 }
 
-// The plain opener's end tells whether it found a handler: xdg-open ends in failure when none opens the link,
-// and an opener that is not there opened nothing.
+// The plain opener's first moments tell whether it found a handler: xdg-open fails at once when none opens
+// the link, and an opener that is not there opened nothing. The answer is given before the call returns.
 TEST_F(LinuxWorkspaceTest, PlainOpenTellsWhetherTheOpenerTookTheLink) {
     writeScript(root / "refusing", "printf 'refusing %s\\n' \"$1\" > " + fifo.string() + "; exit 3");
     struct Case {
@@ -126,16 +129,45 @@ TEST_F(LinuxWorkspaceTest, PlainOpenTellsWhetherTheOpenerTookTheLink) {
         bool opened;
     };
     for (const Case c : {Case{"opener", true}, Case{"refusing", false}, Case{"no-such-opener", false}}) {
-        auto workspace = makeLinuxWorkspace("tandro.desktop", (root / c.opener).string());
-        auto told = std::make_shared<std::promise<bool>>();
-        auto answer = told->get_future();
-        workspace->open("https://example.com/", [told](bool opened) { told->set_value(opened); });
-        ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.opener;
-        EXPECT_EQ(answer.get(), c.opened) << c.opener;
+        // Long enough for a loaded machine to run the stand-in to its end.
+        auto workspace =
+            makeLinuxWorkspace("tandro.desktop", (root / c.opener).string(), std::chrono::seconds(20));
+        std::vector<bool> told;
+        workspace->open("https://example.com/", [&](bool opened) { told.push_back(opened); });
+        EXPECT_EQ(told, std::vector<bool>{c.opened}) << c.opener;
         if (std::string_view(c.opener) != "no-such-opener") {
             EXPECT_NE(nextReport(), "") << c.opener << " ran";
         }
     }
+}
+
+// An opener that runs on (xdg-open running a browser in the foreground) has taken the link once its first
+// moments pass. It is no child of this program, which waits on nothing of it, and its failure a while later
+// is told to no one.
+TEST_F(LinuxWorkspaceTest, AnOpenerThatRunsOnIsHandedTheLinkAndLeftAlone) {
+    const fs::path gate = root / "gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    const int release = ::open(gate.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(release, 0);
+    writeScript(root / "running", "printf 'running %s\\n' \"$1\" > " + fifo.string() + "; read line < " +
+                                      gate.string() + "; printf 'ended\\n' > " + fifo.string() + "; exit 3");
+    auto workspace =
+        makeLinuxWorkspace("tandro.desktop", (root / "running").string(), std::chrono::milliseconds(100));
+    std::vector<bool> told;
+    workspace->open("https://example.com/on", [&](bool opened) { told.push_back(opened); });
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_EQ(nextReport(), "running https://example.com/on");
+
+    // While it runs, this process has no child at all: neither the opener nor anything that watched it.
+    int status = 0;
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    ASSERT_EQ(::write(release, "\n", 1), 1);
+    EXPECT_EQ(nextReport(), "ended");
+    EXPECT_EQ(told, std::vector<bool>{true}) << "its end is never told";
+    ::close(release);
 }
 
 TEST_F(LinuxWorkspaceTest, StartsTheHandlerOfASchemeWithoutALink) {
