@@ -732,6 +732,8 @@ int runDesktop(QApplication& app, FontconfigPreload& fonts, rt::RootTasks& tasks
     const std::jthread qtFonts = ui::qt::preloadFonts();
     std::optional<DesktopProgram> desktop(std::in_place, platform, std::move(arguments), std::move(launch));
     const int code = desktop->run(app, instance);
+    // A link's opener that answers from here on finds no one to tell.
+    platform.browser->quit();
     endTasks(tasks);
     desktop.reset(); // the views go, and with them their tasks
     endTasks(tasks);

@@ -48,11 +48,15 @@ bool Browser::accepts(std::string_view url) {
 void Browser::open(std::string_view url, std::string_view purpose) const {
     if (!accepts(url))
         return;
-    runner_->send([workspace = workspace_, unopened = unopened_, link = std::string(url),
-                   purpose = std::string(purpose)] {
-        openNow(*workspace, link, [unopened, link, purpose](bool opened) {
-            if (!opened && unopened)
-                rt::mainQueue().post([unopened, link, purpose] { unopened(link, purpose); });
+    runner_->send([workspace = workspace_, unopened = unopened_, quitting = quitting_,
+                   link = std::string(url), purpose = std::string(purpose)] {
+        openNow(*workspace, link, [unopened, quitting, link, purpose](bool opened) {
+            if (opened || !unopened || *quitting)
+                return;
+            rt::mainQueue().post([unopened, quitting, link, purpose] {
+                if (!*quitting)
+                    unopened(link, purpose);
+            });
         });
     });
 }

@@ -3,6 +3,7 @@
 #include "TandroApp/app/off_main.hpp"
 #include "platform/workspace/workspace.hpp"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ public:
     /// the order of the calls.
     void open(std::string_view url, std::string_view purpose) const;
 
+    /// The program quits: links still queued are handed over, but from now on no one is told of one that
+    /// no handler opened. Callable from any thread.
+    void quit() const { *quitting_ = true; }
+
     /// Starts a new e-mail in the person's mail program with `text` as its body, through the desktop's plain
     /// opener (a "mailto:" link), later, on the workspace queue.
     void compose(std::string_view text) const;
@@ -47,8 +52,7 @@ public:
     static constexpr std::string_view probe = "https://example.com/";
 
     /// The blocking part, run on the workspace queue: the default browser unless that is this program itself,
-    /// else the desktop's plain opener. `ended` is told whether a handler took the link (on any thread; the
-    /// plain opener's answer may come later).
+    /// else the desktop's plain opener. `ended` is told whether a handler took the link, before this returns.
     static void openNow(platform::Workspace& workspace, const std::string& url,
                         std::function<void(bool opened)> ended);
 
@@ -61,6 +65,8 @@ private:
     std::shared_ptr<platform::Workspace> workspace_;
     std::shared_ptr<app::OffMain> runner_;
     Unopened unopened_;
+    // Shared with the queue's jobs and what they post to the main queue.
+    std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);
     // Shared with the queue's job, which may end after the caller and the browser are gone.
     std::shared_ptr<MailLaunch> mail_;
 };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -255,4 +257,60 @@ TEST(BrowserMail, ALaunchGivenUpIsNotStartedLate) {
         EXPECT_EQ(workspace->starts, 1);
     }
     runner.reset();
+}
+
+namespace {
+
+// A plain opener that fails only after a while: each waits until the test lets it go, then finds no handler.
+struct LateRefusal final : platform::Workspace {
+    std::atomic<bool> free = false;
+    std::atomic<int> opens = 0;
+    std::optional<std::string> applicationToOpen(std::string_view) override { return std::nullopt; }
+    std::string ownApplication() const override { return "tandro.desktop"; }
+    bool open(std::string_view, std::string_view) override { return false; }
+    bool open(std::string_view) override { return false; }
+    void open(std::string_view, std::function<void(bool opened)> ended) override {
+        ++opens;
+        rt::clock().park(&free, rt::kNever);
+        ended(false);
+    }
+    bool startHandler(std::string_view) override { return false; }
+    void letGo() {
+        free = true;
+        rt::clock().unpark();
+    }
+};
+
+} // namespace
+
+// The program quits while a link's opener is still deciding, or once its failure is posted and before the
+// main queue runs it: it is told to no one (nor posted, in the first case); without the quit it is told.
+TEST(BrowserOnItsQueue, NoOneIsToldOfALinkOnceTheProgramQuits) {
+    enum class Quit { never, whileDeciding, beforeTheMainQueueRuns };
+    for (const Quit quit : {Quit::never, Quit::whileDeciding, Quit::beforeTheMainQueueRuns}) {
+        rt::test::World world(rt::test::World::Threads::real);
+        auto workspace = std::make_shared<LateRefusal>();
+        auto runner = std::make_shared<app::OffMain>(app::OffMain::workspaceLabel);
+        std::vector<std::string> told;
+        {
+            Browser browser{workspace, runner,
+                            [&](const std::string& url, const std::string&) { told.push_back(url); }};
+            browser.open("https://example.org/late", "the page");
+            world.runUntilIdle();
+            world.waitUntilParked(1);
+            ASSERT_EQ(workspace->opens, 1);
+            if (quit == Quit::whileDeciding)
+                browser.quit();
+            workspace->letGo();
+            world.settle();
+            EXPECT_EQ(world.mainWaiting(), quit == Quit::whileDeciding ? 0u : 1u) << int(quit);
+            if (quit == Quit::beforeTheMainQueueRuns)
+                browser.quit();
+            world.runUntilIdle();
+        }
+        runner.reset();
+        EXPECT_EQ(told, quit == Quit::never ? std::vector<std::string>{"https://example.org/late"}
+                                            : std::vector<std::string>{})
+            << int(quit);
+    }
 }
