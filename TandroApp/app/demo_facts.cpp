@@ -222,15 +222,29 @@ bool late(const Invoice& invoice) {
     return owing(invoice) && invoice.dueIn && *invoice.dueIn < 0;
 }
 
+namespace {
+
+// `when` of a demo made at `made`, counted from the day of `now`.
+When from(When when, const TimeZone& zone, WallTime made, WallTime now) {
+    const WallTime at = happened(when, zone, made);
+    const DateComponents c = zone.calendar().components(at);
+    return When{std::max(0, daysBefore(at, zone, now)), c.hour, c.minute};
+}
+
+} // namespace
+
 std::vector<Invoice> invoices(Story story, const Payments& paid, const TimeZone& zone, WallTime now) {
     std::vector<Invoice> out = facts(story).invoices;
     // Days since the demo made them: their own dates stay, what is relative to today moves.
+    const WallTime made = paid.made.value_or(now);
     const int since = paid.made ? std::max(0, daysBefore(*paid.made, zone, now)) : 0;
     for (auto& i : out) {
         const auto payments = paymentsOf(i, paid);
         i.issuedAgo += since;
         if (i.dueIn)
             *i.dueIn -= since;
+        if (i.paidAt)
+            i.paidAt = from(*i.paidAt, zone, made, now);
         if (payments.empty())
             continue;
         i.balance = balanceOf(i, paid);
@@ -248,12 +262,12 @@ std::vector<Invoice> invoices(Story story, const Payments& paid, const TimeZone&
     return out;
 }
 
-WallTime happened(When when, const TimeZone& zone, WallTime now) {
+WallTime happened(When when, const TimeZone& zone, WallTime made) {
     const auto on = [&](int daysAgo) {
-        return iso8601::parse(at(when.hour, when.minute, daysAgo, zone, now)).value_or(now);
+        return iso8601::parse(at(when.hour, when.minute, daysAgo, zone, made)).value_or(made);
     };
     const WallTime time = on(when.daysAgo);
-    return when.daysAgo == 0 && time > now ? on(1) : time;
+    return when.daysAgo == 0 && time > made ? on(1) : time;
 }
 
 int daysBefore(WallTime time, const TimeZone& zone, WallTime now) {
@@ -263,8 +277,8 @@ int daysBefore(WallTime time, const TimeZone& zone, WallTime now) {
     return -1;
 }
 
-bool happenedToday(When when, const TimeZone& zone, WallTime now) {
-    return sameDay(happened(when, zone, now), zone, now);
+bool happenedToday(When when, const TimeZone& zone, WallTime made, WallTime now) {
+    return sameDay(happened(when, zone, made), zone, now);
 }
 
 bool sameDay(WallTime time, const TimeZone& zone, WallTime now) {
@@ -294,8 +308,9 @@ std::int64_t beforeTax(std::int64_t amount) {
 
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
     DaySoFar day;
+    const WallTime made = paid.made.value_or(now);
     for (const auto& sale : facts(story).sales) {
-        if (!happenedToday(sale.at, zone, now))
+        if (!happenedToday(sale.at, zone, made, now))
             continue;
         Takings& into = sale.channel == "online" ? day.website : day.till;
         into.amount += sale.total;
@@ -320,7 +335,7 @@ DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payment
                     took(payment.amount, payment.method);
             continue;
         }
-        if (invoice.paidAt && happenedToday(*invoice.paidAt, zone, now))
+        if (invoice.paidAt && happenedToday(*invoice.paidAt, zone, made, now))
             took(invoice.total, invoice.paidBy);
     }
     return day;
@@ -346,17 +361,17 @@ Takings cardsOfADay(Story story) {
     return cardSales(story, [](const Sale& sale) { return sale.at.daysAgo == 0; });
 }
 
-Takings cardsSoFar(Story story, const TimeZone& zone, WallTime now) {
-    return cardSales(story, [&](const Sale& sale) { return happenedToday(sale.at, zone, now); });
+Takings cardsSoFar(Story story, const TimeZone& zone, WallTime made, WallTime now) {
+    return cardSales(story, [&](const Sale& sale) { return happenedToday(sale.at, zone, made, now); });
 }
 
 std::int64_t earlierDaysOfMonth(const TimeZone& zone, WallTime now) {
     return zone.calendar().components(now).day - 1;
 }
 
-Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now) {
+Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime made, WallTime now) {
     const std::int64_t earlierDays = earlierDaysOfMonth(zone, now);
-    const Takings day = cardsOfADay(story), today = cardsSoFar(story, zone, now);
+    const Takings day = cardsOfADay(story), today = cardsSoFar(story, zone, made, now);
     return {day.amount * earlierDays + today.amount, day.count * earlierDays + today.count,
             day.fees * earlierDays + today.fees, day.tips * earlierDays + today.tips};
 }

@@ -97,14 +97,15 @@ std::vector<Payment> paymentsOf(const Invoice& invoice, const Payments& paid);
 /// `invoices` makes it, its payments already taken off).
 bool owing(const Invoice& invoice);
 bool late(const Invoice& invoice);
-/// The business's invoices at `now`: dated from the day the demo made them (their `issuedAgo` and `dueIn`
-/// count from `now`'s day), with `paid` taken off their balances. A sent one paid in full is paid, at the
-/// time of its last payment, by its method.
+/// The business's invoices at `now`: dated from the day the demo made them (their `issuedAgo`, `dueIn` and
+/// `paidAt` count from `now`'s day), with `paid` taken off their balances. A sent one paid in full is paid,
+/// at the time of its last payment, by its method.
 std::vector<Invoice> invoices(Story story, const Payments& paid, const TimeZone& zone, WallTime now);
 
-/// The instant `when` stands for at `now`, and whether it fell on the demo's day.
-WallTime happened(When when, const TimeZone& zone, WallTime now);
-bool happenedToday(When when, const TimeZone& zone, WallTime now);
+/// The instant `when` stands for in a demo made at `made`: the same for the whole run.
+WallTime happened(When when, const TimeZone& zone, WallTime made);
+/// Whether that instant falls on the day of `now` (the moment the demo's figures are of).
+bool happenedToday(When when, const TimeZone& zone, WallTime made, WallTime now);
 /// Calendar days from the day of `time` to `now`'s.
 int daysBefore(WallTime time, const TimeZone& zone, WallTime now);
 /// Whether `time` falls on `now`'s calendar day.
@@ -127,15 +128,17 @@ struct DaySoFar {
     std::int64_t cashCount = 0;
     std::vector<std::string> invoiceMethods;
 };
-/// Each payment the person recorded on the day counts among its invoice takings, its fee by its method.
+/// The facts of a demo made at `paid.made` (at `now` without it); each payment the person recorded on the
+/// day counts among its invoice takings, its fee by its method.
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 
 /// What the cards took, at the tills and online, and what the processor kept of it: on a whole day like the
 /// demo's (every sale the facts date on it, its later hours too), on the day so far, and this month so far
-/// (each earlier day of it a whole day like that, then the day so far). Payouts pay them out.
+/// (each earlier day of it a whole day like that, then the day so far), of a demo made at `made`. Payouts
+/// pay them out.
 Takings cardsOfADay(Story story);
-Takings cardsSoFar(Story story, const TimeZone& zone, WallTime now);
-Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now);
+Takings cardsSoFar(Story story, const TimeZone& zone, WallTime made, WallTime now);
+Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime made, WallTime now);
 
 /// What came in, at the tills, by invoice and on the website, on the same days: a whole day like the demo's,
 /// and this month so far (each earlier day a whole day, then the day so far). Every month figure counts its

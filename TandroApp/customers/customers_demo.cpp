@@ -15,8 +15,8 @@ CustomersModel::Item row(std::string id, std::string name, std::optional<std::st
 
 // What each customer still owes is what their sent invoices ask, and how many of those are late.
 std::vector<CustomersModel::Item> owing(std::vector<CustomersModel::Item> customers, demo::Story story,
-                                        const demo::Payments& paid) {
-    const auto invoices = demo::invoices(story, paid, TimeZone::current(), rt::clock().wall());
+                                        const demo::Payments& paid, WallTime now) {
+    const auto invoices = demo::invoices(story, paid, TimeZone::current(), now);
     for (auto& c : customers)
         for (const auto& invoice : invoices)
             if (demo::owing(invoice) && invoice.customer == c.name) {
@@ -32,6 +32,12 @@ std::vector<CustomersModel::Item> owing(std::vector<CustomersModel::Item> custom
 // the names its sales demo's invoices are made out to, so a demo customer's invoices show in the detail.
 std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story story,
                                                                 const demo::Payments& paid) {
+    return demoCustomers(story, paid, rt::clock().wall());
+}
+
+// What each owes, and how much of it is late, at `now` (the demo's moment).
+std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story story, const demo::Payments& paid,
+                                                                WallTime now) {
     if (story == demo::Story::bakery)
         return owing(
             {
@@ -50,7 +56,7 @@ std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story stor
                 row("c9", "Grace Whitlock", "grace.whitlock@example.com", std::nullopt, std::nullopt),
                 row("c10", "Leo Martins", "leo.martins@example.org", "+1 416-555-0120", std::nullopt),
             },
-            story, paid);
+            story, paid, now);
     return owing(
         {
             row("c1", "Priya Natarajan", "priya.n@example.com", "+1 416-555-0142", std::nullopt),
@@ -66,7 +72,7 @@ std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story stor
             row("c9", "Amara Nwosu", "amara.nwosu@example.com", "+1 416-555-0109", std::nullopt),
             row("c10", "Hannah Schmidt", "hannah.schmidt@example.org", std::nullopt, std::nullopt),
         },
-        story, paid);
+        story, paid, now);
 }
 
 } // namespace tandro

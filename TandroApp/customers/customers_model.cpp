@@ -172,7 +172,7 @@ rt::Task<CustomersModel::Added> CustomersModel::create(CustomerCreateBody body, 
 
 void CustomersModel::showDemo() {
     const auto story = demo::storyOf(org_);
-    auto made = demoCustomers(story, demoLedger->paid(story));
+    auto made = demoCustomers(story, demoLedger->paid(story), demoLedger->moment());
     customers = demo.peek() ? demo::refilled(customers.peek(), demoMade_, made) : made;
     demoMade_ = std::move(made);
     demo = true;
@@ -197,7 +197,7 @@ void CustomersModel::showDemo() {
 void CustomersModel::showDemoInvoices(const Item& customer) {
     std::vector<Invoice> theirs;
     const auto story = demo::storyOf(org_);
-    if (const auto list = SalesDemo::invoices(story, demoLedger->paid(story)))
+    if (const auto list = SalesDemo::invoices(story, demoLedger->paid(story), demoLedger->moment()))
         for (const auto& invoice : list->invoices)
             if (invoice.customerName && *invoice.customerName == customer.name)
                 theirs.push_back(invoice);

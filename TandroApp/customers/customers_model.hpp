@@ -81,9 +81,11 @@ public:
     /// Fills the model with the built-in customers; again later, it keeps the customers the person added and
     /// takes the open customer again from the new list.
     void showDemo();
-    /// A demo business's built-in customers c1 to c8.
+    /// A demo business's built-in customers c1 to c8, with what each owes at `now` (the demo's moment, else
+    /// the clock's now).
     static std::vector<Item> demoCustomers(demo::Story story = demo::Story::bikeShop,
                                            const demo::Payments& paid = {});
+    static std::vector<Item> demoCustomers(demo::Story story, const demo::Payments& paid, WallTime now);
     /// In demo: the record every demo reader takes, whose payments the rows and the open customer's invoices
     /// show.
     const std::shared_ptr<demo::Ledger> demoLedger;

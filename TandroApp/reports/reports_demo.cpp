@@ -167,10 +167,11 @@ std::string periodJSON(demo::Story story, const demo::Payments& paid, WallTime n
 }
 
 std::string endOfDayJSON(demo::Story story) {
-    return endOfDayJSON(story, rt::clock().wall());
+    const WallTime now = rt::clock().wall();
+    return endOfDayJSON(story, now, now);
 }
 
-std::string endOfDayJSON(demo::Story story, WallTime now) {
+std::string endOfDayJSON(demo::Story story, WallTime made, WallTime now) {
     const Facts& told = demo::facts(story);
     const TimeZone zone = TimeZone::current();
     const int weekday = zone.calendar().components(now).weekday - 1;
@@ -186,7 +187,7 @@ std::string endOfDayJSON(demo::Story story, WallTime now) {
     std::map<int, int> byHour;
     std::int64_t total = 0, count = 0, tips = 0, discounts = 0;
     for (const Sale& sale : told.sales) {
-        if (sale.channel == "online" || !demo::happenedToday(sale.at, zone, now))
+        if (sale.channel == "online" || !demo::happenedToday(sale.at, zone, made, now))
             continue;
         const std::string how = sale.method == "card_present" ? "card" : sale.method;
         if (!paid.contains(how))

@@ -90,7 +90,7 @@ void ReportsModel::showDemo() {
     const auto story = demo::storyOf(org_);
     const WallTime moment = demoLedger->moment();
     report = decoded<SalesReportsResponse>(ReportsDemo::periodJSON(story, demoLedger->paid(story), moment));
-    endOfDay = decoded<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story, moment));
+    endOfDay = decoded<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story, demoLedger->made(), moment));
     loaded = true;
     dayLoaded = true;
 }

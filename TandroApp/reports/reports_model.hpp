@@ -178,11 +178,12 @@ private:
 namespace ReportsDemo {
 /// A demo business's month and its day at the tills.
 std::string periodJSON(demo::Story story = demo::Story::bikeShop);
-/// The month up to `now`, with what `paid` records taken off who owes and added to what came in.
+/// The month up to `now`, of a demo made at `paid.made`, with what `paid` records taken off who owes and
+/// added to what came in.
 std::string periodJSON(demo::Story story, const demo::Payments& paid, WallTime now);
 std::string endOfDayJSON(demo::Story story = demo::Story::bikeShop);
-/// The day at the tills as it stands at `now`.
-std::string endOfDayJSON(demo::Story story, WallTime now);
+/// The day at the tills of a demo made at `made` as it stands at `now`.
+std::string endOfDayJSON(demo::Story story, WallTime made, WallTime now);
 } // namespace ReportsDemo
 
 } // namespace tandro

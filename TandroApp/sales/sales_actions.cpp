@@ -64,7 +64,7 @@ rt::Task<void> SalesModel::selectOrder(std::optional<std::string> id) {
     if (!id || !org_)
         co_return;
     if (demo.peek()) {
-        order = SalesDemo::order(*id, demo::storyOf(org_));
+        order = SalesDemo::order(*id, demo::storyOf(org_), demoLedger->made());
         co_return;
     }
     auto reading = attempt(Call::read, client_->send<API::Order>({.path = {{"orderId", *id}}, .org = org_}));
@@ -96,7 +96,8 @@ rt::Task<void> SalesModel::selectInvoice(std::optional<std::string> id) {
     if (!id || !org_)
         co_return;
     if (demo.peek()) {
-        invoice = SalesDemo::invoice(*id, demo::storyOf(org_), demoLedger->paid(demo::storyOf(org_)));
+        invoice = SalesDemo::invoice(*id, demo::storyOf(org_), demoLedger->paid(demo::storyOf(org_)),
+                                     demoLedger->moment());
         co_return;
     }
     auto reading =

@@ -76,32 +76,28 @@ const Story& storyOf(demo::Story story) {
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
-// When a fact happened at the host's now, as the service writes times.
-std::string timeOf(demo::When when) {
+// When a fact of a demo made at `made` happened, as the service writes times.
+std::string timeOf(demo::When when, WallTime made) {
     const TimeZone zone = TimeZone::current();
-    return iso8601::format(demo::happened(when, zone, rt::clock().wall()), iso8601::Fraction::milliseconds);
+    return iso8601::format(demo::happened(when, zone, made), iso8601::Fraction::milliseconds);
 }
 
-bool isToday(demo::When when) {
-    return demo::happenedToday(when, TimeZone::current(), rt::clock().wall());
-}
-
-// Newest first, as the service lists them: a time of today still to come was yesterday's.
-std::vector<const Sale*> listedSales(demo::Story story) {
+// Newest first, as the service lists them: a time of the day still to come when the demo made them was the
+// day before's.
+std::vector<const Sale*> listedSales(demo::Story story, WallTime made) {
     std::vector<const Sale*> out;
     for (const auto& sale : demo::facts(story).sales)
         if (sale.listed)
             out.push_back(&sale);
     const TimeZone zone = TimeZone::current();
-    const WallTime now = rt::clock().wall();
     std::stable_sort(out.begin(), out.end(), [&](const Sale* a, const Sale* b) {
-        return demo::happened(a->at, zone, now) > demo::happened(b->at, zone, now);
+        return demo::happened(a->at, zone, made) > demo::happened(b->at, zone, made);
     });
     return out;
 }
 
-std::string orderHead(const Sale& o, std::int64_t itemCount, const std::string& summary) {
-    const std::string time = timeOf(o.at);
+std::string orderHead(const Sale& o, WallTime made, std::int64_t itemCount, const std::string& summary) {
+    const std::string time = timeOf(o.at, made);
     return std::string(R"("id":"o)") + o.number + R"(","number":")" + o.number + R"(","channel":")" +
            o.channel + R"(","paymentStatus":"paid","fulfilmentStatus":")" + o.fulfil +
            R"(","cancelled":false,"deliveryMethod":")" + o.delivery + R"(","currency":"CAD","total":)" +
@@ -111,19 +107,19 @@ std::string orderHead(const Sale& o, std::int64_t itemCount, const std::string& 
            R"(","operatorName":null,"createdAt":")" + time + R"(","paidAt":")" + time + "\"";
 }
 
-std::string ordersJSON(demo::Story story) {
+std::string ordersJSON(demo::Story story, WallTime made) {
     std::string items;
-    for (const Sale* o : listedSales(story)) {
+    for (const Sale* o : listedSales(story, made)) {
         if (!items.empty())
             items += ",";
-        items += "{" + orderHead(*o, 1, o->summary) + "}";
+        items += "{" + orderHead(*o, made, 1, o->summary) + "}";
     }
     return R"({"orders":[)" + items + R"(],"nextCursor":null})";
 }
 
-// The local date `days` after the demo day ("2026-12-28"), before it when negative.
-std::string dayFrom(int days) {
-    return demo::date(-days);
+// The local date `days` after the day of `now` ("2026-12-28"), before it when negative.
+std::string dayFrom(int days, WallTime now) {
+    return demo::date(-days, TimeZone::current(), now);
 }
 
 // A date as the service's status lines write it ("Dec 23").
@@ -135,24 +131,31 @@ std::string shortDate(const std::string& date) {
            std::to_string(std::stoi(date.substr(8, 2)));
 }
 
-// The status line the service writes for the invoice on the demo day, and its tone.
-std::pair<std::string, const char*> statusLine(const DemoInvoice& i) {
-    if (i.status == "paid")
-        return {i.paidAt && isToday(*i.paidAt) ? "Paid today" : "Paid yesterday", "ok"};
+// The status line the service writes at `now` for the invoice as `demo::invoices` dates it then, and its
+// tone.
+std::pair<std::string, const char*> statusLine(const DemoInvoice& i, WallTime now) {
+    if (i.status == "paid") {
+        const int daysAgo = i.paidAt ? i.paidAt->daysAgo : 1;
+        return {daysAgo == 0   ? std::string("Paid today")
+                : daysAgo == 1 ? std::string("Paid yesterday")
+                               : "Paid " + shortDate(dayFrom(-daysAgo, now)),
+                "ok"};
+    }
     if (i.status == "draft" || !i.dueIn)
         return {i.seen, "neutral"};
     if (*i.dueIn < 0)
         return {std::to_string(-*i.dueIn) + (*i.dueIn == -1 ? " day late" : " days late"), "bad"};
-    return {i.seen + " \u00B7 due " + shortDate(dayFrom(*i.dueIn)), i.seen == "Viewed" ? "blue" : "neutral"};
+    return {i.seen + " \u00B7 due " + shortDate(dayFrom(*i.dueIn, now)),
+            i.seen == "Viewed" ? "blue" : "neutral"};
 }
 
-std::string invoiceHead(const DemoInvoice& i) {
-    const auto [label, tone] = statusLine(i);
-    const std::optional<std::string> due = i.dueIn ? std::optional(dayFrom(*i.dueIn)) : std::nullopt;
+std::string invoiceHead(const DemoInvoice& i, WallTime now) {
+    const auto [label, tone] = statusLine(i, now);
+    const std::optional<std::string> due = i.dueIn ? std::optional(dayFrom(*i.dueIn, now)) : std::nullopt;
     const int overdue = i.dueIn && *i.dueIn < 0 && i.status == "sent" ? -*i.dueIn : 0;
     return std::string(R"("id":")") + i.id + R"(","kind":"invoice","number":")" + i.number +
            R"(","status":")" + i.status + R"(","statusLabel":{"label":")" + label + R"(","tone":")" + tone +
-           R"("},"customerName":")" + i.customer + R"(","issueDate":")" + dayFrom(-i.issuedAgo) +
+           R"("},"customerName":")" + i.customer + R"(","issueDate":")" + dayFrom(-i.issuedAgo, now) +
            R"(","dueDate":)" + q(due) + R"(,"currency":"CAD","total":)" + std::to_string(i.total) +
            R"(,"balance":)" + std::to_string(i.balance) + R"(,"overdueDays":)" + std::to_string(overdue) +
            R"(,"badges":[])";
@@ -214,10 +217,11 @@ std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story, const d
 }
 
 std::optional<TodayReportResponse> SalesDemo::report(demo::Story story) {
-    return report(story, rt::clock().wall());
+    const WallTime now = rt::clock().wall();
+    return report(story, now, now);
 }
 
-std::optional<TodayReportResponse> SalesDemo::report(demo::Story story, WallTime now) {
+std::optional<TodayReportResponse> SalesDemo::report(demo::Story story, WallTime made, WallTime now) {
     const TimeZone here = TimeZone::current();
     const std::string zone = here.identifier();
     // Every sale of the day so far, at the tills and on the website, by how it was paid and what it sold.
@@ -226,7 +230,7 @@ std::optional<TodayReportResponse> SalesDemo::report(demo::Story story, WallTime
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> byMethod; // count, total
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> sold;     // qty, total
     for (const auto& sale : demo::facts(story).sales) {
-        if (!demo::happenedToday(sale.at, here, now))
+        if (!demo::happenedToday(sale.at, here, made, now))
             continue;
         ++count;
         total += sale.total;
@@ -267,7 +271,11 @@ std::optional<TodayReportResponse> SalesDemo::report(demo::Story story, WallTime
 }
 
 std::vector<OrdersResponse::Order> SalesDemo::orders(demo::Story story) {
-    if (auto page = decode<OrdersResponse>(ordersJSON(story)))
+    return orders(story, rt::clock().wall());
+}
+
+std::vector<OrdersResponse::Order> SalesDemo::orders(demo::Story story, WallTime made) {
+    if (auto page = decode<OrdersResponse>(ordersJSON(story, made)))
         return std::move(page->orders);
     return {};
 }
@@ -284,21 +292,26 @@ std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story, Wall
 
 namespace {
 
-// The business's invoices with the payments the person recorded, at the host's now.
-std::vector<DemoInvoice> invoicesOf(demo::Story story, const SalesDemo::Payments& payments) {
-    return demo::invoices(story, payments, TimeZone::current(), rt::clock().wall());
+// The business's invoices with the payments the person recorded, at `now`.
+std::vector<DemoInvoice> invoicesOf(demo::Story story, const SalesDemo::Payments& payments, WallTime now) {
+    return demo::invoices(story, payments, TimeZone::current(), now);
 }
 
 } // namespace
 
 std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story, const Payments& payments) {
+    return invoices(story, payments, rt::clock().wall());
+}
+
+std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story, const Payments& payments,
+                                                    WallTime now) {
     std::string items;
     int drafts = 0, unpaid = 0, late = 0, paid = 0, all = 0;
     std::int64_t owed = 0, overdue = 0;
-    for (const auto& i : invoicesOf(story, payments)) {
+    for (const auto& i : invoicesOf(story, payments, now)) {
         if (!items.empty())
             items += ",";
-        items += "{" + invoiceHead(i) + "}";
+        items += "{" + invoiceHead(i, now) + "}";
         ++all;
         drafts += i.status == "draft";
         paid += i.status == "paid";
@@ -320,11 +333,16 @@ std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story, const Pay
 
 std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Story story,
                                                   const Payments& payments) {
+    return invoice(id, story, payments, rt::clock().wall());
+}
+
+std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Story story,
+                                                  const Payments& payments, WallTime now) {
     // Built from the list, so the detail always matches the row it opens from.
-    const auto list = invoices(story, payments);
+    const auto list = invoices(story, payments, now);
     if (!list)
         return std::nullopt;
-    const auto held = invoicesOf(story, payments);
+    const auto held = invoicesOf(story, payments, now);
     const DemoInvoice* fixture = nullptr;
     for (const auto& i : held)
         if (id == i.id)
@@ -338,7 +356,7 @@ std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Sto
     const bool sent = status == "sent", draft = status == "draft", paid = status == "paid";
     const std::string total = std::to_string(fixture->total);
     return decode<InvoiceResponse>(
-        "{" + invoiceHead(*fixture) + R"(,"lang":"en","revision":1,"customer":{"name":")" +
+        "{" + invoiceHead(*fixture, now) + R"(,"lang":"en","revision":1,"customer":{"name":")" +
         fixture->customer + R"(","email":")" + fixture->email +
         R"(","phone":null},"lines":[{"id":"l1","name":")" + fixture->what +
         R"(","description":null,"qtyMilli":1000,"unitPrice":)" + total + R"(,"amount":)" + total +
@@ -353,9 +371,13 @@ std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Sto
 }
 
 std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story story) {
+    return order(id, story, rt::clock().wall());
+}
+
+std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story story, WallTime made) {
     const Story& told = storyOf(story);
     const Sale* fixture = nullptr;
-    for (const Sale* o : listedSales(story))
+    for (const Sale* o : listedSales(story, made))
         if (id == "o" + o->number)
             fixture = o;
     if (!fixture)
@@ -374,60 +396,63 @@ std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story s
         if (const auto at = lines.find(R"(","unitPrice")"); at != std::string::npos)
             lines.insert(at, std::string(R"(","variantName":")") + told.open.variant);
         return decode<OrderResponse>(
-            "{" + orderHead(*fixture, 2, fixture->sold.front().name) + R"(,"customerEmail":")" +
+            "{" + orderHead(*fixture, made, 2, fixture->sold.front().name) + R"(,"customerEmail":")" +
             told.open.email + R"(","customerPhone":")" + told.open.phone + R"(","note":")" + told.open.note +
             "\"" + money + R"(,"fee":{"bps":290,"amount":)" +
             std::to_string(money::share<std::int64_t>(fixture->total, 290, 10000)) +
             R"(,"refunded":0},"payment":{"brand":"visa","last4":"4242"},"lines":[)" + lines +
             R"(],"refunds":[],"receipts":[{"channel":"email","sentTo":")" + told.open.email +
-            R"(","status":"sent","createdAt":")" + timeOf(fixture->at) + R"("}]})");
+            R"(","status":"sent","createdAt":")" + timeOf(fixture->at, made) + R"("}]})");
     }
-    return decode<OrderResponse>("{" + orderHead(*fixture, 1, fixture->summary) +
+    return decode<OrderResponse>("{" + orderHead(*fixture, made, 1, fixture->summary) +
                                  R"(,"customerEmail":null,"customerPhone":null,"note":null)" + money +
                                  R"(,"fee":{"bps":0,"amount":0,"refunded":0},"lines":[)" + p.lines +
                                  R"(],"refunds":[],"receipts":[]})");
 }
 
 std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story) {
-    return payouts(story, rt::clock().wall());
+    const WallTime now = rt::clock().wall();
+    return payouts(story, now, now);
 }
 
-std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story, WallTime now) {
+std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story, WallTime made, WallTime now) {
     // The next payout pays out a whole day's card sales and is still to reach the bank; today's are on their
-    // way; the month counts the card sales from its first day; the earlier payouts came some days ago.
+    // way; the month counts the card sales from its first day; the earlier payouts came some days ago. The
+    // payouts' own dates are of the day the demo made them; the month is of `now`'s.
     const TimeZone zone = TimeZone::current();
     const Story& told = storyOf(story);
-    const demo::Takings day = demo::cardsOfADay(story), today = demo::cardsSoFar(story, zone, now);
-    const demo::Takings month = demo::cardsThisMonth(story, zone, now);
+    const demo::Takings day = demo::cardsOfADay(story), today = demo::cardsSoFar(story, zone, made, now);
+    const demo::Takings month = demo::cardsThisMonth(story, zone, made, now);
     const auto n = [](std::int64_t value) { return std::to_string(value); };
-    return decode<PayoutsResponse>(
-        dated(R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":)" +
-                  n(day.amount - day.fees) + R"(,"currency":"CAD","arrival":"@)" + n(-told.payoutIn) +
-                  R"(d08:00@","status":"pending","breakdown":{"sales":)" + n(day.amount) + R"(,"count":)" +
-                  n(day.count) + R"(,"refunds":0,"costs":)" + n(day.fees) + R"(}},"onTheWay":)" +
-                  n(today.amount - today.fees) + R"(,"earlier":)" + told.earlierPayouts +
-                  R"(,"month":{"from":"@)" + n(demo::earlierDaysOfMonth(zone, now)) + R"(d00:00@","sales":)" +
-                  n(month.amount) + R"(,"costs":)" + n(month.fees) + R"(,"count":)" + n(month.count) + "}}",
-              now));
+    return decode<PayoutsResponse>(dated(
+        R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":)" +
+            n(day.amount - day.fees) + R"(,"currency":"CAD","arrival":"@)" + n(-told.payoutIn) +
+            R"(d08:00@","status":"pending","breakdown":{"sales":)" + n(day.amount) + R"(,"count":)" +
+            n(day.count) + R"(,"refunds":0,"costs":)" + n(day.fees) + R"(}},"onTheWay":)" +
+            n(today.amount - today.fees) + R"(,"earlier":)" + told.earlierPayouts + R"(,"month":{"from":")" +
+            at(0, 0, static_cast<int>(demo::earlierDaysOfMonth(zone, now)), zone, now) + R"(","sales":)" +
+            n(month.amount) + R"(,"costs":)" + n(month.fees) + R"(,"count":)" + n(month.count) + "}}",
+        made));
 }
 
 void SalesModel::showDemo() {
     demo = true;
     const auto story = demo::storyOf(org_);
-    auto all = SalesDemo::orders(story);
+    const WallTime made = demoLedger->made();
+    auto all = SalesDemo::orders(story, made);
     recent = std::vector<Order>(all.begin(), all.begin() + std::min<std::size_t>(6, all.size()));
     std::erase_if(all, [](const Order& o) { return o.fulfilmentStatus.rawValue == "picked_up"; });
     orders = rt::shareEach(std::move(all));
     overviewLoaded = true;
     ordersLoaded = true;
     invoicesLoaded = true;
-    links = SalesDemo::links(story, demoLedger->made());
+    links = SalesDemo::links(story, made);
     linksLoaded = true;
     payoutsLoaded = true;
     showDemoFigures();
     // A refill takes the open order again: made anew while the demo lists it, else closed.
     if (const auto open = selectedOrderId.peek()) {
-        order = SalesDemo::order(*open, story);
+        order = SalesDemo::order(*open, story, made);
         orderProblem = std::nullopt;
         if (!order.peek())
             selectedOrderId = std::nullopt;
@@ -436,10 +461,10 @@ void SalesModel::showDemo() {
 
 void SalesModel::showDemoFigures() {
     const auto story = demo::storyOf(org_);
-    const WallTime moment = demoLedger->moment();
+    const WallTime made = demoLedger->made(), moment = demoLedger->moment();
     today = SalesDemo::today(story, demoLedger->paid(story), moment);
-    report = SalesDemo::report(story, moment);
-    payouts = SalesDemo::payouts(story, moment);
+    report = SalesDemo::report(story, made, moment);
+    payouts = SalesDemo::payouts(story, made, moment);
     reports_->showDemo();
     showDemoInvoices();
 }
@@ -447,9 +472,10 @@ void SalesModel::showDemoFigures() {
 void SalesModel::showDemoInvoices() {
     const auto story = demo::storyOf(org_);
     const auto& paid = demoLedger->paid(story);
-    invoices = SalesDemo::invoices(story, paid);
+    const WallTime moment = demoLedger->moment();
+    invoices = SalesDemo::invoices(story, paid, moment);
     if (const auto open = selectedInvoiceId.peek()) {
-        invoice = SalesDemo::invoice(*open, story, paid);
+        invoice = SalesDemo::invoice(*open, story, paid, moment);
         invoiceProblem = std::nullopt;
         if (!invoice.peek())
             selectedInvoiceId = std::nullopt;

@@ -38,14 +38,16 @@ template <class T> std::optional<T> decode(std::string_view text) {
     }
 }
 
-/// The day's money and needs, the report of the day and the payouts, as of `now` (the demo's moment), with
-/// what `paid` records.
+/// The day's money and needs, the report of the day and the payouts, as of `now` (the demo's moment), of a
+/// demo made at `made` (`paid.made`), with what `paid` records. Without a time, both are the clock's now.
 std::optional<TodayOverviewResponse> today(demo::Story story = demo::Story::bikeShop,
                                            const demo::Payments& paid = {});
 std::optional<TodayOverviewResponse> today(demo::Story story, const demo::Payments& paid, WallTime now);
 std::optional<TodayReportResponse> report(demo::Story story = demo::Story::bikeShop);
-std::optional<TodayReportResponse> report(demo::Story story, WallTime now);
+std::optional<TodayReportResponse> report(demo::Story story, WallTime made, WallTime now);
+/// The orders, and one order, of a demo made at `made` (their own times, the same for the whole run), or now.
 std::vector<OrdersResponse::Order> orders(demo::Story story = demo::Story::bikeShop);
+std::vector<OrdersResponse::Order> orders(demo::Story story, WallTime made);
 /// The payment links, dated from the day of `made` (when the demo made them), or of now.
 std::vector<PaymentLinksResponse::Item> links(demo::Story story = demo::Story::bikeShop);
 std::vector<PaymentLinksResponse::Item> links(demo::Story story, WallTime made);
@@ -53,14 +55,19 @@ std::vector<PaymentLinksResponse::Item> links(demo::Story story, WallTime made);
 using Payment = demo::Payment;
 using Payments = demo::Payments;
 
-/// The invoices, with what `paid` records taken off their balances (paid in full, an invoice is paid).
+/// The invoices at `now` (the demo's moment, or the clock's now), dated from when the demo made them
+/// (`paid.made`), with what `paid` records taken off their balances (paid in full, an invoice is paid).
 std::optional<InvoicesResponse> invoices(demo::Story story = demo::Story::bikeShop,
                                          const Payments& paid = {});
+std::optional<InvoicesResponse> invoices(demo::Story story, const Payments& paid, WallTime now);
 std::optional<InvoiceResponse> invoice(std::string_view id, demo::Story story = demo::Story::bikeShop,
                                        const Payments& paid = {});
+std::optional<InvoiceResponse> invoice(std::string_view id, demo::Story story, const Payments& paid,
+                                       WallTime now);
 std::optional<OrderResponse> order(std::string_view id, demo::Story story = demo::Story::bikeShop);
+std::optional<OrderResponse> order(std::string_view id, demo::Story story, WallTime made);
 std::optional<PayoutsResponse> payouts(demo::Story story = demo::Story::bikeShop);
-std::optional<PayoutsResponse> payouts(demo::Story story, WallTime now);
+std::optional<PayoutsResponse> payouts(demo::Story story, WallTime made, WallTime now);
 
 } // namespace SalesDemo
 

@@ -38,7 +38,8 @@ inline EndOfDayResponse endOfDay(const std::string& day = "2026-12-09",
     const Calendar& calendar = zone.calendar();
     const auto on = calendar.components(now);
     const WallTime late = calendar.date(on.year, on.month, on.day, 23, 0).value_or(now);
-    auto report = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(demo::Story::bikeShop, late));
+    auto report =
+        json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(demo::Story::bikeShop, late, late));
     report.day = day;
     report.today = today;
     return report;

@@ -209,8 +209,8 @@ TEST_F(SalesViews, PayoutsShowTheNextPayoutTheMonthAndEarlierOnes) {
     const auto story = demo::storyOf(model->org());
     const auto zone = TimeZone::current();
     const auto day = demo::cardsOfADay(story);
-    const auto soFar = demo::cardsSoFar(story, zone, rt::clock().wall());
-    const auto month = demo::cardsThisMonth(story, zone, rt::clock().wall());
+    const auto soFar = demo::cardsSoFar(story, zone, rt::clock().wall(), rt::clock().wall());
+    const auto month = demo::cardsThisMonth(story, zone, rt::clock().wall(), rt::clock().wall());
     ASSERT_GT(soFar.amount - soFar.fees, 0);
     EXPECT_TRUE(host.has(by::text(model->money(day.amount - day.fees))));
     const std::string arrives = "Reaches your bank " + model->day(model->payouts.peek()->next->arrival);

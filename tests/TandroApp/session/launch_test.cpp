@@ -27,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <tuple>
 #include <variant>
 
 namespace tandro {
@@ -973,11 +975,12 @@ TEST_F(LaunchTest, TheDaysTakingsAreOneFigureInHomeSalesAndReportsAfterEachRefre
     world.advance(std::chrono::minutes(27));
     const Takings first = same("when Sales is first opened");
     EXPECT_EQ(first.at, *start) << "Sales shows the moment Home read";
-    // After a sale at 14:05, 14:31 and 14:48, the refresh brings every section to its moment.
+    // Past 14:05, 14:31 and 14:48 the refresh brings every section to its moment; the sales of those times,
+    // which the demo dated the day before when it started, stay there.
     world.advance(std::chrono::minutes(80));
     world.run(session->refresh());
     const Takings second = same("after the refresh");
-    EXPECT_GT(second.total, first.total);
+    EXPECT_EQ(second.total, first.total);
     EXPECT_NE(second.at, first.at);
     // Sales' own refresh does the same for every section.
     world.advance(std::chrono::minutes(30));
@@ -1082,6 +1085,109 @@ TEST(LaunchDemo, FromFivePmTheDemoDayIsTomorrow) {
             EXPECT_NE(json::encode(*today).find(supplierCall), std::string::npos)
                 << c.zone << " " << iso8601::format(now);
         }
+    }
+}
+
+namespace {
+
+// What a person reads of one demo business in every section: each item's own dates and times (its orders,
+// each order's detail, its invoices' issue and due dates, its payment links and payouts), and what is late
+// as each place gives it.
+struct DemoTable {
+    std::vector<std::string> items;
+    /// The late invoices' count in Home, Sales' day, the invoices list's count and its rows, and Customers;
+    /// what they owe in Home, Sales' day, the invoices list and Reports; each late row's days beside its
+    /// detail's.
+    std::vector<std::int64_t> lateCounts, lateAmounts;
+    std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> lateDays;
+};
+
+DemoTable demoTableOf(rt::test::World& world, SessionModel& session, const std::string& org) {
+    session.switchTo(Space::business(org));
+    DemoTable out;
+    auto sales = session.salesModel();
+    for (const auto& o : sales->orders.peek()) {
+        out.items.push_back("order " + o->number + " " + o->createdAt);
+        world.run(sales->selectOrder(o->id));
+        if (const auto& detail = sales->order.peek())
+            out.items.push_back("order detail " + detail->number + " " + detail->createdAt);
+    }
+    const auto& home = session.home->today.peek();
+    const auto& day = sales->today.peek();
+    const auto& invoices = sales->invoices.peek();
+    if (!home || !day || !invoices) {
+        ADD_FAILURE() << "a demo figure is missing";
+        return out;
+    }
+    std::int64_t lateRows = 0;
+    for (const auto& i : invoices->invoices) {
+        out.items.push_back("invoice " + i.number.value_or("") + " " + i.issueDate + " " +
+                            i.dueDate.value_or("-"));
+        lateRows += i.overdueDays > 0;
+        world.run(sales->selectInvoice(i.id));
+        const auto& detail = sales->invoice.peek();
+        out.lateDays.emplace_back(i.number.value_or(""), i.overdueDays, detail ? detail->overdueDays : -1);
+    }
+    for (const auto& link : sales->links.peek())
+        out.items.push_back("link " + link.id + " " + link.sentAt.value_or("-"));
+    if (const auto& payouts = sales->payouts.peek()) {
+        if (payouts->next)
+            out.items.push_back("next payout " + payouts->next->arrival);
+        for (const auto& p : payouts->earlier)
+            out.items.push_back("payout " + p.id + " " + p.arrival);
+    }
+    std::int64_t customersLate = 0;
+    for (const auto& c : session.customersModel()->customers.peek())
+        customersLate += c.overdueInvoices;
+    const auto homeLate =
+        home->needs.overdueInvoices.value_or(TodayOverviewResponse::Needs::OverdueInvoices{});
+    const auto dayLate = day->needs.overdueInvoices.value_or(TodayOverviewResponse::Needs::OverdueInvoices{});
+    out.lateCounts = {homeLate.count, dayLate.count, invoices->counts.overdue, lateRows, customersLate};
+    const auto& report = sales->reports()->report.peek();
+    out.lateAmounts = {homeLate.amount, dayLate.amount, invoices->overdue,
+                       report ? report->totals.overdue : -1};
+    return out;
+}
+
+} // namespace
+
+// A demo started 10 s before 14:31 (when an order of the bike shop was placed), 17:00 (Home turns to the next
+// day) and midnight, read then, half a second past that time, 10 s after it and after a refresh there: every
+// item keeps its own dates and times for the whole run, and every place gives the same late invoices.
+TEST_F(LaunchTest, EveryDemoReaderWorksAtTheLedgersMomentAndItemsKeepTheirTimes) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    const std::pair<int, int> times[] = {{14, 31}, {17, 0}, {24, 0}};
+    const std::string orgs[] = {std::string(demo::bikeShopId), std::string(demo::bakeryId)};
+    for (const auto& [hour, minute] : times) {
+        const rt::WallTime at = *zone.calendar().date(2026, 12, hour == 24 ? 31 : 30, hour % 24, minute);
+        SCOPED_TRACE(iso8601::format(at));
+        auto session = demoAt(at - std::chrono::seconds(10), orgs[0]);
+        std::map<std::string, DemoTable> first;
+        const auto read = [&](const char* when) {
+            for (const auto& org : orgs) {
+                SCOPED_TRACE(org + " " + when);
+                const DemoTable table = demoTableOf(world, *session, org);
+                EXPECT_EQ(std::set<std::int64_t>(table.lateCounts.begin(), table.lateCounts.end()).size(), 1u)
+                    << ::testing::PrintToString(table.lateCounts);
+                EXPECT_EQ(std::set<std::int64_t>(table.lateAmounts.begin(), table.lateAmounts.end()).size(),
+                          1u)
+                    << ::testing::PrintToString(table.lateAmounts);
+                for (const auto& [number, listed, detailed] : table.lateDays)
+                    EXPECT_EQ(listed, detailed) << number << ": the days late of its row and of its detail";
+                if (!first.contains(org))
+                    first[org] = table;
+                EXPECT_EQ(table.items, first[org].items);
+            }
+        };
+        read("at the start");
+        world.advance(std::chrono::milliseconds(10'500));
+        read("half a second past");
+        world.advance(std::chrono::milliseconds(9'500));
+        read("10 s past");
+        world.run(session->refresh());
+        read("after a refresh");
     }
 }
 
