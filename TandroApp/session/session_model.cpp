@@ -47,14 +47,14 @@ void takeFigures(TodayOverviewResponse& day, demo::Story story, const demo::Ledg
 }
 
 // Fills Home with a demo business's day: the first business's is the one the launch gave, another tells its
-// own; the figures are the ledger's.
+// own, made at the same instant (`dated`: the start or the last turn of the demo's day), so that its
+// reminders and visits keep their times however often it is shown; the figures are the ledger's.
 void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewResponse& today,
-                  const demo::Ledger& ledger) {
+                  const demo::Ledger& ledger, WallTime dated) {
     const auto story = demo::storyOf(id);
-    const auto now = rt::clock().wall();
     std::optional<TodayOverviewResponse> own;
     if (story != demo::Story::bikeShop)
-        own = Launch::demoToday(now, today.timeZone, story);
+        own = Launch::demoToday(dated, today.timeZone, story);
     TodayOverviewResponse shown = own ? *own : today;
     takeFigures(shown, story, ledger);
     // A failed action of one business's day is not of another's.
@@ -64,7 +64,7 @@ void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewRes
     home.today = shown;
     home.showDemoMe(MeState::from(shown.me));
     home.problem = std::nullopt;
-    home.showDemoDay(Launch::demoDay(now, shown.timeZone, story));
+    home.showDemoDay(Launch::demoDay(dated, shown.timeZone, story));
 }
 
 // The demo inbox of the model's business, its times measured from now.
@@ -463,7 +463,7 @@ void SessionModel::fillHomeFromDemo() {
     const auto& today = demoToday_.peek();
     const auto& id = space.peek().businessId;
     if (id && today) {
-        showDemoHome(*home, *id, *today, *demoLedger_);
+        showDemoHome(*home, *id, *today, *demoLedger_, demoDatedAt_);
         sections = demoBusinessSections();
     } else {
         if (home->orgId.peek())
@@ -732,16 +732,16 @@ void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOve
         space = Space::business(list.front().id);
     setClientOrg();
     demoToday_ = today;
-    demoLedger_->start(rt::clock().wall());
+    demoDatedAt_ = rt::clock().wall();
+    demoLedger_->start(demoDatedAt_);
     std::weak_ptr<SessionModel> weak = weak_from_this();
     demoLedger_->changed = [weak] {
         if (auto session = weak.lock())
             session->showDemoFigures();
     };
     if (today && space.peek().businessId)
-        showDemoHome(*home, *space.peek().businessId, *today, *demoLedger_);
+        showDemoHome(*home, *space.peek().businessId, *today, *demoLedger_, demoDatedAt_);
     sections = demoBusinessSections();
-    demoDatedAt_ = rt::clock().wall();
     awaitDemoDay();
 }
 
@@ -800,6 +800,8 @@ void SessionModel::turnDemoDay() {
     const auto& today = demoToday_.peek();
     const std::string zoneId = today ? today->timeZone : systemTimeZoneId();
     demoLedger_->moveTo(now);
+    const WallTime datedWas = demoDatedAt_;
+    demoDatedAt_ = now;
     demoToday_ =
         Launch::demoToday(now, zoneId, demo::Story::bikeShop, demoLedger_->paid(demo::Story::bikeShop));
     // Every model filled in demo is filled again as it was made, in the order a start makes them, so that
@@ -813,13 +815,12 @@ void SessionModel::turnDemoDay() {
         // open and in view; else one on the clock's day stays on it.
         const TimeZone& zone = bookings->timeZone.peek();
         const Calendar& calendar = zone.calendar();
-        const WallTime homeWas = TodayRules::shownDay(demoDatedAt_, zone).range.lowerBound;
+        const WallTime homeWas = TodayRules::shownDay(datedWas, zone).range.lowerBound;
         const WallTime homeIs = TodayRules::shownDay(now, zone).range.lowerBound;
         if (bookings->selectedId.peek() && calendar.isSameDay(bookings->anchor.peek(), homeWas) &&
             !calendar.isSameDay(homeWas, homeIs))
             bookings->anchor = homeIs;
-        else if (calendar.isSameDay(bookings->anchor.peek(), demoDatedAt_) &&
-                 !calendar.isSameDay(now, demoDatedAt_))
+        else if (calendar.isSameDay(bookings->anchor.peek(), datedWas) && !calendar.isSameDay(now, datedWas))
             bookings->anchor = now;
         bookings->showDemo();
     }
@@ -833,7 +834,6 @@ void SessionModel::turnDemoDay() {
         website->showDemo(demoLedger_->made());
     for (const auto& [key, inbox] : inboxModels_)
         showInboxDemo(*inbox);
-    demoDatedAt_ = now;
 }
 
 } // namespace tandro

@@ -1100,6 +1100,9 @@ struct DemoTable {
     /// detail's.
     std::vector<std::int64_t> lateCounts, lateAmounts;
     std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> lateDays;
+    /// The person's reminders as the business's Home shows them, which the demo makes anew only at the turns
+    /// of its day.
+    std::vector<std::string> reminders;
 };
 
 DemoTable demoTableOf(rt::test::World& world, SessionModel& session, const std::string& org) {
@@ -1136,6 +1139,8 @@ DemoTable demoTableOf(rt::test::World& world, SessionModel& session, const std::
         for (const auto& p : payouts->earlier)
             out.items.push_back("payout " + p.id + " " + p.arrival);
     }
+    for (const auto& r : session.personal->reminders.peek())
+        out.reminders.push_back(r.id + " due " + r.dueAt + ", asked " + r.createdAt);
     std::int64_t customersLate = 0;
     for (const auto& c : session.customersModel()->customers.peek())
         customersLate += c.overdueInvoices;
@@ -1153,7 +1158,8 @@ DemoTable demoTableOf(rt::test::World& world, SessionModel& session, const std::
 
 // A demo started 10 s before 14:31 (when an order of the bike shop was placed), 17:00 (Home turns to the next
 // day) and midnight, read then, half a second past that time, 10 s after it and after a refresh there: every
-// item keeps its own dates and times for the whole run, and every place gives the same late invoices.
+// item keeps its own dates and times for the whole run (Home's reminders from one turn of the day to the
+// next), and every place gives the same late invoices.
 TEST_F(LaunchTest, EveryDemoReaderWorksAtTheLedgersMomentAndItemsKeepTheirTimes) {
     ScopedTz machine;
     machine.set("America/Toronto");
@@ -1165,7 +1171,10 @@ TEST_F(LaunchTest, EveryDemoReaderWorksAtTheLedgersMomentAndItemsKeepTheirTimes)
         SCOPED_TRACE(iso8601::format(at));
         auto session = demoAt(at - std::chrono::seconds(10), orgs[0]);
         std::map<std::string, DemoTable> first;
-        const auto read = [&](const char* when) {
+        std::vector<std::string> reminders; // as first read since the start or the last turn of the day
+        const auto read = [&](const char* when, bool turned) {
+            if (turned)
+                reminders.clear();
             for (const auto& org : orgs) {
                 SCOPED_TRACE(org + " " + when);
                 const DemoTable table = demoTableOf(world, *session, org);
@@ -1179,15 +1188,19 @@ TEST_F(LaunchTest, EveryDemoReaderWorksAtTheLedgersMomentAndItemsKeepTheirTimes)
                 if (!first.contains(org))
                     first[org] = table;
                 EXPECT_EQ(table.items, first[org].items);
+                if (reminders.empty())
+                    reminders = table.reminders;
+                EXPECT_FALSE(reminders.empty());
+                EXPECT_EQ(table.reminders, reminders) << "shown again, Home's reminders keep their times";
             }
         };
-        read("at the start");
+        read("at the start", false);
         world.advance(std::chrono::milliseconds(10'500));
-        read("half a second past");
+        read("half a second past", false);
         world.advance(std::chrono::milliseconds(9'500));
-        read("10 s past");
+        read("10 s past", hour != 14); // 17:00 and midnight turn the demo's day a second after
         world.run(session->refresh());
-        read("after a refresh");
+        read("after a refresh", false);
     }
 }
 
