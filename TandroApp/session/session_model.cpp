@@ -67,11 +67,11 @@ void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewRes
     home.showDemoDay(Launch::demoDay(dated, shown.timeZone, story));
 }
 
-// The demo inbox of the model's business, its times measured from now.
-void showInboxDemo(InboxModel& model) {
-    const WallTime now = model.clock();
-    if (auto list = InboxDemo::list(demo::storyOf(model.org()), now, model.zone))
-        model.showDemo(*list, now);
+// The demo inbox of the model's business, its times measured from `dated` (the start or the last turn of the
+// demo's day), whenever it is first shown.
+void showInboxDemo(InboxModel& model, WallTime dated) {
+    if (auto list = InboxDemo::list(demo::storyOf(model.org()), dated, model.zone))
+        model.showDemo(*list, dated);
 }
 
 constexpr std::string_view spaceKey = "tandro.space";
@@ -596,7 +596,7 @@ std::shared_ptr<InboxModel> SessionModel::inboxModel() {
     return lookup(inboxModels_, modelKey(), [&] {
         auto model = std::make_shared<InboxModel>(client, modelOrg());
         if (demo_.peek())
-            showInboxDemo(*model);
+            showInboxDemo(*model, demoDatedAt_);
         return model;
     });
 }
@@ -833,7 +833,7 @@ void SessionModel::turnDemoDay() {
     for (const auto& [key, website] : websiteModels_)
         website->showDemo(demoLedger_->made());
     for (const auto& [key, inbox] : inboxModels_)
-        showInboxDemo(*inbox);
+        showInboxDemo(*inbox, now);
 }
 
 } // namespace tandro

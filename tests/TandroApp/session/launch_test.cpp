@@ -1158,8 +1158,8 @@ DemoTable demoTableOf(rt::test::World& world, SessionModel& session, const std::
 
 // A demo started 10 s before 14:31 (when an order of the bike shop was placed), 17:00 (Home turns to the next
 // day) and midnight, read then, half a second past that time, 10 s after it and after a refresh there: every
-// item keeps its own dates and times for the whole run (Home's reminders from one turn of the day to the
-// next), and every place gives the same late invoices.
+// item keeps its own dates and times for the whole run (Home's reminders and the Inbox's conversations from
+// one turn of the day to the next), and every place gives the same late invoices.
 TEST_F(LaunchTest, EveryDemoReaderWorksAtTheLedgersMomentAndItemsKeepTheirTimes) {
     ScopedTz machine;
     machine.set("America/Toronto");
@@ -1197,6 +1197,19 @@ TEST_F(LaunchTest, EveryDemoReaderWorksAtTheLedgersMomentAndItemsKeepTheirTimes)
         read("at the start", false);
         world.advance(std::chrono::milliseconds(10'500));
         read("half a second past", false);
+        // Each Inbox, first opened now, reads as the demo made it at its start.
+        for (const auto& org : orgs) {
+            session->switchTo(Space::business(org));
+            const auto inbox = session->inboxModel();
+            const auto made = InboxDemo::list(demo::storyOf(org), at - std::chrono::seconds(10), inbox->zone);
+            ASSERT_TRUE(made);
+            std::vector<std::string> shown, asMade;
+            for (const auto& row : inbox->rows.peek())
+                shown.push_back(row.name + " " + row.lastAt + " " + row.preview);
+            for (const auto& row : made->items)
+                asMade.push_back(row.name + " " + row.lastAt + " " + row.preview);
+            EXPECT_EQ(shown, asMade) << org;
+        }
         world.advance(std::chrono::milliseconds(9'500));
         read("10 s past", hour != 14); // 17:00 and midnight turn the demo's day a second after
         world.run(session->refresh());
