@@ -673,8 +673,9 @@ std::shared_ptr<MarketingModel> SessionModel::marketingModel() {
 std::shared_ptr<MeModel> SessionModel::meModel() {
     if (!me_) {
         me_ = std::make_shared<MeModel>(client, personal);
+        // Dated as Home's day is, whenever Me is first opened.
         if (demo_.peek())
-            me_->showDemo(rt::clock().wall());
+            me_->showDemo(demoDatedAt_);
     }
     return me_;
 }
