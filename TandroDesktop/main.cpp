@@ -79,6 +79,7 @@
 #include "device/messages/messages_store.hpp"
 #include "device/shortcuts/ask_shortcut.hpp"
 #include "device/shortcuts/conflict_reader.hpp"
+#include "platform/accessibility/toolkit_bridges.hpp"
 #include "platform/audio/audio_backend.hpp"
 #include "platform/crypto/crypto_backend.hpp"
 #include "platform/filesearch/home_file_search.hpp"
@@ -779,11 +780,14 @@ void listThreadsAtExit() {
 
 // Platform, then the application over it, then the event loop.
 int main(int argc, char** argv) {
+    // Before any thread: the platform theme may load GTK with the application object.
+    std::optional<platform::OtherBridgesKeptOut> oneBridge(std::in_place);
     FontconfigPreload fonts;
     // The website preview's web engine needs its shared OpenGL context set up before the application
     // exists; only its placeholder is made now, so a start loads neither the GL driver nor the engine.
     ui::qt::prepareWebPages();
     QApplication app(argc, argv);
+    oneBridge.reset();
     // Never destroyed, only closed before the application goes (after the platform): a job the platform's
     // queues run as they go, or later (a permission read that ends after the quit), may resume a task here,
     // and must find this queue, which then drops it instead of writing into freed memory.

@@ -2,6 +2,7 @@
 
 #include "base/async/blocking.hpp"
 #include "platform/accessibility/owner_thread.hpp"
+#include "platform/accessibility/toolkit_bridges.hpp"
 
 #include <atspi/atspi.h>
 #include <gio/gio.h>
@@ -812,6 +813,12 @@ bool libraryStarted() {
     // The library's own main context. Its bus connections are dispatched on the default one otherwise, which
     // the program's main thread runs (Qt's event dispatcher is GLib's): a second thread in libatspi.
     static GMainContext* context = nullptr;
+    // libatspi has one connection for the process, which GTK's accessibility bridge takes too where it runs
+    // in the program: moved to this thread's context, the bridge's calls would run here, beside GTK on the
+    // main thread. The reader then reads nothing.
+    if (atspiConnectionShared()) {
+        return false;
+    }
     if (!tried) {
         tried = true;
         started = call(atspi_init) <= 1;
