@@ -381,8 +381,12 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     if (brought_ && focus != brought_ && focus->transientParent() != brought_)
         brought_ = nullptr;
     // A window a dialog blocks passes the keyboard on to the dialog: the window manager may give it to the
-    // window under a sheet as the sheet over that one closes.
-    if (QWindow* dialog = blockerOf(*focus); dialog && !quitting())
+    // window under a sheet as the sheet over that one closes. Not to a stand-in for the desktop's dialog,
+    // which is never on the screen: the desktop's own window has the keyboard, or gives it back as it ends.
+    const QWidget* blocking = nullptr;
+    if (QWindow* dialog = blockerOf(*focus);
+        dialog && !quitting() &&
+        !((blocking = widgetOf(dialog)) && blocking->testAttribute(Qt::WA_DontShowOnScreen)))
         QMetaObject::invokeMethod(
             this,
             [this, dialog = QPointer<QWindow>(dialog), from = QPointer<QWindow>(focus)] {

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,6 +16,7 @@
 #include <QWindow>
 
 #include "ui/qt/accessibility.hpp"
+#include "ui/qt/file_chooser.hpp"
 #include "ui/qt/focus_marks.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/node_view.hpp"
@@ -609,23 +609,22 @@ QWidget* Presenter::open(Layer& layer) {
     case mod::PresentationKind::fileImporter:
     case mod::PresentationKind::photoPicker: {
         const bool photos = layer.kind == mod::PresentationKind::photoPicker;
-        auto* d = new QFileDialog(parent);
-        d->setWindowModality(Qt::WindowModal);
-        d->setAcceptMode(QFileDialog::AcceptOpen);
         const bool multiple = photos ? layer.record.photos.maxCount != 1 : layer.record.files.multiple;
-        d->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        // Its title says what it is for, in the desktop's own chooser too (which takes the dialog's).
-        d->setWindowTitle(
-            photos     ? (multiple ? QStringLiteral("Choose photos") : QStringLiteral("Choose a photo"))
-            : multiple ? QStringLiteral("Choose files")
-                       : QStringLiteral("Choose a file"));
-        d->setNameFilters(
-            filtersFor(photos ? std::vector<std::string>{"public.image"} : layer.record.files.contentTypes));
+        ChooserRequest request;
+        // Its title says what it is for, in the desktop's own chooser too.
+        request.title = photos
+                            ? (multiple ? QStringLiteral("Choose photos") : QStringLiteral("Choose a photo"))
+                        : multiple ? QStringLiteral("Choose files")
+                                   : QStringLiteral("Choose a file");
+        request.filters =
+            filtersFor(photos ? std::vector<std::string>{"public.image"} : layer.record.files.contentTypes);
         // The desktop keeps no photo library: photos are chosen from the person's pictures folder; other
         // files from the home folder, not the program's working folder.
-        d->setDirectory(photos ? picturesFolder() : QDir::homePath());
+        request.folder = photos ? picturesFolder() : QDir::homePath();
+        request.multiple = multiple;
+        auto* d = new FileChooser(std::move(request), parent);
         QObject* answers = answersFor(*d);
-        QObject::connect(d, &QFileDialog::filesSelected, answers,
+        QObject::connect(d, &FileChooser::filesSelected, answers,
                          [this, serial, photos, d](const QStringList& files) {
                              d->setProperty("answered", true);
                              Layer* l = layerBySerial(host_.tree(), serial);
@@ -662,10 +661,7 @@ QWidget* Presenter::open(Layer& layer) {
             if (Layer* l = layerBySerial(host_.tree(), serial))
                 host_.tree().dismissInteractively(*l);
         });
-        openOnScreen(*d, {}, {});
         d->open();
-        // The desktop's own chooser (GNOME's) is no window of the program: it gives the keyboard back itself.
-        followDesktopDialog(*d, *parent);
         return d;
     }
     }

@@ -28,6 +28,7 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/color_resolver.hpp"
+#include "ui/qt/file_chooser.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/node_view.hpp"
@@ -708,8 +709,11 @@ TEST(AppWindows, AWindowClosedUnderItsFileDialogsBoxGoesOnceTheBoxsLoopReturns) 
     testing::settle(*host);
     const auto shown = host->presenter().windows();
     ASSERT_EQ(shown.size(), 1u);
-    const QPointer<QFileDialog> chooser = qobject_cast<QFileDialog*>(shown.front());
-    ASSERT_NE(chooser, nullptr);
+    auto* picker = qobject_cast<FileChooser*>(shown.front());
+    ASSERT_NE(picker, nullptr);
+    // Where no portal answers (the tests' buses have none), Qt's own dialog.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->ownDialog() != nullptr; }, 10000));
+    const QPointer<QFileDialog> chooser = picker->ownDialog();
     const QPointer<QWidget> window = windows.window("main");
     const QTemporaryDir folder;
     chooser->setDirectory(folder.path());

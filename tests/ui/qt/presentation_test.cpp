@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/file_chooser.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
@@ -347,8 +348,11 @@ TEST(Presentations, ThePhotoPickerOpensInThePicturesFolderAndTakesNoMoreThanItsC
     Host h(Picking{options});
     auto windows = h.host->presenter().windows();
     ASSERT_EQ(windows.size(), 1u);
-    auto* chooser = qobject_cast<QFileDialog*>(windows.front());
-    ASSERT_NE(chooser, nullptr);
+    auto* picker = qobject_cast<FileChooser*>(windows.front());
+    ASSERT_NE(picker, nullptr);
+    // Where no portal answers (the tests' buses have none), Qt's own dialog.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->ownDialog() != nullptr; }, 10000));
+    QFileDialog* chooser = picker->ownDialog();
     EXPECT_EQ(chooser->directory().absolutePath(), pictures);
     EXPECT_EQ(chooser->fileMode(), QFileDialog::ExistingFiles);
     Q_EMIT chooser->filesSelected({pictures + "/a.jpg", pictures + "/b.jpg", pictures + "/c.jpg"});

@@ -1,0 +1,324 @@
+#include "ui/qt/file_chooser.hpp"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QUrl>
+#include <QWindow>
+
+#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/quit.hpp"
+#include "ui/qt/window_fit.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+constexpr const char* kService = "org.freedesktop.portal.Desktop";
+constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kChooser = "org.freedesktop.portal.FileChooser";
+constexpr const char* kRequest = "org.freedesktop.portal.Request";
+
+// A filter's rule on the bus: 0 and a glob pattern (1 would be a content type).
+struct Rule {
+    uint kind = 0;
+    QString pattern;
+};
+struct Filter {
+    QString name;
+    QList<Rule> rules;
+};
+using Filters = QList<Filter>;
+
+} // namespace
+
+} // namespace tandro::ui::qt
+
+Q_DECLARE_METATYPE(tandro::ui::qt::Rule)
+Q_DECLARE_METATYPE(tandro::ui::qt::Filter)
+Q_DECLARE_METATYPE(tandro::ui::qt::Filters)
+
+namespace tandro::ui::qt {
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& out, const Rule& rule) {
+    out.beginStructure();
+    out << rule.kind << rule.pattern;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, Rule& rule) {
+    in.beginStructure();
+    in >> rule.kind >> rule.pattern;
+    in.endStructure();
+    return in;
+}
+QDBusArgument& operator<<(QDBusArgument& out, const Filter& filter) {
+    out.beginStructure();
+    out << filter.name << filter.rules;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, Filter& filter) {
+    in.beginStructure();
+    in >> filter.name >> filter.rules;
+    in.endStructure();
+    return in;
+}
+
+void registerTypes() {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<Rule>();
+        qDBusRegisterMetaType<QList<Rule>>();
+        qDBusRegisterMetaType<Filter>();
+        qDBusRegisterMetaType<Filters>();
+        return true;
+    }();
+    (void)registered;
+}
+
+Filter onTheBus(const PortalFilter& f) {
+    Filter out{f.name, {}};
+    for (const auto& p : f.patterns)
+        out.rules.push_back(Rule{0, p});
+    // A filter with no pattern of its own lets every file through, as Qt's does.
+    if (out.rules.isEmpty())
+        out.rules.push_back(Rule{0, QStringLiteral("*")});
+    return out;
+}
+
+// A request's path as the portal makes it from the caller's unique name and the token it gave.
+QString requestPath(const QDBusConnection& bus, const QString& token) {
+    QString sender = bus.baseService();
+    if (sender.startsWith(':'))
+        sender.remove(0, 1);
+    sender.replace('.', '_');
+    return QStringLiteral("%1/request/%2/%3").arg(QLatin1String(kPath), sender, token);
+}
+
+} // namespace
+
+PortalFilter portalFilter(const QString& nameFilter) {
+    const auto open = nameFilter.indexOf('(');
+    const auto close = nameFilter.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return {nameFilter.trimmed(), {}};
+    PortalFilter out{nameFilter.left(open).trimmed(), {}};
+    for (const auto& p : nameFilter.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts))
+        out.patterns << p;
+    if (out.name.isEmpty())
+        out.name = nameFilter.trimmed();
+    return out;
+}
+
+QString portalParent(QWindow* window) {
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    return QStringLiteral("x11:%1").arg(window->winId(), 0, 16);
+}
+
+QStringList chosenFiles(const QVariant& uris) {
+    QStringList out;
+    for (const auto& uri : uris.toStringList()) {
+        const QUrl url(uri);
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            out << url.toLocalFile();
+    }
+    return out;
+}
+
+FileChooser::FileChooser(ChooserRequest request, QWidget* parent, QDBusConnection bus, int portalBoundMs)
+    : QDialog(parent), request_(std::move(request)), bus_(std::move(bus)), boundMs_(portalBoundMs) {
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(request_.title);
+    // Never drawn: the portal's chooser or Qt's own is what shows.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    registerTypes();
+}
+
+FileChooser::~FileChooser() {
+    end();
+}
+
+void FileChooser::open() {
+    if (state_ != State::idle)
+        return;
+    QDialog::open();
+    askPortal();
+}
+
+void FileChooser::askPortal() {
+    if (!bus_.isConnected()) {
+        openOwn();
+        return;
+    }
+    state_ = State::asking;
+    // Whether the portal is there with its file chooser, which the bus answers at once where neither runs
+    // nor can be started; one that does not answer within the bound is taken as none.
+    QDBusMessage version = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+    version << QLatin1String(kChooser) << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(version, boundMs_), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (state_ != State::asking)
+            return;
+        if (w->isError())
+            openOwn();
+        else
+            openInPortal();
+    });
+}
+
+void FileChooser::openInPortal() {
+    static int tokens = 0;
+    const QString token = QStringLiteral("tandro%1").arg(++tokens);
+    // Its answer is listened for before it is asked, so that a quick one is not missed. From whoever sends
+    // it on the request's path, which only the portal makes: naming the portal would have Qt ask the bus for
+    // its owner, and wait for the answer.
+    follow(requestPath(bus_, token));
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("modal"), true);
+    options.insert(QStringLiteral("multiple"), request_.multiple);
+    Filters filters;
+    for (const auto& f : request_.filters)
+        filters << onTheBus(portalFilter(f));
+    if (!filters.isEmpty()) {
+        options.insert(QStringLiteral("filters"), QVariant::fromValue(filters));
+        options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filters.front()));
+    }
+    if (!request_.folder.isEmpty())
+        options.insert(QStringLiteral("current_folder"), QFile::encodeName(request_.folder).append('\0'));
+    QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                                       QLatin1String(kChooser), QStringLiteral("OpenFile"));
+    call << portalParent(over ? over->windowHandle() : nullptr) << request_.title << options;
+    state_ = State::portal;
+    // The portal leaving (it ended, or was stopped) answers nothing more: the chooser ends with nothing.
+    auto* gone = new QDBusServiceWatcher(QLatin1String(kService), bus_,
+                                         QDBusServiceWatcher::WatchForUnregistration, this);
+    QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        if (state_ == State::portal) {
+            requestPath_.clear();
+            done(QDialog::Rejected);
+        }
+    });
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, boundMs_), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (state_ != State::portal)
+            return;
+        const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            // It would not show one: Qt's own shows instead.
+            bus_.disconnect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"),
+                            this, SLOT(portalResponse(uint, QVariantMap)));
+            requestPath_.clear();
+            openOwn();
+            return;
+        }
+        // An older portal names the request its own way.
+        const QString path = reply.arguments().front().value<QDBusObjectPath>().path();
+        if (!path.isEmpty() && path != requestPath_)
+            follow(path);
+    });
+    // The person answers the portal's chooser in its own window; the keyboard comes back here after.
+    if (over)
+        followDesktopDialog(*this, *over);
+}
+
+void FileChooser::follow(const QString& path) {
+    if (!requestPath_.isEmpty())
+        bus_.disconnect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
+                        SLOT(portalResponse(uint, QVariantMap)));
+    requestPath_ = path;
+    bus_.connect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
+                 SLOT(portalResponse(uint, QVariantMap)));
+}
+
+void FileChooser::portalResponse(uint response, const QVariantMap& results) {
+    if (state_ != State::portal)
+        return;
+    requestPath_.clear();
+    // 0 is a choice; 1 Cancel (or Escape); anything else the chooser ended another way.
+    const QStringList files =
+        response == 0 ? chosenFiles(results.value(QStringLiteral("uris"))) : QStringList();
+    if (!files.isEmpty()) {
+        state_ = State::ended;
+        Q_EMIT filesSelected(files);
+        done(QDialog::Accepted);
+        return;
+    }
+    done(QDialog::Rejected);
+}
+
+void FileChooser::openOwn() {
+    state_ = State::own;
+    auto* d = new QFileDialog(parentWidget());
+    own_ = d;
+    // Qt's own, drawn by the program: a platform theme's native dialog would be GTK's, in the program.
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setWindowModality(Qt::WindowModal);
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    d->setFileMode(request_.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    d->setWindowTitle(request_.title);
+    d->setNameFilters(request_.filters);
+    if (!request_.folder.isEmpty())
+        d->setDirectory(request_.folder);
+    QObject::connect(d, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
+        if (state_ != State::own)
+            return;
+        state_ = State::ended;
+        Q_EMIT filesSelected(files);
+    });
+    QObject::connect(d, &QDialog::finished, this, [this](int result) {
+        if (state_ == State::own || state_ == State::ended)
+            done(result);
+    });
+    openOnScreen(*d, {}, {});
+    d->open();
+}
+
+void FileChooser::closeRequest() {
+    if (state_ != State::portal || requestPath_.isEmpty() || !bus_.isConnected())
+        return;
+    // Taken away (its window closes, or the program quits): the portal's chooser goes with it.
+    bus_.send(QDBusMessage::createMethodCall(QLatin1String(kService), requestPath_, QLatin1String(kRequest),
+                                             QStringLiteral("Close")));
+    bus_.disconnect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
+                    SLOT(portalResponse(uint, QVariantMap)));
+    requestPath_.clear();
+}
+
+void FileChooser::end() {
+    closeRequest();
+    state_ = State::ended;
+    // Qt's own goes with it (a box it shows over itself first), once out of the loops it may be under.
+    if (QFileDialog* d = own_) {
+        own_ = nullptr;
+        retireWindow(*d);
+    }
+}
+
+void FileChooser::done(int result) {
+    end();
+    QDialog::done(result);
+}
+
+void FileChooser::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Taken away without an answer (its presentation went).
+    if (state_ != State::idle && state_ != State::ended)
+        end();
+}
+
+} // namespace tandro::ui::qt
