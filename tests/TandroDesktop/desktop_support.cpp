@@ -687,6 +687,57 @@ std::string Desktop::showTray() {
     return up ? std::string() : "python3-dbusmock's stand-in of the tray did not come up";
 }
 
+namespace {
+// Whether `name` has an owner on the bus of `env` now.
+bool owned(const std::string& name, const std::vector<std::string>& env) {
+    std::string said;
+    run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+         "org.freedesktop.DBus.NameHasOwner", "string:" + name},
+        env, {}, &said);
+    return said.find("true") != std::string::npos;
+}
+} // namespace
+
+std::string Desktop::startFileChooserPortal() {
+    if (!a11yMissing_.empty())
+        return a11yMissing_;
+    constexpr const char* portal = "/usr/libexec/xdg-desktop-portal";
+    constexpr const char* backEnd = "/usr/libexec/xdg-desktop-portal-gtk";
+    if (::access(portal, X_OK) != 0 || ::access(backEnd, X_OK) != 0)
+        return "xdg-desktop-portal and xdg-desktop-portal-gtk (the desktop's file chooser) are not installed";
+    if (portal_)
+        return {};
+    portalHome_ = std::make_unique<TempDir>();
+    // On this X server, on the desktop's bus, as GNOME's (which picks the GTK back end); GTK's settings in
+    // memory, not the machine's.
+    const auto env = environmentWith({{"DISPLAY", server_.display()},
+                                      {"DBUS_SESSION_BUS_ADDRESS", bus_},
+                                      {"XDG_RUNTIME_DIR", busRuntime_},
+                                      {"XDG_CURRENT_DESKTOP", "GNOME"},
+                                      {"HOME", portalHome_->path().string()},
+                                      {"GSETTINGS_BACKEND", "memory"}});
+    portalBackEnd_ = std::make_unique<Child>();
+    if (!portalBackEnd_->start({backEnd}, env) ||
+        !waitFor([&] { return owned("org.freedesktop.impl.portal.desktop.gtk", env); }, 20s)) {
+        stopFileChooserPortal();
+        return "xdg-desktop-portal-gtk did not come up";
+    }
+    portal_ = std::make_unique<Child>();
+    if (!portal_->start({portal}, env) ||
+        !waitFor([&] { return owned("org.freedesktop.portal.Desktop", env); }, 20s)) {
+        stopFileChooserPortal();
+        return "xdg-desktop-portal did not come up";
+    }
+    return {};
+}
+
+void Desktop::stopFileChooserPortal() {
+    portal_.reset();
+    portalBackEnd_.reset();
+    const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
+    waitFor([&] { return !owned("org.freedesktop.portal.Desktop", env); }, 10s);
+}
+
 std::string Desktop::trayItem() const {
     // The item registers with the tray under its connection's name; the stand-in keeps the calls it had,
     // those of programs that have ended too: the item is the latest one still on the bus.

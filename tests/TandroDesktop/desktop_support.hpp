@@ -153,6 +153,14 @@ public:
     // Chooses the item of that label in the tray icon's menu, as a click on it in the tray's menu does (the
     // tray sends the menu's "clicked" event); true once the menu had such an item.
     bool chooseTrayItem(const std::string& label) const;
+    // Puts the desktop's file chooser portal on the session bus, as a GNOME session has it:
+    // xdg-desktop-portal with its GTK back end, which draws the chooser on this X server; why it cannot. It
+    // stays until `stopFileChooserPortal` or the desktop's end.
+    std::string startFileChooserPortal();
+    // Ends the portal: the bus answers for none again.
+    void stopFileChooserPortal();
+    // The process of the portal's back end, whose windows are its choosers (0 while none runs).
+    [[nodiscard]] pid_t fileChooserPortal() const { return portalBackEnd_ ? portalBackEnd_->pid() : 0; }
     // Closes a window as its title bar's close button does (_NET_CLOSE_WINDOW to the window manager).
     void closeWindow(const ShownWindow& w) const;
 
@@ -265,6 +273,9 @@ private:
     std::unique_ptr<TempDir> keyringHome_;
     std::unique_ptr<TempDir> trayHome_;
     Child tray_;
+    std::unique_ptr<TempDir> portalHome_;
+    std::unique_ptr<Child> portalBackEnd_;
+    std::unique_ptr<Child> portal_;
     std::string missing_;
     std::string a11yMissing_;
     xcb_connection_t* c_ = nullptr;

@@ -392,12 +392,12 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
     EXPECT_TRUE(waitFor([&] { return !firstRun().has_value(); }, 10s)) << "Done closes the first-run window";
 }
 
-// GTK's own file chooser (GNOME's desktop, where Qt leaves its dialogs to GTK) on the least screen, with a
-// panel along its bottom edge, under openbox and under GNOME's window manager: the chooser's frame lies
-// inside the work area the panel leaves, and it keeps its title.
+// The file chooser under GNOME where no portal answers (Qt's own, not the GTK platform theme's) on the least
+// screen, with a panel along its bottom edge, under openbox and under GNOME's window manager: the chooser's
+// frame lies inside the work area the panel leaves, and it keeps its title.
 struct FileChooserJourney : ::testing::TestWithParam<tandro::test::WindowManager> {};
 
-TEST_P(FileChooserJourney, GtksChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
+TEST_P(FileChooserJourney, TheChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
     using tandro::test::AccessibleNode;
     using tandro::test::ShownWindow;
     tandro::test::Desktop desk("800x480", GetParam());
@@ -452,7 +452,7 @@ TEST_P(FileChooserJourney, GtksChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
     Home home;
     onTheDesktop(home, desk);
     home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
-    // GTK's chooser reads the desktop's types, icons and its own settings' schemas from the data folders.
+    // The desktop's types, icons and settings' schemas, from the data folders.
     for (const char* shared : {"mime", "icons", "glib-2.0"})
         std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
                                                   home.dir.path() / "share" / shared);
@@ -496,7 +496,7 @@ TEST_P(FileChooserJourney, GtksChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
     desk.click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
     std::optional<ShownWindow> chooser;
     ASSERT_TRUE(waitFor([&] { return (chooser = titled("Choose files")).has_value(); }, 30s))
-        << "GTK's chooser opens, titled by what it is for";
+        << "the chooser opens, titled by what it is for";
     const auto inside = [&](const ShownWindow& w, const std::vector<std::uint32_t>& frame) {
         const int left = w.x - static_cast<int>(frame[0]), right = w.x + w.width + static_cast<int>(frame[1]);
         const int top = w.y - static_cast<int>(frame[2]),

@@ -15,6 +15,8 @@
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
+#include <QScopeGuard>
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
@@ -298,12 +300,13 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
                 reader.listenTo(kind);
         }
     };
-    // Meeting the program again, the screen reader asks each of its roots for all they hold ready, GTK's with
-    // what its chooser held; nor does GTK, loaded for its chooser, then say anything in the program's output
-    // (its accessibility bridge reports there what it cannot answer).
+    // Meeting the program again, the screen reader asks its root for all it holds ready: the program is one
+    // application on the bus (Qt's), GTK's bridge having stayed out of it with GTK loaded by the platform
+    // theme; nor does GTK then say anything in the program's output (its bridge would report there what it
+    // cannot answer).
     void expectQuietAsItIsMetAgain(ScreenReader& screenReader) {
         const auto roots = screenReader.reader.programs(program->pid);
-        EXPECT_EQ(roots.size(), 2U) << "the program has joined with Qt's root and GTK's";
+        EXPECT_EQ(roots.size(), 1U) << "the program has joined as one application";
         for (const auto& root : roots)
             EXPECT_TRUE(screenReader.reader.cachedItems(root)) << root.bus << " gives what it holds ready";
         EXPECT_EQ(screenReader.reader.stalled(), "");
@@ -530,7 +533,7 @@ TEST_F(WindowsJourney, TheAddMenuOpensAndWorksByKeys) {
 
 // After the chat's + menu, the composer's own menu and the + menu's file dialog, typing goes to the composer,
 // not to the header's buttons (a space there would turn spoken answers on), with a screen reader following
-// the program too. Under GNOME the dialog is GTK's own chooser, no window of Qt's.
+// the program too. Under GNOME with no portal on the bus the dialog is Qt's own, not GTK's.
 struct FileDialogJourney : WindowsJourney, ::testing::WithParamInterface<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FileDialogJourney, ::testing::Values("Qt", "GNOME"),
@@ -603,11 +606,24 @@ TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer
         expectQuietAsItIsMetAgain(screenReader);
 }
 
-// GTK's own file chooser (GNOME), 20 times in a row from the chat's + menu, ended by Escape, by its Cancel
-// and by a file chosen, the first-run window open under the chat for the first ten and closed for the others:
-// each time the composer has the keyboard again, and the chooser is titled by what it is for.
-TEST_F(WindowsJourney, AfterGtksFileChooserTheComposerHasTheKeyboardEveryTime) {
+// The file chooser under GNOME, 20 times in a row from the chat's + menu, ended by Escape, by its Cancel and
+// by a file chosen, the first-run window open under the chat for the first ten and closed for the others: the
+// portal's (xdg-desktop-portal with its GTK back end, drawn in the back end's process over the chat), and
+// Qt's own where no portal answers. Each time the composer has the keyboard again and the chooser is titled
+// by what it is for; the program stays one application on the accessibility bus, and GTK says nothing in its
+// output.
+struct ChooserJourney : WindowsJourney, ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(UnderGnome, ChooserJourney, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Portal" : "NoPortal"); });
+
+TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
+    const bool portal = GetParam();
     onGnome();
+    if (portal)
+        if (const std::string why = desktop().startFileChooserPortal(); !why.empty())
+            GTEST_SKIP() << why;
+    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
     ScreenReader screenReader;
     // A file in the home folder, where the chooser opens, to choose by typing its name.
     std::ofstream(home.dir.path() / "notes") << "opening hours\n";
@@ -616,8 +632,10 @@ TEST_F(WindowsJourney, AfterGtksFileChooserTheComposerHasTheKeyboardEveryTime) {
     ASSERT_TRUE(desktop().focus(*panel));
     const auto composerHasIt = [&] { return chatFocus().starts_with("text|"); };
     ASSERT_TRUE(waitFor(composerHasIt, 30s)) << "the composer has the keyboard as the chat opens";
+    // Whose windows the chooser is: the portal's back end's, or the program's own.
+    const pid_t drawer = portal ? desktop().fileChooserPortal() : program->pid;
     const auto dialog = [&]() -> std::optional<ShownWindow> {
-        for (const auto& w : desktop().windows(program->pid))
+        for (const auto& w : desktop().windows(drawer))
             if (!w.popup && w.transientFor == panel->id)
                 return w;
         return std::nullopt;
@@ -652,37 +670,80 @@ TEST_F(WindowsJourney, AfterGtksFileChooserTheComposerHasTheKeyboardEveryTime) {
         ASSERT_TRUE(menu) << "the + menu opens";
         // Its second item, "Choose a file" (the items are not on the accessibility bus).
         desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
-        const auto chooser = readyDialogOver(*panel);
-        ASSERT_TRUE(chooser) << "the chooser opens over the chat with the keyboard";
-        EXPECT_EQ(chooser->title, "Choose files") << "the chooser is titled by what it is for";
+        std::optional<ShownWindow> chooser;
+        ASSERT_TRUE(waitFor([&] { return (chooser = dialog()) && desktop().ready(*chooser); }, 30s))
+            << "the chooser opens over the chat with the keyboard";
+        // The program's own windows carry its name after their own.
+        EXPECT_TRUE(chooser->title == "Choose files" || chooser->title == "Choose files \u2014 tandro")
+            << "the chooser is titled by what it is for: " << chooser->title;
+        if (round == 0) {
+            // Once it has drawn its buttons.
+            waitFor([&] {
+                const auto t = desktop().accessibleTree(drawer);
+                return t && t->find([](const AccessibleNode& n) {
+                    return n.showing && n.role == "push button" && n.name == "Cancel";
+                });
+            });
+            keep(*chooser, portal ? "portal-file-chooser" : "own-file-chooser");
+        }
         switch (end) {
         case End::escape:
             desktop().chord({}, XKB_KEY_Escape);
             break;
         case End::cancel:
-            ASSERT_TRUE(waitFor([&] { return desktop().press(program->pid, "push button", "Cancel"); }, 20s))
+            ASSERT_TRUE(waitFor([&] { return desktop().press(drawer, "push button", "Cancel"); }, 20s))
                 << "the chooser has Cancel";
             break;
         case End::file:
-            // Typing a name in GTK's chooser finds the file in its list; Return chooses it.
-            desktop().type("notes");
-            if (!waitFor(
+            if (portal) {
+                // The portal's chooser opens where GTK's does (its recent files): a path typed from "/" goes
+                // into its location field.
+                const std::string path = (home.dir.path() / "notes").string();
+                const auto typed = [&](const std::string& text) {
+                    const auto t = desktop().accessibleTree(drawer);
+                    return t && t->find([&](const AccessibleNode& n) {
+                        return n.focused && n.role == "text" && n.text.starts_with(text);
+                    });
+                };
+                // The field opens with the "/", and has the keyboard only then.
+                desktop().type("/");
+                ASSERT_TRUE(waitFor([&] { return typed("/"); }, 20s)) << "the chooser's location field opens";
+                desktop().type(path.substr(1));
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        const auto t = desktop().accessibleTree(drawer);
+                        return t && t->find([&](const AccessibleNode& n) {
+                            return n.focused && n.role == "text" && n.text.starts_with(path);
+                        });
+                    },
+                    20s))
+                    << "the path is typed into the chooser:" <<
+                    [&] {
+                        std::string seen;
+                        if (const auto t = desktop().accessibleTree(drawer)) {
+                            std::vector<const AccessibleNode*> all;
+                            t->collect([](const AccessibleNode& n) { return n.focused || n.role == "text"; },
+                                       all);
+                            for (const auto* n : all)
+                                seen += "\n  " + n->role + " \"" + n->name + "\" \"" + n->text + "\"" +
+                                        (n->focused ? " focused" : "");
+                        }
+                        return seen;
+                    }();
+            } else {
+                // Qt's has the keyboard in its name field.
+                ASSERT_TRUE(desktop().waitFocusedField(program->pid))
+                    << "the chooser's name field has the keyboard";
+                desktop().type("notes");
+                ASSERT_TRUE(waitFor(
                     [&] {
                         const auto t = desktop().accessibleTree(program->pid);
                         return t && t->find([](const AccessibleNode& n) {
-                            return n.focused && n.role == "table cell" && n.name == "notes";
+                            return n.focused && n.role == "text" && n.text == "notes";
                         });
                     },
-                    20s)) {
-                std::string seen;
-                if (const auto t = desktop().accessibleTree(program->pid)) {
-                    std::vector<const AccessibleNode*> all;
-                    t->collect([](const AccessibleNode& n) { return n.focused || n.role == "text"; }, all);
-                    for (const auto* n : all)
-                        seen += "\n  " + n->role + " \"" + n->name + "\" \"" + n->text + "\"" +
-                                (n->focused ? " focused" : "");
-                }
-                FAIL() << "the chooser has not found the file:" << seen;
+                    20s))
+                    << "the name is typed into the chooser";
             }
             desktop().chord({}, XKB_KEY_Return);
             break;
@@ -702,6 +763,34 @@ TEST_F(WindowsJourney, AfterGtksFileChooserTheComposerHasTheKeyboardEveryTime) {
             });
         },
         10s));
+    expectQuietAsItIsMetAgain(screenReader);
+}
+
+// Under GNOME with its portal, the chat's + menu by keys: the portal's chooser, ended by Escape, gives the
+// + button the keyboard again.
+TEST_F(WindowsJourney, ThePortalsChooserGivesThePlusButtonTheKeyboardBackByKeys) {
+    onGnome();
+    if (const std::string why = desktop().startFileChooserPortal(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
+    ScreenReader screenReader;
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    goThroughTheAddMenuByKeys(
+        program->pid,
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    return true;
+            return false;
+        },
+        [&] {
+            for (const auto& w : desktop().windows(desktop().fileChooserPortal()))
+                if (!w.popup && w.transientFor == panel->id)
+                    return true;
+            return false;
+        });
     expectQuietAsItIsMetAgain(screenReader);
 }
 
