@@ -495,7 +495,9 @@ TEST_P(FileChooserJourney, TheChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
     // Its second item, "Choose a file" (the items are not on the accessibility bus).
     desk.click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
     std::optional<ShownWindow> chooser;
-    ASSERT_TRUE(waitFor([&] { return (chooser = titled("Choose files")).has_value(); }, 30s))
+    // Titled by what it is for, the program's name after it.
+    const auto chooserShown = [&] { return titled("Choose files \u2014 tandro"); };
+    ASSERT_TRUE(waitFor([&] { return (chooser = chooserShown()).has_value(); }, 30s))
         << "the chooser opens, titled by what it is for";
     const auto inside = [&](const ShownWindow& w, const std::vector<std::uint32_t>& frame) {
         const int left = w.x - static_cast<int>(frame[0]), right = w.x + w.width + static_cast<int>(frame[1]);
@@ -507,7 +509,7 @@ TEST_P(FileChooserJourney, TheChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
     std::vector<std::uint32_t> frame;
     const bool fits = waitFor(
         [&] {
-            chooser = titled("Choose files");
+            chooser = chooserShown();
             frame = chooser ? desk.frameExtents(*chooser) : std::vector<std::uint32_t>{};
             return chooser && frame.size() == 4 && inside(*chooser, frame);
         },
@@ -522,7 +524,7 @@ TEST_P(FileChooserJourney, TheChooserLiesInsideTheWorkAreaOfTheLeastScreen) {
         shot->savePng(std::string(TANDRO_BINARY_DIR) + "/test-artifacts/journeys/file-chooser-800x480-" +
                       tandro::test::nameOf(GetParam()) + ".png");
     desk.chord({}, XKB_KEY_Escape);
-    EXPECT_TRUE(waitFor([&] { return !titled("Choose files"); }, 20s)) << "Escape closes the chooser";
+    EXPECT_TRUE(waitFor([&] { return !chooserShown(); }, 20s)) << "Escape closes the chooser";
     xcb_disconnect(c);
 }
 

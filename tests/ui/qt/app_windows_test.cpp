@@ -916,7 +916,11 @@ TEST(AppWindows, ACommandFromAModalWindowBringsForwardWhatCanTakeTheKeyboard) {
         if (c.from == From::thePanelsDialog) {
             const auto presented = host->presenter().windows();
             ASSERT_EQ(presented.size(), 1u);
-            modal = presented.front();
+            auto* picker = qobject_cast<FileChooser*>(presented.front());
+            ASSERT_NE(picker, nullptr);
+            // Qt's own, where no portal answers.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return picker->ownDialog() != nullptr; }, 10000));
+            modal = picker->ownDialog();
         } else {
             auto* about = new QMessageBox(QMessageBox::NoIcon, "About Shop", "Shop 1.0", QMessageBox::Ok);
             about->setAttribute(Qt::WA_DeleteOnClose);
