@@ -291,8 +291,8 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
             std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
                                                       home.dir.path() / "share" / shared);
     }
-    // A screen reader that follows the program's events from before the chooser shows, as Orca does: GTK's
-    // bridge then keeps what it has met ready for it.
+    // A screen reader that follows the program's events from before the chooser shows, as Orca does: a GTK
+    // bridge in the program would then keep what it has met ready for it.
     struct ScreenReader {
         AccessibleReader reader{desktop().busAddress(), 10s};
         ScreenReader() {
