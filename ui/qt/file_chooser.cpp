@@ -208,7 +208,7 @@ void FileChooser::openInPortal() {
                                          QDBusServiceWatcher::WatchForUnregistration, this);
     QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         if (state_ == State::portal) {
-            requestPath_.clear();
+            unfollow();
             done(QDialog::Rejected);
         }
     });
@@ -219,10 +219,9 @@ void FileChooser::openInPortal() {
             return;
         const QDBusMessage reply = w->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            // It would not show one: Qt's own shows instead.
-            bus_.disconnect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"),
-                            this, SLOT(portalResponse(uint, QVariantMap)));
-            requestPath_.clear();
+            // It would not show one, or not within the bound: Qt's own shows instead, and one the portal
+            // would show after all goes at once.
+            closeRequest();
             openOwn();
             return;
         }
@@ -236,10 +235,15 @@ void FileChooser::openInPortal() {
         followDesktopDialog(*this, *over);
 }
 
-void FileChooser::follow(const QString& path) {
+void FileChooser::unfollow() {
     if (!requestPath_.isEmpty())
         bus_.disconnect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
                         SLOT(portalResponse(uint, QVariantMap)));
+    requestPath_.clear();
+}
+
+void FileChooser::follow(const QString& path) {
+    unfollow();
     requestPath_ = path;
     bus_.connect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
                  SLOT(portalResponse(uint, QVariantMap)));
@@ -248,7 +252,7 @@ void FileChooser::follow(const QString& path) {
 void FileChooser::portalResponse(uint response, const QVariantMap& results) {
     if (state_ != State::portal)
         return;
-    requestPath_.clear();
+    unfollow();
     // 0 is a choice; 1 Cancel (or Escape); anything else the chooser ended another way.
     const QStringList files =
         response == 0 ? chosenFiles(results.value(QStringLiteral("uris"))) : QStringList();
@@ -294,9 +298,7 @@ void FileChooser::closeRequest() {
     // Taken away (its window closes, or the program quits): the portal's chooser goes with it.
     bus_.send(QDBusMessage::createMethodCall(QLatin1String(kService), requestPath_, QLatin1String(kRequest),
                                              QStringLiteral("Close")));
-    bus_.disconnect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
-                    SLOT(portalResponse(uint, QVariantMap)));
-    requestPath_.clear();
+    unfollow();
 }
 
 void FileChooser::end() {

@@ -80,7 +80,9 @@ private:
     void closeRequest();
     // Nothing more comes of it: the portal's chooser and Qt's own go.
     void end();
+    // Listens for the answer of the portal's request at `path`, and for that one no more.
     void follow(const QString& path);
+    void unfollow();
 
     ChooserRequest request_;
     QDBusConnection bus_;

@@ -156,6 +156,7 @@ public:
     QList<QVariant> openFile; // the arguments of the last OpenFile
     QString request_;         // the request it made of it
     QStringList closed;       // the requests closed
+    bool answersOpenFile = true;
 
 private:
     struct Portal : QDBusVirtualObject {
@@ -174,7 +175,8 @@ private:
                 bus->request_ = QStringLiteral("%1/request/%2/%3")
                                     .arg(QLatin1String(kPath), sender,
                                          options.value(QStringLiteral("handle_token")).toString());
-                connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(bus->request_))));
+                if (bus->answersOpenFile)
+                    connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(bus->request_))));
                 return true;
             }
             if (message.member() == QLatin1String("Close")) {
@@ -300,6 +302,17 @@ TEST(FileChooser, WhereNoPortalAnswersQtsOwnShows) {
     EXPECT_EQ(chooser->ownDialog(), nullptr) << "the portal is still being asked";
     ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->ownDialog() != nullptr; }, 10000));
     EXPECT_TRUE(chooser->ownDialog()->isVisible());
+    delete chooser;
+    // One that is there but never says it shows its chooser: Qt's own, and the portal's is closed should it
+    // show after all.
+    bus.answersOpenFile = false;
+    ASSERT_TRUE(bus.startPortal());
+    chooser = new FileChooser(request(), &window, bus.client(), 300);
+    chooser->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->ownDialog() != nullptr; }, 10000));
+    EXPECT_FALSE(bus.openFile.isEmpty()) << "the portal was asked";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bus.closed == QStringList{bus.request_}; }, 10000))
+        << "the portal's request is closed";
     delete chooser;
 }
 
