@@ -194,16 +194,22 @@ std::int64_t yearOf(std::int64_t instant) {
     return year;
 }
 
-// When a rule's daylight time begins and ends in a year (either may fall in another year: a day at 51:00).
+// When a rule's daylight time begins and ends for a year, as the C library reckons them: from the year's
+// start, except that a year before 1970 counts from 1970's (its days still found on its own calendar). Either
+// may fall in another year (a day at 51:00, or at -167:00).
 std::pair<std::int64_t, std::int64_t> changesOf(std::int64_t year, const PosixZoneRule& rule) {
     const auto& d = *rule.daylight;
-    return {changeDay(year, d.start) * secondsPerDay + d.start.time - rule.offset,
-            changeDay(year, d.end) * secondsPerDay + d.end.time - d.offset};
+    const std::int64_t first = daysFromCivil(year, 1, 1);
+    const std::int64_t counted = std::max<std::int64_t>(first, 0);
+    const auto at = [&](const PosixZoneRule::Change& c, std::int32_t before) {
+        return (counted + changeDay(year, c) - first) * secondsPerDay + c.time - before;
+    };
+    return {at(d.start, rule.offset), at(d.end, d.offset)};
 }
 
 // Whether a rule keeps daylight time at an instant of a year (in UTC), as the C library reckons it: by that
-// year's two changes alone, daylight time between them, or outside them where it ends before it begins (in
-// the south).
+// year's two changes alone, daylight time between them when it begins first, else outside them (in the
+// south); never when both fall at the same instant.
 bool daylightIn(std::int64_t year, const PosixZoneRule& rule, std::int64_t instant) {
     const auto [start, end] = changesOf(year, rule);
     return start > end ? instant < end || instant >= start : instant >= start && instant < end;
@@ -240,10 +246,35 @@ std::pair<Period, Period> periodsOf(const PosixZoneRule& rule) {
 Period periodAt(const PosixZoneRule& rule, std::int64_t instant) {
     if (!rule.daylight)
         return {rule.name, rule.offset, 0};
-    // The C library reckons every year before 1970 with the changes of 1970.
-    const bool daylight = daylightIn(std::max<std::int64_t>(1970, yearOf(instant)), rule, instant);
+    const bool daylight = daylightIn(yearOf(instant), rule, instant);
     const auto [standard, summer] = periodsOf(rule);
     return daylight ? summer : standard;
+}
+
+// The first year from `year` on from which ICU's two annual rules give the C library's answer, if any: they
+// do when each year's changes fall within it, at two instants, in the same order every year (the calendar
+// repeats every 400 years); else a daylight time may run on over New Year into a year the C library reads by
+// its own changes, or begin and end in the other order. In its first year ICU reckons both changes from the
+// local time before (`year - 1`'s last): one of them may not come first then.
+std::optional<std::int64_t> firstAnnualYear(const PosixZoneRule& rule, std::int64_t year) {
+    std::optional<bool> north;
+    for (std::int64_t y = year - 1; y <= year + 400; ++y) {
+        const auto [start, end] = changesOf(y, rule);
+        const std::int64_t first = daysFromCivil(y, 1, 1) * secondsPerDay;
+        const std::int64_t next = daysFromCivil(y + 1, 1, 1) * secondsPerDay;
+        if (start < first || start >= next || end < first || end >= next || start == end)
+            return std::nullopt;
+        if (north.value_or(start < end) != (start < end))
+            return std::nullopt;
+        north = start < end;
+    }
+    const std::int64_t saving = rule.daylight->offset - rule.offset;
+    for (std::int64_t y = year; y <= year + 400; ++y) {
+        const auto [start, end] = changesOf(y, rule);
+        if (*north ? start < end + saving : end < start - saving)
+            return y;
+    }
+    return std::nullopt;
 }
 
 class ZoneBuilder {
@@ -266,19 +297,21 @@ public:
     }
     void noteLast(std::int64_t at) { lastAt_ = at; }
 
-    // The rule after the last change (from `year` on when there is none): ICU's annual rules when it can say
-    // them, else each change worked out to 2200. The annual rules start two years on, the changes before
-    // them worked out, so that none comes before the last change in its own year.
+    // The rule after the last change (from `year` on when there is none): each year worked out as the C
+    // library reads it, then ICU's annual rules from where they say the same, else each year to 2200. The
+    // annual rules start two years after the last change, so that none comes before it in its own year, and
+    // after 1970 (before, the C library's years are not their own).
     void follow(const PosixZoneRule& rule, std::int64_t year) {
         const auto& d = *rule.daylight;
         const auto [standard, daylight] = periodsOf(rule);
         auto start = dateRule(d.start), end = dateRule(d.end);
-        if (start && end) {
-            const bool afterChanges = lastAt_ != noChange;
-            const std::int64_t annual = afterChanges ? year + 2 : year;
-            if (afterChanges)
-                workOut(rule, standard, daylight, year - 1, annual - 1);
-            const auto first = static_cast<int32_t>(std::clamp<std::int64_t>(annual, 1, 9999));
+        const auto annual =
+            start && end
+                ? firstAnnualYear(rule, std::max<std::int64_t>(lastAt_ != noChange ? year + 2 : year, 1971))
+                : std::nullopt;
+        if (annual && *annual <= 9999) {
+            workOut(rule, standard, daylight, year - 1, *annual - 1);
+            const auto first = static_cast<int32_t>(*annual);
             finals_.push_back(std::make_unique<icu::AnnualTimeZoneRule>(
                 ustr(daylight.name), daylight.raw * 1000, daylight.saving * 1000, start.release(), first,
                 icu::AnnualTimeZoneRule::MAX_YEAR));
@@ -287,7 +320,7 @@ public:
                 icu::AnnualTimeZoneRule::MAX_YEAR));
             return;
         }
-        workOut(rule, standard, daylight, year, 2200);
+        workOut(rule, standard, daylight, year - 1, 2200);
     }
 
     std::unique_ptr<icu::TimeZone> finish() {
@@ -313,7 +346,7 @@ private:
     // (`daylightIn`): at the year's start, and at each of its changes that falls within it.
     void workOut(const PosixZoneRule& rule, const Period& standard, const Period& daylight, std::int64_t from,
                  std::int64_t to) {
-        for (std::int64_t y = std::max<std::int64_t>(from, 1900); y <= to; ++y) {
+        for (std::int64_t y = std::max<std::int64_t>(from, yearOf(firstFileTime)); y <= to; ++y) {
             const std::int64_t first = daysFromCivil(y, 1, 1) * secondsPerDay;
             const std::int64_t next = daysFromCivil(y + 1, 1, 1) * secondsPerDay;
             const auto [start, end] = changesOf(y, rule);
@@ -337,15 +370,8 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const PosixZoneRule
         ZoneBuilder fixed(id, {rule.name, rule.offset, 0});
         return fixed.finish();
     }
-    // The C library reckons the changes of every year before 1970 as those of 1970: until then the local time
-    // is the one before them (daylight time all along in the south), and changes where those of them that
-    // fall before 1970 do.
     ZoneBuilder builder(id, periodAt(rule, firstFileTime));
-    const auto [start, end] = changesOf(1970, rule);
-    for (const std::int64_t at : {std::min(start, end), std::max(start, end)})
-        if (at < 0)
-            builder.add(at, periodAt(rule, at));
-    builder.follow(rule, 1970);
+    builder.follow(rule, yearOf(firstFileTime));
     return builder.finish();
 }
 

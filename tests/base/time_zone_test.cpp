@@ -11,12 +11,14 @@
 #include <unicode/strenum.h>
 #include <unicode/tztrans.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace tandro;
 namespace fs = std::filesystem;
@@ -482,9 +484,8 @@ TEST(HostTimeZone, ZoneFilesReadWhole) {
     EXPECT_EQ(minutesEast(early, july), 120);
 }
 
-// The C library's own reading of each form, on this machine's zone folder, at instants from 1902 to 2041 (a
-// rule's changes before 1970 are those of 1970): a rule without its days (from the "posixrules" file), a
-// colon alone, a slim zone file (zic's default).
+// The C library's own reading of each form, on this machine's zone folder, at instants from 1902 to 2041: a
+// rule without its days (from the "posixrules" file), a colon alone, a slim zone file (zic's default).
 TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
     const TempDir dir;
     const std::string source = std::string(TANDRO_SOURCE_DIR) + "/tests/base/fixtures/slim_zone.zi";
@@ -529,4 +530,222 @@ TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
     write(dir.path() / "unchanging",
           zoneFile({{7200, true, "CEST"}, {3600, false, "CET"}}, {}, "CET-1CEST,M3.5.0,M10.5.0/3"));
     agrees((dir.path() / "unchanging").string());
+}
+
+namespace {
+
+// A local time as the zones compare: the offset east in seconds, the abbreviation, and whether it is the
+// later of the rule's two (ICU's zones keep the lower offset as the raw one, so that is the one with a
+// saving; the C library's daylight time unless it is behind the standard one, as Ireland's winter).
+struct LocalTime {
+    std::int64_t offset = 0;
+    std::string name;
+    bool ahead = false;
+    bool operator==(const LocalTime&) const = default;
+};
+
+// Each local time and when it began, from the first instant asked on.
+using Steps = std::vector<std::pair<std::int64_t, LocalTime>>;
+
+std::string stepText(const Steps& steps, size_t i) {
+    if (i >= steps.size())
+        return "(none)";
+    const auto when = static_cast<time_t>(steps[i].first);
+    std::tm utc{};
+    ::gmtime_r(&when, &utc);
+    char at[32];
+    std::strftime(at, sizeof at, "%Y-%m-%d %H:%M:%S", &utc);
+    const auto& local = steps[i].second;
+    return std::string(at) + "Z " + std::to_string(local.offset) + " " + local.name +
+           (local.ahead ? " +" : "");
+}
+
+// The first step at which two step lists part, or nullopt.
+std::optional<std::string> firstParting(const Steps& expected, const Steps& actual) {
+    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i)
+        if (i >= expected.size() || i >= actual.size() || expected[i] != actual[i])
+            return "the C library " + stepText(expected, i) + ", the zone " + stepText(actual, i);
+    return std::nullopt;
+}
+
+void addStep(Steps& steps, std::int64_t at, const LocalTime& local) {
+    if (steps.empty() || steps.back().second != local)
+        steps.emplace_back(at, local);
+}
+
+// The zone's local times over [from, to), from its own transitions.
+Steps zoneSteps(const icu::BasicTimeZone& zone, std::int64_t from, std::int64_t to) {
+    const auto local = [](const icu::TimeZoneRule& rule) {
+        icu::UnicodeString name;
+        std::string text;
+        rule.getName(name).toUTF8String(text);
+        return LocalTime{(rule.getRawOffset() + rule.getDSTSavings()) / 1000, text,
+                         rule.getDSTSavings() != 0};
+    };
+    Steps steps;
+    icu::TimeZoneTransition next;
+    if (zone.getPreviousTransition(static_cast<UDate>(from) * 1000, true, next)) {
+        addStep(steps, from, local(*next.getTo()));
+    } else {
+        const icu::InitialTimeZoneRule* initial = nullptr;
+        const icu::TimeZoneRule* rules[64]{};
+        int32_t count = 64;
+        UErrorCode status = U_ZERO_ERROR;
+        zone.getTimeZoneRules(initial, rules, count, status);
+        if (U_FAILURE(status) || !initial)
+            return {};
+        addStep(steps, from, local(*initial));
+    }
+    for (UDate at = static_cast<UDate>(from) * 1000;
+         zone.getNextTransition(at, false, next) && next.getTime() < static_cast<UDate>(to) * 1000;) {
+        if (next.getTime() <= at)
+            break;
+        at = next.getTime();
+        addStep(steps, static_cast<std::int64_t>(at / 1000), local(*next.getTo()));
+    }
+    return steps;
+}
+
+// The C library's local times over [from, to) under the $TZ set now: read at each of `instants` (in order)
+// and a little under every three hours, each change found to the second between two readings that differ.
+Steps cLibrarySteps(std::int64_t from, std::int64_t to, std::vector<std::int64_t> instants, bool behind) {
+    const auto at = [&](std::int64_t instant) {
+        const auto when = static_cast<time_t>(instant);
+        std::tm local{};
+        ::localtime_r(&when, &local);
+        return LocalTime{local.tm_gmtoff, local.tm_zone ? local.tm_zone : "", (local.tm_isdst > 0) != behind};
+    };
+    for (std::int64_t t = from; t < to; t += 3 * 3600 - 419)
+        instants.push_back(t);
+    std::sort(instants.begin(), instants.end());
+    Steps steps;
+    LocalTime last = at(from);
+    addStep(steps, from, last);
+    std::int64_t lastAt = from;
+    for (const std::int64_t instant : instants) {
+        if (instant <= lastAt || instant >= to)
+            continue;
+        const LocalTime now = at(instant);
+        if (now != last) {
+            // The first second of the new local time.
+            std::int64_t low = lastAt, high = instant;
+            while (high - low > 1) {
+                const std::int64_t mid = low + (high - low) / 2;
+                (at(mid) == last ? low : high) = mid;
+            }
+            addStep(steps, high, at(high));
+            if (at(high) != now)
+                addStep(steps, instant, now);
+        }
+        last = now;
+        lastAt = instant;
+    }
+    return steps;
+}
+
+constexpr std::int64_t from1900 = -2208988800; // 1900-01-01 00:00 UTC
+constexpr std::int64_t to2101 = 4133980800;    // 2101-01-01 00:00 UTC
+
+} // namespace
+
+// The host zone of a rule, in $TZ or after a zone file's last change, has the C library's local time at
+// every instant from 1900 to 2100: its offset, abbreviation and daylight time. The C library reads each year
+// (in UTC) by that year's own two changes: daylight time between them, or outside them when it ends first,
+// never when they meet; a year before 1970 counts its changes from 1970's start.
+TEST(HostTimeZone, EveryRuleReadsAsTheCLibraryFrom1900To2100) {
+    const char* const rules[] = {
+        // Daylight time all year, as RFC 8536 writes it: the C library keeps standard time from New Year
+        // (in UTC) to the start, in the west, and from the end to New Year, in the east.
+        "EST5EDT,0/0,J365/25",
+        "<+01>-1<+02>,0/0,J365/25",
+        "<-03>3<-02>,J1/0,J365/25",
+        "<+1030>-10:30<+11>-11,0/0,J365/24:30",
+        "AAA-10BBB,0/0,365/25",
+        "<+00>0<+01>,0/0,J365/25",
+        // Each form of day: the Julian day, the day counting February 29, a month's weekday (its last too).
+        "CET-1CEST,M3.5.0,M10.5.0/3",
+        "EST5EDT,M3.2.0,M11.1.0",
+        "AAA3BBB,J60,J300",
+        "XXX-2YYY,59,300",
+        "AAA3BBB,J59/23,J60/1",
+        "XXX-2YYY,58,365",
+        "AAA3BBB,M2.5.0,M10.4.6/23:59:59",
+        "IST-1GMT0,M10.5.0,M3.5.0/1",
+        // Times before midnight and past a day, RFC 8536's -167 to 167 hours.
+        "<-02>2<-01>,M3.5.0/-1,M10.5.0/0",
+        "AAA3BBB,M3.2.0/-167,M11.1.0/167",
+        "AAA+3:15:30BBB,J60/2:30,300/167",
+        "XXX-5YYY,J1/-30,J200/100",
+        "AAA3BBB,J1/-30,J200",
+        "<56A>+15:06qseJ-1:45,363/51,J252",
+        "AAA-14BBB-13,J1/0,J10",
+        "AAA3BBB,J365/167,J10/-167",
+        // The south: daylight time across New Year, its changes days or hours from it.
+        "NZST-12NZDT,M9.5.0,M4.1.0/3",
+        "AEST-10AEDT,M10.1.0,M4.1.0/3",
+        "<-04>4<-03>,M9.1.6/24,M4.1.6/24",
+        "AAA-5BBB,J365/23,J1/1",
+        "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+        // Changes days apart whose order swaps between years, and changes that meet.
+        "AAA3BBB,M4.1.0,J95",
+        "AAA-1BBB,J95,M4.1.0",
+        "AAA3BBB,M2.5.0,59",
+        "AAA-9BBB,M12.5.0/30,J1/6",
+        "AAA3BBB,M3.2.0/2,M3.2.0/3",
+        "AAA3BBB,J100/2,J100/2",
+        // Daylight time a day behind for a day: reckoned from the standard time, its end comes first.
+        "AAA-14:30BBB14,J61,J61",
+    };
+    ScopedTz scoped;
+    const auto agrees = [&](const std::string& tz, const PosixZoneRule& rule) {
+        SCOPED_TRACE(tz);
+        scoped.set(tz.c_str());
+        const std::string id = hostTimeZoneId(HostTimeZoneFiles::ofThisProcess());
+        const auto zone = icu_support::timeZone(id);
+        const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(zone.get());
+        ASSERT_TRUE(basic) << id;
+        const Steps ours = zoneSteps(*basic, from1900, to2101);
+        // Read every half hour for a day either side of each of the zone's changes and each New Year.
+        std::vector<std::int64_t> instants;
+        const auto around = [&](std::int64_t at) {
+            for (std::int64_t d = -86400; d <= 86400; d += 1800)
+                instants.push_back(at + d);
+            instants.push_back(at - 1);
+        };
+        for (const auto& [at, local] : ours)
+            around(at);
+        for (int year = 1900; year <= 2100; ++year) {
+            std::tm start{};
+            start.tm_mday = 1;
+            start.tm_year = year - 1900;
+            around(static_cast<std::int64_t>(::timegm(&start)));
+        }
+        const bool behind = rule.daylight && rule.daylight->offset < rule.offset;
+        const Steps theirs = cLibrarySteps(from1900, to2101, std::move(instants), behind);
+        EXPECT_EQ(firstParting(theirs, ours), std::nullopt) << id;
+    };
+    for (const char* text : rules) {
+        const auto rule = parsePosixZoneRule(text);
+        ASSERT_TRUE(rule && rule->daylight) << text;
+        agrees(text, *rule);
+    }
+    // After a zone file's last change, its rule reads the same way, before 1970 too.
+    const TempDir dir;
+    struct Footed {
+        const char* name;
+        std::int64_t lastChange;
+        const char* rule;
+    };
+    for (const Footed& f : {Footed{"swapping", -631152000, "AAA3BBB,M4.1.0,J95"},
+                            Footed{"all_year", 1262304000, "EST5EDT,0/0,J365/25"},
+                            Footed{"south", -100000000, "<-04>4<-03>,M9.1.6/24,M4.1.6/24"}}) {
+        const auto rule = parsePosixZoneRule(f.rule);
+        ASSERT_TRUE(rule && rule->daylight) << f.rule;
+        const auto& d = *rule->daylight;
+        write(dir.path() / f.name, zoneFile({{rule->offset - 1800, false, "OLD"},
+                                             {rule->offset, false, rule->name},
+                                             {d.offset, true, d.name}},
+                                            {{f.lastChange - 86400 * 400, 2}, {f.lastChange, 1}}, f.rule));
+        agrees((dir.path() / f.name).string(), *rule);
+    }
 }
