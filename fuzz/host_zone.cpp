@@ -1,7 +1,8 @@
 // The host's zone from $TZ and from a zone file (and a zone table's region of a zone): a rule that reads
 // writes back to the same rule; a file that reads has its transitions in order and each of their local times;
 // either gives a zone the time functions know, whose offsets stay within a day and an hour of UTC and whose
-// calendar reads any time of the range, and whose listed zone is one of the zone list's.
+// calendar reads any time of the range, and whose listed zone is one of the zone list's. A rule that gives
+// its days reads as the C library reads it, around New Year and through a year before 1970 and one after.
 #include "base/time/calendar.hpp"
 #include "base/time/time_zone.hpp"
 #include "base/time/zone_rules.hpp"
@@ -13,6 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+
+#include <ctime>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -34,6 +39,43 @@ void zoneHolds(const std::string& id) {
         fuzz::require(!day || (*day <= time && time - *day <= std::chrono::hours(50)), "its day holds it");
     }
     fuzz::require(isKnownTimeZone(listedTimeZoneId(id)), "a listed zone the time functions know");
+}
+
+// The zone's local date and time is the C library's, under the same $TZ: either side of New Year (in UTC,
+// where the C library turns to the next year's changes) and every few days through 1969 and 2024.
+void readsAsTheCLibrary(const std::string& tz, const std::string& id) {
+    // $TZ as it was afterwards, for the targets run after this one.
+    struct Restore {
+        std::optional<std::string> before;
+        ~Restore() {
+            if (before)
+                ::setenv("TZ", before->c_str(), 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
+        }
+    } restore{std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt};
+    ::setenv("TZ", tz.c_str(), 1);
+    ::tzset();
+    const Calendar calendar(id);
+    const auto agrees = [&](std::int64_t at) {
+        const auto when = static_cast<time_t>(at);
+        std::tm local{};
+        if (!::localtime_r(&when, &local))
+            return;
+        const DateComponents parts = calendar.components(WallTime{std::chrono::seconds(at)});
+        fuzz::require(parts.year == local.tm_year + 1900 && parts.month == local.tm_mon + 1 &&
+                          parts.day == local.tm_mday && parts.hour == local.tm_hour &&
+                          parts.minute == local.tm_min && parts.second == local.tm_sec,
+                      "the C library's local time");
+    };
+    for (const std::int64_t newYear :
+         {-2208988800LL, -31536000LL, 0LL, 31536000LL, 1704067200LL, 1735689600LL, 4102444800LL})
+        for (const std::int64_t d : {-86400LL, -3601LL, -1LL, 0LL, 1799LL, 7200LL, 86400LL})
+            agrees(newYear + d);
+    for (const std::int64_t from : {-31536000LL, 1704067200LL})
+        for (std::int64_t at = from; at < from + 366 * 86400LL; at += 3 * 86400 - 1799)
+            agrees(at);
 }
 
 const std::filesystem::path& scratchFile() {
@@ -78,7 +120,11 @@ TANDRO_FUZZ_TARGET(host_zone) {
         }
         auto files = none;
         files.tzVariable = std::string(body);
-        zoneHolds(hostTimeZoneId(files));
+        const std::string id = hostTimeZoneId(files);
+        zoneHolds(id);
+        // Named with its days, the text is no zone file's name: the C library reads it as a rule too.
+        if (rule && rule->daylight && !rule->daylight->daysUnsaid)
+            readsAsTheCLibrary(std::string(body), id);
         return;
     }
     if (const auto file = parseZoneFile(body)) {
