@@ -53,13 +53,17 @@ public:
         return out;
     }
 
-    /// A number of at most `digits` digits, none above `most`.
-    std::optional<int> number(size_t digits, int most) {
+    /// A number of all the digits that follow, as the C library reads it ("001" is 1), none above `most`:
+    /// digits left for the next field would read as something else there.
+    std::optional<int> number(int most) {
         size_t n = 0;
         int value = 0;
-        while (n < rest_.size() && n < digits && isDigit(rest_[n]))
+        while (n < rest_.size() && isDigit(rest_[n])) {
             value = value * 10 + (rest_[n++] - '0');
-        if (n == 0 || value > most)
+            if (value > most)
+                return std::nullopt;
+        }
+        if (n == 0)
             return std::nullopt;
         rest_.remove_prefix(n);
         return value;
@@ -68,17 +72,17 @@ public:
     /// [+-]hh[:mm[:ss]] in seconds, hours up to `hours`.
     std::optional<std::int32_t> clock(int hours) {
         const int sign = take('-') ? -1 : (take('+'), 1);
-        const auto h = number(3, hours);
+        const auto h = number(hours);
         if (!h)
             return std::nullopt;
         int m = 0, s = 0;
         if (take(':')) {
-            const auto mm = number(2, 59);
+            const auto mm = number(59);
             if (!mm)
                 return std::nullopt;
             m = *mm;
             if (take(':')) {
-                const auto ss = number(2, 59);
+                const auto ss = number(59);
                 if (!ss)
                     return std::nullopt;
                 s = *ss;
@@ -91,19 +95,19 @@ public:
         Change out;
         if (take('J')) {
             out.kind = Change::Kind::julian;
-            const auto day = number(3, 365);
+            const auto day = number(365);
             if (!day || *day < 1)
                 return std::nullopt;
             out.day = *day;
         } else if (take('M')) {
             out.kind = Change::Kind::monthWeekDay;
-            const auto month = number(2, 12);
+            const auto month = number(12);
             if (!month || *month < 1 || !take('.'))
                 return std::nullopt;
-            const auto week = number(1, 5);
+            const auto week = number(5);
             if (!week || *week < 1 || !take('.'))
                 return std::nullopt;
-            const auto day = number(1, 6);
+            const auto day = number(6);
             if (!day)
                 return std::nullopt;
             out.month = *month;
@@ -111,7 +115,7 @@ public:
             out.day = *day;
         } else {
             out.kind = Change::Kind::dayOfYear;
-            const auto day = number(3, 365);
+            const auto day = number(365);
             if (!day)
                 return std::nullopt;
             out.day = *day;

@@ -220,6 +220,15 @@ TEST(HostTimeZone, RulesReadAsTheCLibraryReadsThem) {
              Case{"AAA3BBB1", "AAA3BBB1"},
              Case{"IST-1GMT0,M10.5.0,M3.5.0/1", "IST-1GMT0,M10.5.0/2,M3.5.0/1"},
              Case{"AAA+3:15:30BBB,J60/2:30,300/167", "AAA3:15:30BBB,J60/2:30,300/167"},
+             // Each number of all its digits, as the C library reads it; the first comma may be left out
+             // after an offset, not the second (the C library reads no change after a day then).
+             Case{"AAA03:030BBB,M03.02.00,M011.1.0/002:00", "AAA3:30BBB,M3.2.0/2,M11.1.0/2"},
+             Case{"AAA3BBB2J60,J0300/0002", "AAA3BBB,J60/2,J300/2"},
+             Case{"AAA3BBB,J60J300", std::nullopt},
+             Case{"AAAy4BBB,M3.2.03M11.1.0", std::nullopt},
+             Case{"CTE-1AGMT-04:001,M9.5.1/3", std::nullopt},
+             Case{"AAA3BBB,M3.2.0/0168,M11.1.0", std::nullopt},
+             Case{"AAA3BBB,J0366,J300", std::nullopt},
              Case{"CST", std::nullopt},
              Case{"", std::nullopt},
              Case{"GM-1", std::nullopt},
