@@ -113,10 +113,14 @@ std::optional<WallTime> Calendar::startOfDay(WallTime time) const {
     std::lock_guard lock(state_->mutex);
     auto& cal = *state_->calendar;
     const auto c = read(cal, time);
-    // Where clocks fall back onto midnight, the day begins at the first of the two.
+    // Where clocks fall back onto midnight, the day begins at the first of the two; where they go on over
+    // it, at the time they came to (ICU's default reads midnight in the time before, hours later when they
+    // went on more than an hour).
     cal.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    cal.setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     const auto start = compose(cal, c.year, c.month, c.day, 0, 0, 0);
     cal.setRepeatedWallTimeOption(UCAL_WALLTIME_LAST);
+    cal.setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
     return start ? join(*start) : std::nullopt;
 }
 

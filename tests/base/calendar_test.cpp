@@ -39,6 +39,11 @@ TEST(Calendar, StartOfDayInTheGivenZone) {
                   c.start)
             << c.zone << " " << c.time;
     }
+    // Clocks went on seven hours over New Year's midnight (from 17:00 on 31 December to 01:00): the day
+    // starts where they came to.
+    const std::string jump =
+        hostTimeZoneId({"CTE-1AES6,M9.5.1,M9.4.1/3", "/nonexistent", "/nonexistent", "/nonexistent"});
+    EXPECT_EQ(Calendar(jump).startOfDay(utc("1970-01-01T05:00:00Z")), utc("1970-01-01T00:00:00Z"));
 }
 
 TEST(Calendar, Components) {
