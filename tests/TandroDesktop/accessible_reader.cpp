@@ -312,6 +312,22 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
         if (Reply extents{
                 call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0U), "((iiii))")})
             g_variant_get(extents.v, "((iiii))", &node.x, &node.y, &node.width, &node.height);
+    if (full_ && has("org.a11y.atspi.Component"))
+        if (Reply extents{
+                call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 1U), "((iiii))")})
+            g_variant_get(extents.v, "((iiii))", &node.windowX, &node.windowY, &node.windowWidth,
+                          &node.windowHeight);
+    if (full_ && has("org.a11y.atspi.Action"))
+        if (Reply all{call(e, "org.a11y.atspi.Action", "GetActions", nullptr, "(a(sss))")}) {
+            GVariantIter* it = nullptr;
+            g_variant_get(all.v, "(a(sss))", &it);
+            const gchar* action = nullptr;
+            const gchar* description = nullptr;
+            const gchar* keys = nullptr;
+            while (g_variant_iter_next(it, "(&s&s&s)", &action, &description, &keys))
+                node.actions.emplace_back(action);
+            g_variant_iter_free(it);
+        }
     if (!stalled_.empty())
         return false;
     if (depth > 80)
@@ -334,6 +350,13 @@ std::optional<AccessibleNode> AccessibleReader::tree(const Element& root) {
     if (!readNode(root, 0, node) || node.role.empty())
         return std::nullopt;
     return node;
+}
+
+std::optional<AccessibleNode> AccessibleReader::fullTree(const Element& root) {
+    full_ = true;
+    auto read = tree(root);
+    full_ = false;
+    return read;
 }
 
 gint AccessibleReader::childCount(const Element& e) {

@@ -48,6 +48,9 @@ public:
     // each in a turn of its own while its windows go between them. How many elements answered; none when a
     // call found no answer within the bound. It ends early once `stop` is asked.
     [[nodiscard]] std::optional<int> walk(const Element& root, std::stop_token stop = {});
+    // The tree under `root` as `tree` reads it, with each element's actions and its extents in window
+    // coordinates as well (twice the calls of `tree`).
+    [[nodiscard]] std::optional<AccessibleNode> fullTree(const Element& root);
     // The program's window that is active (the one a screen reader follows), asked of `root`'s children by
     // index; none while none is.
     [[nodiscard]] std::optional<Element> activeWindow(const Element& root);
@@ -98,6 +101,8 @@ private:
     std::chrono::milliseconds bound_;
     GDBusConnection* connection_ = nullptr;
     std::string stalled_;
+    // Whether this read asks each element for its actions and its extents in window coordinates too.
+    bool full_ = false;
     // The programs whose toolkit reports a call of an interface the element lacks as a critical error in
     // the program's output (GTK's bridge does; Qt's answers it with an error alone): they are asked first.
     std::set<std::string> strict_;

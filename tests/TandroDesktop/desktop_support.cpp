@@ -1173,12 +1173,20 @@ void waitUpOnTheTestDesktop(pid_t pid, const std::map<std::string, std::string>&
 }
 
 std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
+    return readTree(pid, false);
+}
+
+std::optional<AccessibleNode> Desktop::fullAccessibleTree(pid_t pid) const {
+    return readTree(pid, true);
+}
+
+std::optional<AccessibleNode> Desktop::readTree(pid_t pid, bool full) const {
     if (!a11yMissing_.empty() || !missing_.empty())
         return std::nullopt;
     // The windows of each root the program joined with, under the first.
     std::optional<AccessibleNode> tree;
     for (const auto& root : reader().programs(pid)) {
-        auto read = reader().tree(root);
+        auto read = full ? reader().fullTree(root) : reader().tree(root);
         if (!read)
             continue;
         if (!tree)

@@ -98,6 +98,9 @@ struct AccessibleNode {
     bool showing = false;
     bool focused = false;                    // it has the keyboard
     int x = 0, y = 0, width = 0, height = 0; // on the screen
+    // Read only by a full read: in its window's coordinates, and the names of its actions.
+    int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
+    std::vector<std::string> actions;
     std::vector<AccessibleNode> children;
 
     // The first node (this one included) that `match` accepts, depth first.
@@ -228,6 +231,8 @@ public:
                                      std::chrono::milliseconds limit = std::chrono::seconds(180)) const;
     // The accessible tree of the program with this process id, when it has joined the accessibility bus.
     [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;
+    // The tree with each element's actions and its extents in window coordinates too (a slower read).
+    [[nodiscard]] std::optional<AccessibleNode> fullAccessibleTree(pid_t pid) const;
     // Presses the program's first showing control of this role and name as a screen reader does (its first
     // action), where no pointer can reach it (a Wayland desktop); true once one took it.
     bool press(pid_t pid, const std::string& role, const std::string& name) const;
@@ -261,6 +266,7 @@ private:
                                                        int height) const;
     void sendActivation(const ShownWindow& w) const;
     [[nodiscard]] AccessibleReader& reader() const;
+    [[nodiscard]] std::optional<AccessibleNode> readTree(pid_t pid, bool full) const;
 
     XServer server_;
     Child windowManager_;

@@ -417,4 +417,52 @@ TEST_F(ScreenReaders, AtTwiceTheDensityTheRectanglesAreTheScreens) {
     expectOnItsWindow(*panelFrame, *panel, {"text"});
 }
 
+// An element's extents are the same size in window coordinates as on the screen, and its place there is
+// its distance from its window's corner, at every density: a magnifier asking in window coordinates is sent
+// where the element is. Each window of the program, and every element showing in it.
+TEST_F(ScreenReaders, AnElementsExtentsAreTheSameInItsWindowAsOnTheScreenAtEveryDensity) {
+    using Node = tandro::test::AccessibleNode;
+    for (const char* scale : {"1", "1.5", "2"}) {
+        SCOPED_TRACE(std::string("at ") + scale + "x");
+        home.env["QT_SCALE_FACTOR"] = scale;
+        // The same home each time: the first-run window shows at the first start alone.
+        Program program(home, {"-TandroLaunch", "demo"});
+        std::optional<Node> tree;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                tree = desktop().fullAccessibleTree(program.pid);
+                return tree && tree->find([](const Node& n) {
+                    return n.role == "push button" && n.name.starts_with("Ask tandro, Control K") &&
+                           n.width > 0;
+                });
+            },
+            60s));
+        const auto describe = [](const Node& n) {
+            return n.role + " \"" + n.name.substr(0, 40) + "\" at " + std::to_string(n.x) + "," +
+                   std::to_string(n.y) + " " + std::to_string(n.width) + "x" + std::to_string(n.height) +
+                   ", in its window " + std::to_string(n.windowX) + "," + std::to_string(n.windowY) + " " +
+                   std::to_string(n.windowWidth) + "x" + std::to_string(n.windowHeight);
+        };
+        int checked = 0;
+        for (const Node& window : tree->children) {
+            if (!window.showing || window.width <= 0)
+                continue;
+            EXPECT_EQ(std::make_pair(window.windowX, window.windowY), std::make_pair(0, 0))
+                << describe(window);
+            std::function<void(const Node&)> walk = [&](const Node& n) {
+                if (n.showing && n.width > 0 && n.height > 0) {
+                    ++checked;
+                    EXPECT_TRUE(n.windowWidth == n.width && n.windowHeight == n.height &&
+                                n.windowX == n.x - window.x && n.windowY == n.y - window.y)
+                        << describe(n) << "; its window at " << window.x << "," << window.y;
+                }
+                for (const Node& c : n.children)
+                    walk(c);
+            };
+            walk(window);
+        }
+        EXPECT_GT(checked, 20) << "the windows' elements are read";
+    }
+}
+
 } // namespace

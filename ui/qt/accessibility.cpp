@@ -371,7 +371,7 @@ public:
     }
     QRect rect() const override {
         const QAccessibleInterface* i = live();
-        return i ? inScreenPixels(i->rect(), widget_) : QRect();
+        return i ? toldRect(i->rect(), widget_) : QRect();
     }
     QAccessible::Role role() const override {
         const QAccessibleInterface* i = live();
@@ -823,6 +823,7 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
 void installAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&factory);
+        watchCoordinateQuestions();
         // The keyboard on a control left out goes to a screen reader as the focus of what stands for it.
         if (qApp)
             QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {

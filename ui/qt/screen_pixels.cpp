@@ -1,11 +1,22 @@
 #include "ui/qt/screen_pixels.hpp"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QScreen>
 
+#include <QThread>
+
 #include <unordered_map>
+
+// Qt's hook on the method calls its connections receive, run on the main thread before each call is
+// answered (exported by QtDBus for its own tools).
+void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
 
 namespace tandro::ui::qt {
 
@@ -15,6 +26,78 @@ namespace {
 std::unordered_map<const QAccessibleInterface*, const OwnInterface*>& own() {
     static auto* const all = new std::unordered_map<const QAccessibleInterface*, const OwnInterface*>;
     return *all;
+}
+
+// Whether the bridge is answering a question in window coordinates (main thread only).
+bool askedInWindow = false;
+
+// AT-SPI's coordinate kinds: 0 the screen's, 1 the window's.
+constexpr unsigned kWindowCoordinates = 1;
+
+// Whether the call asks for a place in window coordinates.
+bool inWindowCoordinates(const QDBusMessage& call) {
+    if (call.interface() != QLatin1String("org.a11y.atspi.Component"))
+        return false;
+    const QString& member = call.member();
+    int kindAt = -1;
+    if (member == QLatin1String("GetExtents") || member == QLatin1String("GetPosition"))
+        kindAt = 0;
+    else if (member == QLatin1String("Contains"))
+        kindAt = 2;
+    const QList<QVariant> args = call.arguments();
+    return kindAt >= 0 && args.size() > kindAt && args.at(kindAt).toUInt() == kWindowCoordinates;
+}
+
+// Where Qt's bridge answers for every element of the program, on the connection it joins the
+// accessibility bus with.
+constexpr const char* kElementsPath = "/org/a11y/atspi/accessible";
+constexpr const char* kBridgeConnection = "a11y";
+
+// Stands in front of the bridge's answers: each question in window coordinates is answered with the mark
+// on, the others with it off.
+class CoordinateAnswers final : public QDBusVirtualObject {
+public:
+    explicit CoordinateAnswers(QDBusVirtualObject* bridge) : bridge_(bridge) {}
+
+    QString introspect(const QString& path) const override {
+        return bridge_ ? bridge_->introspect(path) : QString();
+    }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (!bridge_)
+            return false;
+        askedInWindow = inWindowCoordinates(message);
+        const bool handled = bridge_->handleMessage(message, connection);
+        askedInWindow = false;
+        return handled;
+    }
+
+private:
+    QPointer<QDBusVirtualObject> bridge_;
+};
+
+// Seen before each call any connection of the program is to answer, on the main thread: the first one
+// after the bridge has joined the bus puts the answers in front of it, before the call is answered.
+void beforeCall(const QDBusMessage&) {
+    static QPointer<CoordinateAnswers> standing;
+    if (!qApp || QThread::currentThread() != qApp->thread() || standing)
+        return;
+    QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
+    if (!bus.isConnected())
+        return;
+    const QString path = QString::fromLatin1(kElementsPath);
+    auto* bridge = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(path));
+    if (!bridge)
+        return;
+    auto* answers = new CoordinateAnswers(bridge);
+    answers->setParent(bridge);
+    bus.unregisterObject(path, QDBusConnection::UnregisterTree);
+    if (!bus.registerVirtualObject(path, answers, QDBusConnection::SubPath)) {
+        // Back as it was: the bridge answers, as Qt gives them, the rectangles in window coordinates.
+        bus.registerVirtualObject(path, bridge, QDBusConnection::SubPath);
+        delete answers;
+        return;
+    }
+    standing = answers;
 }
 
 } // namespace
@@ -48,6 +131,24 @@ QPoint fromScreenPixels(const QPoint& p, const QWidget* w) {
         return p;
     const QPointF corner = w->screen()->geometry().topLeft();
     return (corner + (QPointF(p) - corner) / scale).toPoint();
+}
+
+QRect toldRect(const QRect& r, const QWidget* w) {
+    const QRect screen = inScreenPixels(r, w);
+    if (!askedInWindow || !w || !screen.isValid())
+        return screen;
+    const QWidget* window = w->window();
+    const QPoint corner =
+        inScreenPixels(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), window).topLeft();
+    return screen.translated(-corner);
+}
+
+void watchCoordinateQuestions() {
+    static const bool watching = [] {
+        qDBusAddSpyHook(&beforeCall);
+        return true;
+    }();
+    (void)watching;
 }
 
 OwnInterface::OwnInterface(const QAccessibleInterface* self) : self_(self) {

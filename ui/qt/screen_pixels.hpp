@@ -19,6 +19,16 @@ QRect inScreenPixels(const QRect& r, const QWidget* w);
 // Back from the screen's pixels to Qt's.
 QPoint fromScreenPixels(const QPoint& p, const QWidget* w);
 
+// The rectangle an accessible interface tells for `r` (in Qt's pixels on the screen) of a part of `w`: in the
+// screen's pixels, or from the corner of `w`'s window while the bridge answers a question in window
+// coordinates. Qt 6.4's bridge takes a rectangle in window coordinates as the element's with its top-left
+// edges moved by the window's place (its far edges stay on the screen's), so that its size grows by the
+// window's distance from the screen's corner: asked so, every interface tells its place in its window,
+// and the window its own as at the corner, which the bridge then leaves as they are.
+QRect toldRect(const QRect& r, const QWidget* w);
+// Watches the questions assistive technology asks, for those in window coordinates (once; main thread).
+void watchCoordinateQuestions();
+
 // The program's own accessible interfaces, every one with its rectangles in the screen's pixels: the one
 // registry of what is ours. They are known by address: some of the web engine's interfaces have no type
 // information to ask. A wrapper of one of Qt's also says what it stands for.
@@ -46,7 +56,7 @@ public:
     template <class... Args>
     explicit OnScreen(Args&&... args) : Base(std::forward<Args>(args)...), OwnInterface(this) {}
 
-    QRect rect() const override { return inScreenPixels(Base::rect(), Base::widget()); }
+    QRect rect() const override { return toldRect(Base::rect(), Base::widget()); }
 
     QAccessibleInterface* childAt(int x, int y) const override {
         for (int i = 0, n = Base::childCount(); i < n; ++i) {

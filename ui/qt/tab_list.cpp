@@ -41,7 +41,7 @@ public:
         if (!isValid())
             return {};
         const QRect r = bar_->tabRect(index_);
-        return inScreenPixels({bar_->mapToGlobal(r.topLeft()), r.size()}, bar_);
+        return toldRect({bar_->mapToGlobal(r.topLeft()), r.size()}, bar_);
     }
     QAccessible::State state() const override {
         QAccessible::State s;
