@@ -73,6 +73,12 @@ bool hiddenFromAssistive(const QWidget* w) {
     return false;
 }
 
+// Whether assistive technology may act on the widget: a control hidden, or inside a node left out (the button
+// of a row read as one element, whose row carries the press), offers no action of its own.
+bool actsForAssistive(const QWidget* w) {
+    return w && w->isVisible() && !hiddenFromAssistive(w);
+}
+
 // Whether the widget lies wholly outside what an ancestor shows of it: scrolled out of sight, or past the
 // window's edge, it is offscreen for assistive technology (visible, not showing), as Qt's own item views
 // report a cell scrolled away. A widget partly in view is showing.
@@ -416,6 +422,8 @@ public:
     // The actions of what it wraps; a button's toggle and press are its click, and so are a picker's
     // item's, first among them its press.
     QStringList actionNames() const override {
+        if (!acts())
+            return {};
         QAccessibleActionInterface* a = actions();
         QStringList names = a ? a->actionNames() : QStringList();
         if (pickerItem()) {
@@ -439,6 +447,8 @@ public:
         return a ? a->keyBindingsForAction(name) : QStringList();
     }
     void doAction(const QString& name) override {
+        if (!acts())
+            return;
         if (const auto item = pickerItem(); item && (name == pressAction() || name == toggleAction())) {
             QTimer::singleShot(0, qApp, [p = *item] { choose(p); });
             return;
@@ -506,6 +516,16 @@ private:
     QAccessibleActionInterface* actions() const {
         QAccessibleInterface* i = live();
         return i ? i->actionInterface() : nullptr;
+    }
+    // A widget of Qt's acts while it is shown and told; a part that is no widget (a menu's item, a list's
+    // cell) while its widget does.
+    bool acts() const {
+        const QAccessibleInterface* i = live();
+        if (!i)
+            return false;
+        if (const QObject* o = i->object(); o && o->isWidgetType())
+            return actsForAssistive(static_cast<const QWidget*>(o));
+        return !widget_ || !hiddenFromAssistive(widget_);
     }
     // The picker and item, when what it wraps is an item of a pop-up picker's list.
     std::optional<PickerItem> pickerItem() const {
@@ -633,6 +653,8 @@ public:
     }
 
     QStringList actionNames() const override {
+        if (!actsForAssistive(widget()))
+            return {};
         QStringList names = QAccessibleWidget::actionNames();
         if (pressable())
             names.prepend(QAccessibleActionInterface::pressAction());
@@ -640,6 +662,8 @@ public:
     }
 
     void doAction(const QString& name) override {
+        if (!actsForAssistive(widget()))
+            return;
         if (name == QAccessibleActionInterface::pressAction() && pressable()) {
             view().performAccessibilityAction();
             return;
@@ -679,10 +703,14 @@ public:
     }
 
     QStringList actionNames() const override {
+        if (!actsForAssistive(widget()))
+            return {};
         return QStringList{QAccessibleActionInterface::pressAction()} + QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& name) override {
+        if (!actsForAssistive(widget()))
+            return;
         if (name == QAccessibleActionInterface::pressAction()) {
             static_cast<ButtonWidget*>(widget())->click();
             return;

@@ -525,6 +525,9 @@ void MapContent::sync(Instance& inst, const Inherit& in) {
     map->setBase(inst.env().get(mapTilesKey), inst.env().openURL, ctx_.colors.color(Color(role::text)),
                  ctx_.colors.color(Color(role::background, 0.85)), fontOf(inst));
     map->set(inst.data().as<MapProps>(), children_.views());
+    // A click gives the map the keyboard: a screen reader then tells it by its label, else as a map.
+    const std::string said = spokenWords(inst);
+    map->setAccessibleName(said.empty() ? QStringLiteral("Map") : QString::fromStdString(said));
 }
 
 } // namespace tandro::ui::qt

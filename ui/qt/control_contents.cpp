@@ -128,33 +128,36 @@ private:
 
 } // namespace
 
-ToggleContent::ToggleContent(RenderContext& ctx)
-    : LabeledControl(ctx), check_(new OutlinedCheckBox(ctx, widget_)), switch_(new SwitchWidget(ctx)) {
-    switch_->setParent(widget_);
-    QObject::connect(check_, &QCheckBox::clicked, this, [this](bool on) {
-        if (set_)
-            set_(on);
-    });
-    QObject::connect(switch_, &QAbstractButton::clicked, this, [this](bool on) {
-        if (set_)
-            set_(on);
-    });
-}
+ToggleContent::ToggleContent(RenderContext& ctx) : LabeledControl(ctx) {}
 
 void ToggleContent::sync(Instance& inst, const Inherit& in) {
     const auto& props = inst.data().as<ToggleProps>();
     set_ = props.set;
     on_ = props.isOn;
     const bool asSwitch = inst.env().toggleStyle == ToggleStyle::toggleSwitch;
-    QAbstractButton* shown = asSwitch ? static_cast<QAbstractButton*>(switch_) : check_;
-    check_->setVisible(!asSwitch);
-    switch_->setVisible(asSwitch);
-    shown->setChecked(on_);
-    switch_->setColors(ctx_.colors.color(inst.env().tint.value_or(Color(role::accentFill))),
-                       ctx_.colors.color(Color(role::switchOff)), QColor(255, 255, 255),
-                       ctx_.colors.color(Color(role::border)));
-    shown->setAccessibleName(QString::fromStdString(spokenWords(inst)));
-    place(inst, in, shown, !asSwitch, asSwitch);
+    if (!button_ || asSwitch != asSwitch_) {
+        delete button_;
+        if (asSwitch) {
+            auto* made = new SwitchWidget(ctx_);
+            made->setParent(widget_);
+            button_ = made;
+        } else {
+            button_ = new OutlinedCheckBox(ctx_, widget_);
+        }
+        asSwitch_ = asSwitch;
+        QObject::connect(button_, &QAbstractButton::clicked, this, [this](bool on) {
+            if (set_)
+                set_(on);
+        });
+        ++ctx_.widgetsChanged;
+    }
+    button_->setChecked(on_);
+    if (auto* knob = dynamic_cast<SwitchWidget*>(button_))
+        knob->setColors(ctx_.colors.color(inst.env().tint.value_or(Color(role::accentFill))),
+                        ctx_.colors.color(Color(role::switchOff)), QColor(255, 255, 255),
+                        ctx_.colors.color(Color(role::border)));
+    button_->setAccessibleName(QString::fromStdString(spokenWords(inst)));
+    place(inst, in, button_, !asSwitch, asSwitch);
 }
 
 bool ToggleContent::activate() {
@@ -229,22 +232,7 @@ private:
 
 } // namespace
 
-PickerContent::PickerContent(RenderContext& ctx)
-    : LabeledControl(ctx), combo_(new PageControl<QComboBox>(widget_)), segments_(new QWidget(widget_)),
-      group_(new QButtonGroup(segments_)) {
-    auto* row = new QHBoxLayout(segments_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    group_->setExclusive(true);
-    QObject::connect(combo_, &QComboBox::activated, this, [this](int i) {
-        if (!syncing_ && choose_ && i >= 0)
-            choose_(static_cast<size_t>(i));
-    });
-    QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int i) {
-        if (!syncing_ && choose_ && i >= 0)
-            choose_(static_cast<size_t>(i));
-    });
-}
+PickerContent::PickerContent(RenderContext& ctx) : LabeledControl(ctx) {}
 
 void PickerContent::sync(Instance& inst, const Inherit& in) {
     const auto& props = inst.data().as<PickerProps>();
@@ -252,6 +240,33 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
     choose_ = props.choose;
     const bool segmented = props.style == PickerStyle::segmented || props.style == PickerStyle::radioGroup ||
                            props.style == PickerStyle::inline_;
+    if (segmented && !segments_) {
+        delete combo_;
+        combo_ = nullptr;
+        segments_ = new QWidget(widget_);
+        group_ = new QButtonGroup(segments_);
+        auto* row = new QHBoxLayout(segments_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        group_->setExclusive(true);
+        QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int i) {
+            if (!syncing_ && choose_ && i >= 0)
+                choose_(static_cast<size_t>(i));
+        });
+        shown_.clear();
+        ++ctx_.widgetsChanged;
+    } else if (!segmented && !combo_) {
+        delete segments_;
+        segments_ = nullptr;
+        group_ = nullptr;
+        combo_ = new PageControl<QComboBox>(widget_);
+        QObject::connect(combo_, &QComboBox::activated, this, [this](int i) {
+            if (!syncing_ && choose_ && i >= 0)
+                choose_(static_cast<size_t>(i));
+        });
+        shown_.clear();
+        ++ctx_.widgetsChanged;
+    }
     const bool sameOptions =
         props.options.size() == shown_.size() && props.style == shownStyle_ &&
         std::equal(props.options.begin(), props.options.end(), shown_.begin(),
@@ -259,11 +274,13 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
                        return a.title == b.title && a.symbol == b.symbol && a.enabled == b.enabled;
                    });
     if (!sameOptions) {
-        combo_->clear();
-        for (auto* b : group_->buttons()) {
-            group_->removeButton(b);
-            delete b;
-        }
+        if (combo_)
+            combo_->clear();
+        if (group_)
+            for (auto* b : group_->buttons()) {
+                group_->removeButton(b);
+                delete b;
+            }
         for (size_t i = 0; i < props.options.size(); ++i) {
             const QString title = QString::fromStdString(props.options[i].title);
             if (segmented) {
@@ -303,9 +320,8 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
     } else {
         combo_->setCurrentIndex(props.selected ? static_cast<int>(*props.selected) : -1);
     }
-    combo_->setVisible(!segmented);
-    segments_->setVisible(segmented);
-    combo_->setFont(fontOf(inst));
+    if (combo_)
+        combo_->setFont(fontOf(inst));
     QWidget* shown = segmented ? segments_ : static_cast<QWidget*>(combo_);
     shown->setAccessibleName(QString::fromStdString(spokenWords(inst)));
     place(inst, in, shown, false, false);

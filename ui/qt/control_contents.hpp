@@ -57,8 +57,10 @@ public:
     bool activate() override;
 
 private:
-    QCheckBox* check_;
-    SwitchWidget* switch_;
+    // The one button of its style, a check box or a switch: only the control shown exists, so a screen
+    // reader finds no hidden twin of it.
+    QAbstractButton* button_ = nullptr;
+    bool asSwitch_ = false;
     std::function<void(bool)> set_;
     bool on_ = false;
 };
@@ -69,9 +71,10 @@ public:
     void sync(Instance& inst, const Inherit& in) override;
 
 private:
-    QComboBox* combo_;
-    QWidget* segments_;
-    QButtonGroup* group_;
+    // Only the form shown exists (a pop-up or a row of segments), made when the style asks for it.
+    QComboBox* combo_ = nullptr;
+    QWidget* segments_ = nullptr;
+    QButtonGroup* group_ = nullptr;
     std::function<void(size_t)> choose_;
     std::vector<PickerOption> shown_;
     PickerStyle shownStyle_ = PickerStyle::automatic;

@@ -161,6 +161,15 @@ const QWidget* widgetOf(QAccessibleInterface* i) {
     return nullptr;
 }
 
+// Whether the widget is a pop-up picker or its list: the items of a closed picker are hidden, named, and
+// still chosen by a screen reader's press.
+bool inPicker(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p))
+            return true;
+    return false;
+}
+
 std::string roleName(QAccessible::Role role) {
     switch (role) {
     case QAccessible::PushButton:
@@ -364,6 +373,18 @@ public:
                     child && child->isValid() && seen.insert(QAccessible::uniqueId(child)).second)
                     todo.push_back(child);
             const QAccessible::State state = i->state();
+            if (i != top)
+                if (const QAccessibleActionInterface* a = i->actionInterface();
+                    a && !a->actionNames().empty()) {
+                    const bool unnamed = i->text(QAccessible::Name).trimmed().isEmpty();
+                    if (unnamed || state.invisible)
+                        if (const QWidget* w = widgetOf(i);
+                            w && !(state.invisible && !unnamed && inPicker(w)))
+                            add(LayoutFault::Kind::actsUntold, w,
+                                roleName(i->role()) + " \"" + i->text(QAccessible::Name).toStdString() +
+                                    "\" [" + a->actionNames().join(QLatin1Char(',')).toStdString() +
+                                    (state.invisible ? ", hidden]" : ", unnamed]"));
+                }
             if (i == top || state.invisible || state.offscreen)
                 continue;
             const QRect r = i->rect();
@@ -448,6 +469,8 @@ std::string ruleOf(LayoutFault::Kind kind) {
         return "squeezed";
     case LayoutFault::Kind::toldUnseen:
         return "told as showing out of sight";
+    case LayoutFault::Kind::actsUntold:
+        return "acts without a name";
     }
     return "fault";
 }

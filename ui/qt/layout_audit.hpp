@@ -32,6 +32,9 @@ namespace tandro::ui::qt {
 // - toldUnseen: an element the screen reader is told is showing that lies outside what its window shows of it
 //   (past the window's edge, scrolled away, in a window that is not shown), Qt's own controls as the
 //   program's.
+// - actsUntold: an element that offers assistive technology an action (a press, a toggle, the focus) while
+//   it has no name or is hidden: one a screen reader would list as an unnamed control, a hidden twin of
+//   the control shown among them.
 // Each fault reads with the nearest test id (`where`), the test ids from the window down (`path`) and the
 // text concerned.
 struct LayoutFault {
@@ -47,7 +50,8 @@ struct LayoutFault {
         focusHidden,
         inertControl,
         squeezed,
-        toldUnseen
+        toldUnseen,
+        actsUntold
     };
     Kind kind = Kind::textCut;
     std::string where;

@@ -65,7 +65,8 @@ void TextWidget::setLook(Look look) {
     few_.reset();
     if (textChanged)
         anchor_ = cursor_ = -1;
-    setFocusPolicy(look_.selectable ? Qt::ClickFocus : Qt::NoFocus);
+    // An empty text has nothing to select, nor a name to be told by: it takes no focus.
+    setFocusPolicy(look_.selectable && !look_.text.isEmpty() ? Qt::ClickFocus : Qt::NoFocus);
     setCursor(look_.selectable ? Qt::IBeamCursor
                                : (look_.links.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor));
     updateGeometry();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 
 #include <algorithm>
@@ -192,6 +193,49 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
              return VStack({SymbolImage(sym::bell_badge_fill).font(Font::system(44)).testId("it"), Spacer()});
          },
          Kind::squeezed, false},
+        {"a check box, one element told by its label",
+         [] {
+             return VStack({Toggle("Open at login", Binding<bool>::constant(true)).testId("it"), Spacer()});
+         },
+         Kind::actsUntold, false},
+        {"a switch, one element told by its label",
+         [] {
+             return VStack({Toggle("Open at login", Binding<bool>::constant(true))
+                                .toggleStyle(ToggleStyle::toggleSwitch)
+                                .testId("it"),
+                            Spacer()});
+         },
+         Kind::actsUntold, false},
+        {"a pop-up picker, its closed list's items named",
+         [] {
+             return VStack(
+                 {Picker("Period", Binding<int>::constant(0),
+                         std::vector<PickerChoice<int>>{{0, "Today"}, {1, "This week"}}, PickerStyle::menu)
+                      .testId("it"),
+                  Spacer()});
+         },
+         Kind::actsUntold, false},
+        {"a segmented picker",
+         [] {
+             return VStack({Picker("Period", Binding<int>::constant(0),
+                                   std::vector<PickerChoice<int>>{{0, "Today"}, {1, "This week"}},
+                                   PickerStyle::segmented)
+                                .testId("it"),
+                            Spacer()});
+         },
+         Kind::actsUntold, false},
+        {"a hidden check box, which offers no action",
+         [] {
+             return VStack({Toggle("Open at login", Binding<bool>::constant(true)).testId("it"), Spacer()});
+         },
+         Kind::actsUntold, false,
+         [](ViewHost& host) { (new QCheckBox(host.findTestId("it")->content()->widget()))->hide(); }},
+        {"an unnamed control",
+         [] {
+             return VStack({Toggle("Open at login", Binding<bool>::constant(true)).testId("it"), Spacer()});
+         },
+         Kind::actsUntold, true,
+         [](ViewHost& host) { (new QCheckBox(host.findTestId("it")->content()->widget()))->show(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,6 +64,11 @@ public:
                 onLoading_(false);
         });
         QObject::connect(page_, &QWebEnginePage::contentsSizeChanged, view_, [this] { markControls(); });
+        // The page takes the keyboard: a screen reader tells it by its title, else as a web page.
+        view_->setAccessibleName(QStringLiteral("Web page"));
+        QObject::connect(view_, &QWebEngineView::titleChanged, view_, [this](const QString& title) {
+            view_->setAccessibleName(title.trimmed().isEmpty() ? QStringLiteral("Web page") : title);
+        });
     }
     ~EnginePage() override { delete widget_; }
 
