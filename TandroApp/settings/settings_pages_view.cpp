@@ -54,10 +54,10 @@ template <class M> rt::Task<void> loadPage(std::shared_ptr<M> model) {
     co_await std::move(load);
 }
 
-// The problem note alone in the first section of a page's form.
-void problemSection(std::vector<ui::Node>& sections, const SettingsPage& page) {
-    if (const auto& problem = page.problem.get())
-        sections.push_back(ui::Section({NoteView{*problem}}));
+// A page's form, with its problem laid over its foot and the room for it past its last row.
+ui::Node pageForm(std::vector<ui::Node> sections, const SettingsPage& page) {
+    sections.push_back(ui::Section(ui::Empty(), {}, roomForProblem()));
+    return problemOver(ui::Form(std::move(sections), ui::FormStyle::grouped), page.problem.get());
 }
 
 // A switch that only starts the model's operation; it always shows `on`.
@@ -116,7 +116,6 @@ ui::Node NotificationSettingsView::body(ui::Context& context) const {
     const auto model = this->model; // captured by the actions
     const ui::Environment& env = context.env();
     std::vector<ui::Node> sections;
-    problemSection(sections, *model);
     const auto& settings = model->settings.get();
     if (settings) {
         std::vector<ui::Node> kinds;
@@ -184,7 +183,7 @@ ui::Node NotificationSettingsView::body(ui::Context& context) const {
             ui::Section(ui::Text("By email"), std::move(email),
                         ui::Text("tandro\u2019s emails to you go to " + settings->emailTo + ".")));
     }
-    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    ui::Node form = pageForm(std::move(sections), *model);
     form.disabled(model->busy.get());
     form = pageState(std::move(form), *model, !settings, businessLocked);
     form.navigationTitle("Notifications").task([model] { return loadPage(model); });
@@ -196,7 +195,6 @@ ui::Node NotificationSettingsView::body(ui::Context& context) const {
 ui::Node BusinessDetailsView::body(ui::Context&) const {
     const auto model = this->model; // captured by the actions
     std::vector<ui::Node> sections;
-    problemSection(sections, *model);
     const auto& details = model->details.get();
     if (details) {
         const auto field = [&](const std::string& title, rt::Prop<std::string> BusinessDetailsModel::*prop,
@@ -241,7 +239,7 @@ ui::Node BusinessDetailsView::body(ui::Context&) const {
                                        ui::Text("Shown on your website, receipts and Google listing. "
                                                 "Changing them here changes them everywhere.")));
     }
-    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    ui::Node form = pageForm(std::move(sections), *model);
     form = pageState(std::move(form), *model, !details, businessLocked);
     form.navigationTitle("Business details").task([model] { return loadPage(model); });
     return form;
@@ -332,7 +330,6 @@ ui::Node TeamView::body(ui::Context& context) const {
     auto inviting = context.state<bool>("inviting", false);
     auto removing = context.state<std::optional<TeamResponse::Member>>("removing", std::nullopt);
     std::vector<ui::Node> sections;
-    problemSection(sections, *model);
     const auto& team = model->team.get();
     std::vector<std::string> roles;
     if (team) {
@@ -374,7 +371,7 @@ ui::Node TeamView::body(ui::Context& context) const {
             sections.push_back(ui::Section({mutedLine("Handing over ownership to " + transfer->toName +
                                                       ". It waits for them to accept.")}));
     }
-    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    ui::Node form = pageForm(std::move(sections), *model);
     form.disabled(model->busy.get());
     form = pageState(std::move(form), *model, !team, businessLocked);
     form.navigationTitle("Team and roles").task([model] { return loadPage(model); });
@@ -420,7 +417,6 @@ static rt::Task<void> sendAndClose(std::shared_ptr<TeamModel> model, std::functi
 
 ui::Node InviteSheet::body(ui::Context& context) const {
     std::vector<ui::Node> sections;
-    problemSection(sections, *model);
     ui::TextFieldOptions email;
     email.title = "Their email";
     email.contentType = ui::ContentType::emailAddress;
@@ -454,7 +450,7 @@ ui::Node InviteSheet::body(ui::Context& context) const {
         ui::Section(ui::Text("Role"), std::move(choices),
                     ui::Text("Admin is set by the owner only. The invite works for 7 days, and the "
                              "email explains what they can and can\u2019t do.")));
-    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    ui::Node form = pageForm(std::move(sections), *model);
     const bool busy = model->busy.get();
     ui::Node cancel = ui::Button("Cancel", [close = close] {
         if (close)
@@ -479,7 +475,6 @@ ui::Node InviteSheet::body(ui::Context& context) const {
 ui::Node PrivacyDataView::body(ui::Context&) const {
     const auto model = this->model; // captured by the actions
     std::vector<ui::Node> sections;
-    problemSection(sections, *model);
     const auto& privacy = model->privacy.get();
     if (privacy) {
         if (privacy->canDownload)
@@ -523,7 +518,7 @@ ui::Node PrivacyDataView::body(ui::Context&) const {
         }
         sections.push_back(ui::Section(ui::Text("AI"), {ui::Text("Your data isn\u2019t used to train AI.")}));
     }
-    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    ui::Node form = pageForm(std::move(sections), *model);
     form.disabled(model->busy.get());
     form = pageState(std::move(form), *model, !privacy, businessLocked);
     form.navigationTitle("Privacy and data").task([model] { return loadPage(model); });
@@ -537,7 +532,6 @@ ui::Node MemoryView::body(ui::Context& context) const {
     const ui::Environment& env = context.env();
     const bool personal = model->personal;
     std::vector<ui::Node> sections;
-    problemSection(sections, *model);
     if (const auto& note = model->forgotNote.get())
         sections.push_back(ui::Section({mutedLine(*note)}));
     const auto& items = model->items.get();
@@ -567,7 +561,7 @@ ui::Node MemoryView::body(ui::Context& context) const {
     sections.push_back(
         caption("tandro keeps what helps it help you, never more. Right-click something to make "
                 "it forget it."));
-    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    ui::Node form = pageForm(std::move(sections), *model);
     form =
         pageState(std::move(form), *model, items.empty() && !model->problem.get(),
                   personal ? "Open Me with its own key first." : "tandro isn\u2019t on for your role here.");

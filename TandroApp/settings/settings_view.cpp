@@ -166,13 +166,11 @@ ui::Node SettingsView::body(ui::Context& context) const {
     const AppEnvironment& app = session->appEnvironment();
 
     std::vector<ui::Node> sections;
-    // Offline, the note is there from the first frame (the reads' failure says the same later), so that
-    // nothing below it moves down under the pointer as they fail.
+    // Offline, the note is there from the first frame (the reads' failure says the same later).
     const auto network = session->networkState();
-    if (const auto& problem = model->problem.get())
-        sections.push_back(ui::Section({NoteView{*problem}}));
-    else if (network && !network->online.get())
-        sections.push_back(ui::Section({NoteView{app::offlineProblem()}}));
+    std::optional<Problem> problem = model->problem.get();
+    if (!problem && network && !network->online.get())
+        problem = app::offlineProblem();
 
     if (business) {
         const auto s = session;
@@ -239,9 +237,9 @@ ui::Node SettingsView::body(ui::Context& context) const {
     std::vector<ui::Node> about{ui::LabeledRow("Version", ui::Text(versionText(app.version, app.build)))};
     if (const auto build = buildText(app.gitSHA))
         about.push_back(ui::LabeledRow("Build", ui::Text(*build)));
-    sections.push_back(ui::Section(ui::Text("About"), std::move(about)));
+    sections.push_back(ui::Section(ui::Text("About"), std::move(about), roomForProblem()));
 
-    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    ui::Node form = problemOver(ui::Form(std::move(sections), ui::FormStyle::grouped), problem);
     form.task(spaceKey, [model] { return loadForm(model); });
 
     ui::DialogOptions signingOut;

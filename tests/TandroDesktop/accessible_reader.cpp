@@ -352,6 +352,13 @@ std::optional<AccessibleNode> AccessibleReader::tree(const Element& root) {
     return node;
 }
 
+std::optional<AccessibleNode> AccessibleReader::windowTree(const Element& root, const std::string& start) {
+    for (const Element& window : children(root))
+        if (name(window).starts_with(start))
+            return tree(window);
+    return std::nullopt;
+}
+
 std::optional<AccessibleNode> AccessibleReader::fullTree(const Element& root) {
     full_ = true;
     auto read = tree(root);

@@ -48,6 +48,8 @@ public:
     // each in a turn of its own while its windows go between them. How many elements answered; none when a
     // call found no answer within the bound. It ends early once `stop` is asked.
     [[nodiscard]] std::optional<int> walk(const Element& root, std::stop_token stop = {});
+    // The tree of `root`'s first window whose name starts with `name` (a quicker read than the whole tree's).
+    [[nodiscard]] std::optional<AccessibleNode> windowTree(const Element& root, const std::string& name);
     // The tree under `root` as `tree` reads it, with each element's actions and its extents in window
     // coordinates as well (twice the calls of `tree`).
     [[nodiscard]] std::optional<AccessibleNode> fullTree(const Element& root);

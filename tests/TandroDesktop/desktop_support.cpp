@@ -1176,6 +1176,15 @@ std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
     return readTree(pid, false);
 }
 
+std::optional<AccessibleNode> Desktop::accessibleWindow(pid_t pid, const std::string& name) const {
+    if (!a11yMissing_.empty() || !missing_.empty())
+        return std::nullopt;
+    for (const auto& root : reader().programs(pid))
+        if (auto window = reader().windowTree(root, name))
+            return window;
+    return std::nullopt;
+}
+
 std::optional<AccessibleNode> Desktop::fullAccessibleTree(pid_t pid) const {
     return readTree(pid, true);
 }

@@ -231,6 +231,8 @@ public:
                                      std::chrono::milliseconds limit = std::chrono::seconds(180)) const;
     // The accessible tree of the program with this process id, when it has joined the accessibility bus.
     [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;
+    // The tree of the program's first window whose name starts with `name`, read alone.
+    [[nodiscard]] std::optional<AccessibleNode> accessibleWindow(pid_t pid, const std::string& name) const;
     // The tree with each element's actions and its extents in window coordinates too (a slower read).
     [[nodiscard]] std::optional<AccessibleNode> fullAccessibleTree(pid_t pid) const;
     // Presses the program's first showing control of this role and name as a screen reader does (its first

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +66,13 @@ struct SettingsJourney : ProgramOnTheTestDesktop {
         return found;
     }
 };
+
+// Where a picture of the journey is kept.
+std::string artifact(const std::string& name) {
+    const auto path = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / "settings-journey" / name;
+    std::filesystem::create_directories(path.parent_path());
+    return path.string() + ".png";
+}
 
 // A chord's text ("Alt+Super+Space") as the keycap's accessible name says it.
 std::string spoken(std::string keys) {
@@ -233,6 +242,86 @@ TEST_F(SettingsJourney, TheFirstRunWindowComesUpWhenThePersonComesBack) {
         },
         20s))
         << "the first-run window is in front of the main window with the keyboard";
+}
+
+// Settings › General with the service out of reach (as the demo meets it): looked at every 100 ms from the
+// window's first frame for 3 s, its rows stay where they were first drawn as the reads fail and their
+// problem comes, which then shows; and so again after another tab, while the problem stands.
+struct SettingsOutOfReach : ProgramOnTheTestDesktop {
+    // Where each of General's rows is in the window, as a screen reader finds it.
+    using Places = std::map<std::string, std::pair<int, int>>;
+    static Places placesIn(const AccessibleNode& window) {
+        Places out;
+        std::vector<const AccessibleNode*> rows;
+        window.collect(
+            [](const AccessibleNode& n) {
+                return n.showing && n.width > 0 && !n.name.empty() &&
+                       (n.role == "list item" || n.role == "push button" || n.role == "check box" ||
+                        n.role == "toggle button");
+            },
+            rows);
+        for (const auto* r : rows)
+            out.emplace(r->name, std::make_pair(r->x - window.x, r->y - window.y));
+        return out;
+    }
+    static bool noted(const AccessibleNode& window) {
+        return window.find([](const AccessibleNode& n) {
+            return n.showing && n.name.find("You\u2019re offline") != std::string::npos;
+        }) != nullptr;
+    }
+    // Looks at General every 100 ms for 3 s: each row found stays where it was first seen, and the note
+    // shows at the end.
+    void watchGeneral(const std::string& when, const ShownWindow& window) {
+        SCOPED_TRACE(when);
+        Places first;
+        bool sawNote = false;
+        int looks = 0;
+        const auto until = std::chrono::steady_clock::now() + 3s;
+        for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+            const auto next = std::chrono::steady_clock::now() + 100ms;
+            const auto read = desktop().accessibleWindow(program->pid, "Settings");
+            if (const AccessibleNode* w = read && read->showing ? &*read : nullptr) {
+                ++looks;
+                for (const auto& [name, at] : placesIn(*w)) {
+                    const auto [kept, fresh] = first.emplace(name, at);
+                    EXPECT_EQ(kept->second, at) << "\"" << name << "\" moved at look " << n;
+                }
+                sawNote = noted(*w);
+            }
+            if (const auto picture = desktop().picture(window); picture && n % 5 == 0)
+                picture->savePng(artifact("settings-out-of-reach/" + when + "-" + std::to_string(n)));
+            std::this_thread::sleep_until(next);
+        }
+        EXPECT_GT(looks, 5) << "the settings were read";
+        EXPECT_TRUE(first.contains("Sign out\u2026")) << "General shows its rows";
+        EXPECT_TRUE(sawNote || waitNode([](const AccessibleNode& n) {
+                        return n.showing && n.name.find("You\u2019re offline") != std::string::npos;
+                    }))
+            << "the problem shows";
+    }
+};
+
+TEST_F(SettingsOutOfReach, GeneralsRowsStayWhereTheyAreAsItsProblemComesHoweverItIsReached) {
+    start({"-TandroLaunch", "demo"});
+    const auto main = frontMain();
+    ASSERT_TRUE(main);
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    watchGeneral("opened", *settings);
+
+    const AccessibleNode* keyboard =
+        waitNode([](const AccessibleNode& n) { return n.role == "page tab" && n.name == "Keyboard"; });
+    ASSERT_NE(keyboard, nullptr);
+    click(*keyboard);
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
+        return n.role == "page tab" && n.name == "Keyboard" && n.selected;
+    })) << "Keyboard is chosen";
+    const AccessibleNode* general =
+        waitNode([](const AccessibleNode& n) { return n.role == "page tab" && n.name == "General"; });
+    ASSERT_NE(general, nullptr);
+    click(*general);
+    watchGeneral("back", *settings);
 }
 
 } // namespace
