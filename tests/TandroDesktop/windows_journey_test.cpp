@@ -1490,6 +1490,79 @@ TEST_P(WaylandAddMenu, OpensAndWorksByKeys) {
         [&] { return shown("xdg_toplevel", "Choose files"); });
 }
 
+// On a Wayland desktop, the composer at the output's foot: its own menu, asked for by the Menu key, opens
+// inside the output (up from the cursor where there is no room below), whole, at either density.
+struct WaylandComposerMenu : ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandComposerMenu, ::testing::Values(1, 2),
+                         [](const auto& info) { return "AtScale" + std::to_string(info.param); });
+
+TEST_P(WaylandComposerMenu, OpensInsideTheOutput) {
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey follows the keyboard over AT-SPI";
+    // Short, so that the chat reaches the output's foot.
+    WaylandDesktop wayland(GetParam(), 1200, 560, WaylandDesktop::Output::onTheTestDesktop);
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
+    Home home;
+    useTheWaylandDesktop(home, wayland);
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
+    const auto placed = [&](const std::string& role,
+                            const std::string& title) -> std::optional<PlacedWindow> {
+        for (const auto& w : wayland.windows())
+            if (w.pid == program.pid && w.role == role && w.title.find(title) != std::string::npos)
+                return w;
+        return std::nullopt;
+    };
+    const std::string firstRun = "Let tandro work on this computer";
+    ASSERT_TRUE(waitFor(
+        [&] { return placed("xdg_toplevel", "Ask tandro") && placed("xdg_toplevel", firstRun); }, 30s))
+        << "the chat and the first-run window show";
+    ASSERT_TRUE(waitFor([&] { return desktop().press(program.pid, "push button", "Done"); }, 20s));
+    ASSERT_TRUE(waitFor([&] { return !placed("xdg_toplevel", firstRun); }, 10s))
+        << "the first-run window closes";
+    ASSERT_TRUE(wayland.takeKeyboard()) << "the output's window has the keyboard";
+    const auto composerFocused = [&] {
+        if (const auto tree = desktop().accessibleTree(program.pid))
+            for (const auto& top : tree->children)
+                if (top.name == "Ask tandro")
+                    if (const auto* n = top.find([](const AccessibleNode& x) { return x.focused; }))
+                        return n->role == "text" && !n->name.empty();
+        return false;
+    };
+    ASSERT_TRUE(waitFor(composerFocused, 30s)) << "the composer has the keyboard, told as the field it is";
+    const auto chat = placed("xdg_toplevel", "Ask tandro");
+    ASSERT_TRUE(chat);
+    const ScreenRect output = wayland.bounds();
+    EXPECT_GT(chat->place.y + chat->place.height, output.height * 0.8)
+        << "the chat reaches the output's foot";
+
+    // The Menu key held a moment, as a finger holds it: the menu opens as it goes down.
+    std::optional<PlacedWindow> menu;
+    desktop().key(XKB_KEY_Menu, true);
+    const bool opened =
+        waitFor([&] { return (menu = placed("xdg_popup", "")).has_value() && menu->place.height > 0; }, 10s);
+    desktop().key(XKB_KEY_Menu, false);
+    if (const auto out = wayland.output())
+        out->savePng(artifact("wayland-composer-menu-" + std::to_string(GetParam()) + "x"));
+    std::string onOutput;
+    for (const auto& w : wayland.windows())
+        onOutput += " " + w.role + " '" + w.title + "' " + std::to_string(w.place.x) + "," +
+                    std::to_string(w.place.y) + " " + std::to_string(w.place.width) + "x" +
+                    std::to_string(w.place.height) + ";";
+    ASSERT_TRUE(opened) << "the Menu key opens the composer's menu; on the output:" << onOutput;
+    EXPECT_GE(menu->place.y, output.y) << "the menu's top is on the output";
+    EXPECT_LE(menu->place.y + menu->place.height, output.y + output.height)
+        << "the menu's foot is on the output (its top at " << menu->place.y << ", " << menu->place.height
+        << " tall, on an output " << output.height << " tall)";
+    EXPECT_GE(menu->place.x, output.x);
+    EXPECT_LE(menu->place.x + menu->place.width, output.x + output.width);
+    // More than Undo and Redo: the whole menu (Cut, Copy, Paste, Select All too).
+    EXPECT_GT(menu->place.height, 120 * GetParam()) << "the whole menu shows";
+    desktop().chord({}, XKB_KEY_Escape);
+    EXPECT_TRUE(waitFor([&] { return !placed("xdg_popup", ""); }, 10s)) << "Escape closes the menu";
+}
+
 // On a Wayland desktop a later start hands over the activation token it was launched with
 // (XDG_ACTIVATION_TOKEN), as a launcher or a notification's action starts it: it ends at once, and the
 // running program's main window shows on the output. weston has no activation of its own (it takes the

@@ -87,32 +87,47 @@ void runMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& s
 
 } // namespace
 
+QRect menuRoom(const QWidget& owner) {
+    // A Wayland client is not told where its window is on the output: there the room it knows of is its
+    // window's own.
+    const QWidget* window = owner.window();
+    return onWayland() ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : freeArea(owner);
+}
+
 void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                ColorResolver& colors, QPoint at) {
-    runMenu(owner, items, symbols, colors, [at](QSize) { return at; });
+    runMenu(owner, items, symbols, colors,
+            [&](QSize size) { return menuPlace(size, QRect(at, QSize(0, 0)), menuRoom(owner)); });
 }
 
 void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                    ColorResolver& colors, const QRect& anchor) {
-    runMenu(owner, items, symbols, colors, [&](QSize size) {
-        // A Wayland client is not told where its window is on the output: there the room it knows of is its
-        // window's own.
-        const QWidget* window = owner.window();
-        const QRect room =
-            onWayland() ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : freeArea(owner);
-        return menuPlace(size, anchor, room);
-    });
+    runMenu(owner, items, symbols, colors,
+            [&](QSize size) { return menuPlace(size, anchor, menuRoom(owner)); });
+}
+
+void popUpOwnMenu(QMenu& menu, QWidget& owner, const QRect& anchor) {
+    menu.setAttribute(Qt::WA_DeleteOnClose);
+    if (menu.isEmpty()) {
+        menu.deleteLater();
+        return;
+    }
+    returnKeyboardAfterMenu(menu, owner);
+    menu.popup(menuPlace(menu.sizeHint(), anchor, menuRoom(owner)));
 }
 
 QPoint menuPlace(QSize menu, const QRect& anchor, const QRect& room) {
     const QPoint below(anchor.left(), anchor.top() + anchor.height());
     if (!room.isValid())
         return below;
+    // Its side edges inside the room: pushed back from the right edge, never past the left one.
+    const int left =
+        std::max(room.left(), std::min(anchor.left(), room.left() + room.width() - menu.width()));
     const int roomBelow = room.top() + room.height() - below.y();
     const int roomAbove = anchor.top() - room.top();
     if (menu.height() <= roomBelow || roomAbove <= roomBelow)
-        return below;
-    return {anchor.left(), std::max(room.top(), anchor.top() - menu.height())};
+        return {left, below.y()};
+    return {left, std::max(room.top(), anchor.top() - menu.height())};
 }
 
 } // namespace tandro::ui::qt

@@ -19,8 +19,10 @@ inline constexpr const char* kMenuOutside = "tandroMenuOutside";
 // sections (a section is its entries between dividers, under its title when it has one).
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors);
 
-// Opens a menu of `items` at `at` (on the screen), a child of `owner`, until it closes. Its loop runs the
-// program's events, so the owner may go while it is open (its window closed): nothing of it is touched after.
+// Opens a menu of `items` at `at` (on the screen), a child of `owner`, until it closes: from the point
+// down, or up to it where there is no room below, inside the room the owner's screen (on Wayland, its
+// window) gives. Its loop runs the program's events, so the owner may go while it is open (its window
+// closed): nothing of it is touched after.
 void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                ColorResolver& colors, QPoint at);
 
@@ -28,8 +30,12 @@ void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages&
 // no room below, as `popUpMenu` does.
 void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                    ColorResolver& colors, const QRect& anchor);
+// Opens `menu`, made elsewhere (a text field's own) and a child of `owner`, from `anchor` as `popUpMenuFrom`
+// does, without waiting for it; it is deleted as it closes.
+void popUpOwnMenu(QMenu& menu, QWidget& owner, const QRect& anchor);
 // Where a menu of `menu`'s size opens from `anchor` in `room`: under it, its left edges together; above it
-// where it does not fit below and has no less room above (from the top of the room where even that is short).
+// where it does not fit below and has no less room above (from the top of the room where even that is short);
+// moved left where it would reach past the room's right edge.
 [[nodiscard]] QPoint menuPlace(QSize menu, const QRect& anchor, const QRect& room);
 
 // A menu title as Qt shows it: titles come from data (a business called "Juniper & Salt"), so an "&" is

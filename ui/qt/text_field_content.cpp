@@ -1,6 +1,7 @@
 #include "ui/qt/text_field_content.hpp"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -22,6 +23,7 @@
 
 #include "base/observe/changes_pending.hpp"
 #include "ui/qt/alignment.hpp"
+#include "ui/qt/menus.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -117,6 +119,8 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
         multi_ = new QPlainTextEdit(host_);
         multi_->setTabChangesFocus(true);
         multi_->installEventFilter(this);
+        // Its own menu is asked for on what shows its lines.
+        multi_->viewport()->installEventFilter(this);
         host_->layout()->addWidget(multi_);
         // The lines are counted again once the text is wrapped anew (a text set from outside, a new width).
         QObject::connect(multi_->document()->documentLayout(),
@@ -345,6 +349,26 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
             watched == multi_ && resize->size().width() != resize->oldSize().width())
             QMetaObject::invokeMethod(this, &TextFieldContent::fitLines, Qt::QueuedConnection);
         break;
+    case QEvent::ContextMenu: {
+        // The field's own menu (the Menu key, a right click) opens inside what the screen or, on Wayland,
+        // the window gives it, as every other menu of the program: from the cursor or the pointer, up from
+        // it where there is no room below.
+        QWidget* field = line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(multi_);
+        if (!field || (watched != field && (!multi_ || watched != multi_->viewport())))
+            break;
+        const auto* asked = static_cast<QContextMenuEvent*>(event);
+        QRect anchor(asked->globalPos(), QSize(0, 0));
+        if (asked->reason() == QContextMenuEvent::Keyboard) {
+            const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            if (cursor.isValid())
+                anchor = QRect(field->mapToGlobal(cursor.topLeft()), cursor.size());
+        }
+        QMenu* menu = line_ ? line_->createStandardContextMenu() : multi_->createStandardContextMenu();
+        if (!menu)
+            break;
+        popUpOwnMenu(*menu, *field, anchor);
+        return true;
+    }
     case QEvent::FocusIn:
         focusChanged(true);
         break;

@@ -260,7 +260,7 @@ namespace tandro::ui::qt {
 namespace {
 
 // A menu opens under its button, and above it where the room below is too short for it and the room above
-// is not shorter.
+// is not shorter; never past the room's side edges.
 TEST(WindowPlacement, AMenuOpensUpwardWhereThereIsNoRoomBelow) {
     const QRect room(0, 0, 800, 480);
     const QSize menu(180, 120);
@@ -275,6 +275,11 @@ TEST(WindowPlacement, AMenuOpensUpwardWhereThereIsNoRoomBelow) {
         {"no room below", {40, 400, 30, 30}, {40, 280}},
         {"too little either way, more below", {40, 40, 30, 380}, {40, 420}},
         {"too little either way, more above: from the top", {40, 60, 30, 380}, {40, 0}},
+        {"past the right edge: moved left", {700, 100, 30, 30}, {620, 130}},
+        {"left of the room: at its edge", {-20, 100, 30, 30}, {0, 130}},
+        // A menu asked for at a point (a text field's, by the Menu key) at the room's foot opens up to it.
+        {"a point at the foot", {40, 470, 0, 0}, {40, 350}},
+        {"a point with room below", {40, 200, 0, 0}, {40, 200}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(menuPlace(menu, c.anchor, room), c.expected) << c.name;
