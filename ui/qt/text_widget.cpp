@@ -134,11 +134,64 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
     return breakLines(layout, width);
 }
 
+namespace {
+
+// Whether the text from `start` on holds one word alone (no space between its first and last letter).
+bool oneWord(const QString& text, int start) {
+    const QString rest = text.mid(start).trimmed();
+    return !rest.isEmpty() && std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// Lines broken plainly at `width`: where each begins, and whether every line fits it.
+struct Breaks {
+    std::vector<int> starts;
+    bool fit = true;
+};
+
+Breaks plainBreaks(QTextLayout& layout, double width) {
+    Breaks out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        out.starts.push_back(line.textStart());
+        if (line.naturalTextWidth() > width + 0.5)
+            out.fit = false;
+    }
+    layout.endLayout();
+    return out;
+}
+
+} // namespace
+
 TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const {
     const bool wrap = look_.lineLimit != 1;
     layout.setTextOption(optionFor(layoutDirection(), look_.alignment, wrap));
-    Laid out;
     const int limit = look_.lineLimit.value_or(0);
+    // A paragraph whose last line would hold one short word alone is broken as if its lines were a little
+    // narrower, where that gives the word company on as many lines: the lines keep their count (and the
+    // text its height) and their alignment in the whole width.
+    std::vector<int> starts;
+    if (wrap) {
+        const Breaks plain = plainBreaks(layout, width);
+        const auto lines = plain.starts.size();
+        const QString& text = look_.text;
+        const auto alone = [&](const Breaks& b) {
+            return oneWord(text, b.starts.back()) &&
+                   QFontMetricsF(layout.font()).horizontalAdvance(text.mid(b.starts.back()).trimmed()) <
+                       width / 3;
+        };
+        if (plain.fit && lines >= 2 && (limit == 0 || static_cast<int>(lines) <= limit) && alone(plain))
+            for (int step = 1; step <= 12; ++step) {
+                const Breaks narrower = plainBreaks(layout, width * (1 - 0.025 * step));
+                if (narrower.starts.size() != lines || !narrower.fit)
+                    break;
+                if (!oneWord(text, narrower.starts.back())) {
+                    starts = narrower.starts;
+                    break;
+                }
+            }
+    }
+    Laid out;
     layout.beginLayout();
     double y = 0;
     for (;;) {
@@ -154,7 +207,11 @@ TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const
         }
         // A line as wide as the widget, so that its alignment places the words inside it; on one line the
         // words stay on it whatever its width.
-        line.setLineWidth(std::max(1.0, width));
+        const auto at = static_cast<std::size_t>(out.lines);
+        if (!starts.empty() && at + 1 < starts.size())
+            line.setNumColumns(starts[at + 1] - starts[at], std::max(1.0, width));
+        else
+            line.setLineWidth(std::max(1.0, width));
         line.setPosition(QPointF(0, y));
         y += line.height();
         ++out.lines;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -451,6 +452,68 @@ TEST(Renderer, ATextsHeightForAWidthFollowsItsLook) {
     look.lineLimit = 1;
     text.setLook(look);
     EXPECT_EQ(text.heightForWidth(120), one);
+}
+
+// A wrapped text whose last line would hold one short word alone is broken so that the word has company,
+// on as many lines (at the same height), at every width of a few words or more where plain breaking leaves
+// it alone, for each alignment; a text whose last word is long, or on one line, keeps its plain lines.
+TEST(Renderer, AWrappedTextLeavesNoShortWordAloneOnItsLastLine) {
+    testing::app();
+    const QString reason = QStringLiteral(
+        "Lets tandro read your Messages and Notes on this computer, so the assistant can answer from them "
+        "when you turn it on.");
+    QFont font = QApplication::font();
+    font.setPointSizeF(11);
+    // The widths at which plain breaking leaves one short word alone, with their line counts.
+    std::vector<std::pair<int, int>> runts;
+    for (int width = 200; width <= 700; ++width) {
+        QTextLayout plain(reason, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        plain.setTextOption(option);
+        plain.beginLayout();
+        int lines = 0, lastStart = 0;
+        for (QTextLine line = plain.createLine(); line.isValid(); line = plain.createLine()) {
+            line.setLineWidth(width);
+            lastStart = line.textStart();
+            ++lines;
+        }
+        plain.endLayout();
+        if (lines >= 2 && !reason.mid(lastStart).trimmed().contains(QLatin1Char(' ')))
+            runts.emplace_back(width, lines);
+    }
+    ASSERT_FALSE(runts.empty()) << "some width leaves \"on.\" alone";
+    for (const auto alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+        for (const auto& [width, lines] : runts) {
+            SCOPED_TRACE(std::to_string(width) + " px, aligned " + std::to_string(alignment));
+            TextWidget text;
+            TextWidget::Look look;
+            look.text = reason;
+            look.font = font;
+            look.alignment = alignment;
+            text.setLook(look);
+            text.resize(width, text.heightForWidth(width));
+            (void)text.grab();
+            ASSERT_EQ(text.drawnLines().size(), static_cast<qsizetype>(lines));
+            EXPECT_TRUE(text.drawnLines().back().contains(QLatin1Char(' ')))
+                << text.drawnLines().back().toStdString();
+            EXPECT_FALSE(text.cutNow());
+            EXPECT_TRUE(text.rect().contains(text.inkedRect().toAlignedRect().adjusted(1, 1, -1, -1)));
+        }
+    }
+    // A long last word stays alone: no line is made narrower for it.
+    TextWidget text;
+    TextWidget::Look look;
+    look.text = QStringLiteral("Turn on notifications for conversations");
+    look.font = font;
+    text.setLook(look);
+    const int width = static_cast<int>(QFontMetricsF(font).horizontalAdvance(
+                          QStringLiteral("Turn on notifications for "))) +
+                      4;
+    text.resize(width, text.heightForWidth(width));
+    (void)text.grab();
+    ASSERT_EQ(text.drawnLines().size(), 2);
+    EXPECT_EQ(text.drawnLines().back(), QStringLiteral("conversations"));
 }
 
 // The bounds of what a widget paints on a clear picture of it.
