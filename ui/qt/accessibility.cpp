@@ -144,19 +144,21 @@ bool going(const QObject* o) {
 // The children Qt's interface of a scroll area lists (its viewport, the holders of its shown bars, its
 // corner widget), taken from the area's live children: Qt's own finds them through the area's pointers to its
 // bars, which are left pointing at freed bars as the area's window goes, so that a read then reaches them.
-// Nothing for a widget that is no plain scroll area (Qt's interfaces of lists, text edits and the MDI area
+// Nothing for a widget that is no plain scroll area or text editor (Qt's interfaces of lists and the MDI area
 // list their children otherwise).
 std::optional<QWidgetList> scrollAreaChildren(const QObject* o) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(o);
-    if (!area || qobject_cast<const QAbstractItemView*>(o) || qobject_cast<const QPlainTextEdit*>(o) ||
-        qobject_cast<const QTextEdit*>(o) || o->inherits("QMdiArea"))
+    if (!area || qobject_cast<const QAbstractItemView*>(o) || o->inherits("QMdiArea"))
         return std::nullopt;
+    // A text editor is the field itself: what shows its lines is no element of its own (it would be told
+    // as an unnamed filler with the field's focus, which Qt gives it through its focus proxy).
+    const bool editor = qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QTextEdit*>(o);
     QWidgetList live;
     for (QObject* c : area->children())
         if (auto* w = qobject_cast<QWidget*>(c); w && !going(w) && !w->isWindow())
             live.push_back(w);
     QWidgetList out;
-    if (QWidget* viewport = area->viewport(); live.contains(viewport))
+    if (QWidget* viewport = area->viewport(); !editor && live.contains(viewport))
         out.push_back(viewport);
     for (const char* holder : {"qt_scrollarea_hcontainer", "qt_scrollarea_vcontainer"})
         for (QWidget* w : live)

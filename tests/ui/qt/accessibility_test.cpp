@@ -576,6 +576,36 @@ TEST(Accessibility, ARowReadAsOneHasTheFocusOfItsButtonLeftOut) {
     EXPECT_FALSE(done->iface->state().focused);
 }
 
+// A composer of many lines with the keyboard is told as the field it is, once: what shows its lines is no
+// element of its own that would share its focus unnamed.
+TEST(Accessibility, AFocusedFieldOfManyLinesIsOneNamedElement) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(400, 200);
+    host.show();
+    auto text = std::make_shared<std::string>();
+    host.mount(VStack({TextField("Message",
+                                 Binding<std::string>{[text] { return *text; },
+                                                      [text](std::string t) { *text = std::move(t); }},
+                                 TextFieldOptions{.minLines = 2, .maxLines = 5}),
+                       Spacer()}));
+    settle(host);
+    host.activateWindow();
+    auto* editor = host.findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor; }, 5000));
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    std::vector<const Seen*> focused;
+    for (const Seen& s : seen)
+        if (s.state.focused)
+            focused.push_back(&s);
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0]->role, QAccessible::EditableText);
+    EXPECT_EQ(focused[0]->name, "Message");
+}
+
 } // namespace
 } // namespace tandro::ui::qt
 
