@@ -56,7 +56,8 @@ template <class M> rt::Task<void> loadPage(std::shared_ptr<M> model) {
 
 // A page's form, with its problem laid over its foot and the room for it past its last row.
 ui::Node pageForm(std::vector<ui::Node> sections, const SettingsPage& page) {
-    sections.push_back(ui::Section(ui::Empty(), {}, roomForProblem()));
+    // The room as a section's header alone: a section of a form without one is drawn as a card.
+    sections.push_back(ui::Section(roomForProblem(), {}));
     return problemOver(ui::Form(std::move(sections), ui::FormStyle::grouped), page.problem.get());
 }
 
