@@ -44,14 +44,22 @@ QImage scaledDown(QImage image, int longest, bool shorter = false) {
     return smoothScaled(image, target);
 }
 
+/// Whether a picture of `size` at four bytes a pixel stays within the readers' limit.
+bool withinReadLimit(QSize size) {
+    return std::int64_t{size.width()} * size.height() * 4 <= std::int64_t{imageReadLimitMB} * 1024 * 1024;
+}
+
 /// The size a JPEG reader decodes `stored` at, the smallest of an eighth, a quarter or a half that `target`
-/// still fits in; none when it must be decoded whole. Only a side the fraction divides is asked for: Qt's
-/// reader scales any other size it decodes to the one asked for itself, on its thread pool.
+/// still fits in and that the readers' limit holds; none when there is no such. Only a side the fraction
+/// divides is asked for: Qt's reader scales any other size it decodes to the one asked for itself, on its
+/// thread pool.
 std::optional<QSize> reducedDecode(QSize stored, QSize target) {
-    for (int part : {8, 4, 2})
-        if (stored.width() % part == 0 && stored.height() % part == 0 &&
-            stored.width() / part >= target.width() && stored.height() / part >= target.height())
-            return QSize(stored.width() / part, stored.height() / part);
+    for (int part : {8, 4, 2}) {
+        const QSize reduced(stored.width() / part, stored.height() / part);
+        if (stored.width() % part == 0 && stored.height() % part == 0 && reduced.width() >= target.width() &&
+            reduced.height() >= target.height() && withinReadLimit(reduced))
+            return reduced;
+    }
     return std::nullopt;
 }
 
@@ -184,13 +192,13 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
             reader.setAutoTransform(true);
             const QSize stored = reader.size();
             // A JPEG decoded at a fraction of its size never holds the full-size picture. One too large to
-            // hold whole that no fraction divides is left to Qt's reader to scale, on its pool.
+            // hold whole that no fraction both divides and holds within the limit is left to Qt's reader to
+            // scale, on its pool.
             if (stored.isValid() && reader.format() == "jpeg") {
                 const QSize target = fitted(stored, longest, shorter);
                 if (const auto reduced = reducedDecode(stored, target))
                     reader.setScaledSize(*reduced);
-                else if (target != stored && std::int64_t{stored.width()} * stored.height() * 4 >
-                                                 std::int64_t{imageReadLimitMB} * 1024 * 1024)
+                else if (target != stored && !withinReadLimit(stored))
                     reader.setScaledSize(target);
             }
             QImage image = reader.read();

@@ -322,3 +322,64 @@ TEST_F(QtImageCodec, APngWhoseDataDoesNotMakeItsPictureIsNoWrongPicture) {
 }
 
 } // namespace
+
+namespace {
+
+/// A baseline JPEG of `width` by `height` of one grey, its colour halved each way: every block holds its
+/// mean alone, a one-bit code in tables of one code each, so even the largest file is a few megabytes.
+std::vector<std::uint8_t> flatJpeg(int width, int height) {
+    std::vector<std::uint8_t> out{0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+    out.insert(out.end(), 64, 1);
+    const auto two = [&](int v) {
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+        out.push_back(static_cast<std::uint8_t>(v));
+    };
+    out.insert(out.end(), {0xFF, 0xC0, 0, 17, 8});
+    two(height);
+    two(width);
+    out.insert(out.end(), {3, 1, 0x22, 0, 2, 0x11, 0, 3, 0x11, 0});
+    out.insert(out.end(), {0xFF, 0xC4, 0, 38});
+    for (std::uint8_t table : {0x00, 0x10}) {
+        out.push_back(table);
+        out.push_back(1);
+        out.insert(out.end(), 15, 0);
+        out.push_back(0); // the mean's difference of nothing; the end of the block
+    }
+    out.insert(out.end(), {0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0, 3, 0, 0, 63, 0});
+    // Six blocks a unit of 16 by 16, two bits each, and the last byte filled with ones.
+    const std::int64_t bits = std::int64_t{(width + 15) / 16} * ((height + 15) / 16) * 12;
+    out.insert(out.end(), static_cast<std::size_t>(bits / 8), 0);
+    if (bits % 8)
+        out.push_back(static_cast<std::uint8_t>((1 << (8 - bits % 8)) - 1));
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// The readers hold at most 256 MB. A very large JPEG is read at the eighth, quarter or half of its size that
+// divides it only where that fits; else Qt's reader reads it at the size asked for.
+TEST_F(QtImageCodec, AJpegTooLargeToHoldIsReadAtTheSizeAskedFor) {
+    const struct {
+        int width, height;
+        QSize out;
+    } cases[] = {
+        {17002, 17002, {2400, 2400}}, // a half divides, at 275 MB
+        {65500, 20000, {2400, 733}},  // a quarter divides, at 312 MB
+        {16004, 16004, {2400, 2400}}, // a quarter divides and fits
+        {10002, 10002, {2400, 2400}}, // a half divides and fits
+        {8000, 8000, {2400, 2400}},   // an eighth divides, held whole too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto file = flatJpeg(c.width, c.height);
+        const auto jpeg = codec->jpeg(file, 2400, 0.85);
+        ASSERT_TRUE(jpeg);
+        EXPECT_EQ(QSize(jpeg->width, jpeg->height), c.out);
+        const auto picture = codec->decoded(file, 2400);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(QSize(picture->width, picture->height), c.out);
+        for (int i : {0, 1, 2})
+            EXPECT_NEAR(picture->pixels[picture->stride * 7 + 4 * 5 + i], 128, 2);
+    }
+}
+
+} // namespace
