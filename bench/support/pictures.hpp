@@ -8,9 +8,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tandro::bench {
@@ -48,6 +52,33 @@ inline const std::vector<std::uint8_t>& cameraPhoto() {
         return jpegOf(image, 92);
     }();
     return bytes;
+}
+
+/// A camera-like picture in `format`: a gradient with grain on every third pixel.
+inline QImage grainyPicture(int width, int height, QImage::Format format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(40, 90, 50));
+    gradient.setColorAt(1, QColor(200, 180, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QRandomGenerator grain(11);
+    for (int y = 0; y < height; ++y)
+        for (int x = y % 3; x < width; x += 3)
+            image.setPixel(x, y, qRgb(grain.bounded(256), grain.bounded(256), grain.bounded(256)));
+    return image.convertToFormat(format);
+}
+
+/// The benchmark's loop run where Qt's smooth scaling, conversions and paints run on the calling thread
+/// alone: on a thread of Qt's global pool, which hands none of its work to the pool's other threads. This is
+/// Qt's own path on one thread, the baseline of the program's picture work.
+inline void onQtsOneThread(benchmark::State& state, const std::function<void()>& work) {
+    QThreadPool::globalInstance()->start([&] {
+        for (auto _ : state)
+            work();
+    });
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 inline QGuiApplication& application() {

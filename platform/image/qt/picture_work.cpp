@@ -9,54 +9,77 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
+#include <numeric>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tandro::platform {
 
 namespace {
 
-/// The weights below count in parts of this.
-constexpr std::uint32_t whole = 1u << 15;
+/// What the weights of a side that grows (or keeps its size) add up to.
+constexpr std::int32_t growing = 1 << 14;
 
-/// For each pixel of one side of the scaled picture, the source pixels it takes and their weights (summing
-/// to `whole`): the share of its span each covers when the side shrinks, the two nearest by their centres
-/// when it grows.
+/// Two neighbouring source pixels (or rows) a scaled one takes, `index` and the next, and their weights: the
+/// first in the low half, the second (often none) in the high half, as the processor's paired multiply
+/// takes them.
+struct Pair {
+    int index;
+    std::int32_t weights;
+};
+
+/// For each pixel of one side of the scaled picture, the source pixels it takes in pairs, and what its
+/// weights add up to (`total`). When a side shrinks, each source pixel's weight is the length of the span it
+/// shares with the scaled pixel, exactly, counted in a unit that the two sides' lengths divide; when it
+/// grows, the two nearest pixels by their centres share it.
 struct Taps {
-    std::vector<int> first;
-    std::vector<int> count;
-    std::vector<std::size_t> offset;
-    std::vector<std::uint32_t> weights;
+    std::vector<std::size_t> begin; // into `pairs`; one more than the side has pixels
+    std::vector<Pair> pairs;
+    std::int32_t total = growing;
 
     Taps(int from, int to) {
-        first.reserve(static_cast<std::size_t>(to));
-        count.reserve(static_cast<std::size_t>(to));
-        offset.reserve(static_cast<std::size_t>(to));
-        for (int d = 0; d < to; ++d) {
-            offset.push_back(weights.size());
-            if (to < from) {
-                // In units where source pixel i spans [i * to, (i + 1) * to), pixel d spans
-                // [d * from, (d + 1) * from). Each weight is what the shares so far round to, less what
-                // those before it did, so that they add up to a whole.
-                const std::int64_t begin = std::int64_t{d} * from;
-                const std::int64_t end = begin + from;
-                const auto i0 = static_cast<int>(begin / to);
-                const auto i1 = static_cast<int>((end + to - 1) / to);
-                first.push_back(i0);
-                count.push_back(i1 - i0);
+        begin.reserve(static_cast<std::size_t>(to) + 1);
+        if (to < from) {
+            // In units where source pixel i spans [i * unit, (i + 1) * unit), scaled pixel d spans
+            // [d * span, (d + 1) * span). A shared length is at most a unit, which the paired multiply takes
+            // while the unit is below 2^15; the sums of 8 or 16 bits a channel then stay within 32 bits.
+            const int common = std::gcd(from, to);
+            std::int64_t span = from / common;
+            std::int64_t unit = to / common;
+            const bool exact = span <= std::numeric_limits<std::uint16_t>::max() && unit < (1 << 15);
+            total = exact ? static_cast<std::int32_t>(span) : growing;
+            for (int d = 0; d < to; ++d) {
+                const std::int64_t first = std::int64_t{d} * span;
+                const std::int64_t end = first + span;
+                const auto i0 = static_cast<int>(first / unit);
+                const auto i1 = static_cast<int>((end + unit - 1) / unit);
+                std::vector<std::int32_t> weights;
                 std::int64_t covered = 0;
                 std::int64_t given = 0;
                 for (int i = i0; i < i1; ++i) {
-                    covered +=
-                        std::min(end, std::int64_t{i + 1} * to) - std::max(begin, std::int64_t{i} * to);
-                    const std::int64_t upTo = (covered * whole + from / 2) / from;
-                    weights.push_back(static_cast<std::uint32_t>(upTo - given));
-                    given = upTo;
+                    const std::int64_t shared =
+                        std::min(end, std::int64_t{i + 1} * unit) - std::max(first, std::int64_t{i} * unit);
+                    if (exact) {
+                        weights.push_back(static_cast<std::int32_t>(shared));
+                    } else {
+                        // Each weight is what the shares so far round to, less what those before it did,
+                        // so that they add up to the total.
+                        covered += shared;
+                        const std::int64_t upTo = (covered * growing + span / 2) / span;
+                        weights.push_back(static_cast<std::int32_t>(upTo - given));
+                        given = upTo;
+                    }
                 }
-            } else {
+                add(i0, weights);
+            }
+        } else {
+            for (int d = 0; d < to; ++d) {
                 const double centre = (d + 0.5) * from / to - 0.5;
                 int i0 = static_cast<int>(std::floor(centre));
-                auto share = static_cast<std::uint32_t>(std::lround((centre - i0) * whole));
+                auto share = static_cast<std::int32_t>(std::lround((centre - i0) * growing));
                 if (i0 < 0) {
                     i0 = 0;
                     share = 0;
@@ -64,15 +87,31 @@ struct Taps {
                     i0 = from - 1;
                     share = 0;
                 }
-                first.push_back(i0);
-                count.push_back(share > 0 ? 2 : 1);
-                weights.push_back(whole - share);
-                if (share > 0)
-                    weights.push_back(share);
+                add(i0, {growing - share, share});
             }
+        }
+        begin.push_back(pairs.size());
+    }
+
+    std::size_t count(int d) const { return begin[d + 1] - begin[d]; }
+
+private:
+    void add(int first, const std::vector<std::int32_t>& weights) {
+        begin.push_back(pairs.size());
+        for (std::size_t k = 0; k < weights.size(); k += 2) {
+            const std::int32_t second = k + 1 < weights.size() ? weights[k + 1] : 0;
+            pairs.push_back({first + static_cast<int>(k), weights[k] | (second << 16)});
         }
     }
 };
+
+std::int32_t low(std::int32_t weights) {
+    return weights & 0xFFFF;
+}
+
+std::int32_t high(std::int32_t weights) {
+    return weights >> 16;
+}
 
 /// Which of a pixel's four channels is alpha, none for an opaque format.
 int alphaChannel(QImage::Format format) {
@@ -88,8 +127,8 @@ int alphaChannel(QImage::Format format) {
     }
 }
 
-/// The format a picture is scaled in: its own when it is one of four channels of 8 or 16 bits, premultiplied
-/// or opaque; else the nearest such.
+/// The format a picture is scaled in: its own when it is grey of 8 bits or one of four channels of 8 or 16
+/// bits, premultiplied or opaque; else the nearest such.
 QImage::Format scaledFormat(const QImage& image) {
     switch (image.format()) {
     case QImage::Format_ARGB32_Premultiplied:
@@ -98,6 +137,7 @@ QImage::Format scaledFormat(const QImage& image) {
     case QImage::Format_RGBA8888_Premultiplied:
     case QImage::Format_RGBA64_Premultiplied:
     case QImage::Format_RGBX64:
+    case QImage::Format_Grayscale8:
         return image.format();
     default:
         break;
@@ -110,65 +150,239 @@ QImage::Format scaledFormat(const QImage& image) {
     return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
-/// A pixel's four channels, summed in one vector, and as they are stored.
-using Sums = std::uint32_t __attribute__((vector_size(16)));
-using Bytes = std::uint8_t __attribute__((vector_size(4)));
-using Shorts = std::uint16_t __attribute__((vector_size(8)));
-template <class Channel> using PixelOf = std::conditional_t<sizeof(Channel) == 1, Bytes, Shorts>;
-
-template <class Channel>
-// The form is chosen by a resolver that runs as the program is loaded, before ThreadSanitizer's runtime is
-// ready to see the calls it makes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-// SSE4.1 multiplies four 32-bit channels in one instruction, where plain x86-64 takes five.
-[[gnu::target_clones("default", "sse4.1", "avx2")]]
-#endif
-void scaleInto(const QImage& from, QImage& to) {
-    const Taps xs(from.width(), to.width());
-    const Taps ys(from.height(), to.height());
-    const int alpha = alphaChannel(from.format());
-    // Between the passes a channel keeps 8 bits below its unit when it has 8 of its own; in 32 bits both
-    // passes' sums then hold the largest channel times a whole.
-    constexpr std::uint32_t kept = sizeof(Channel) == 1 ? 8 : 0;
-    constexpr std::uint32_t down = 15 - kept;
-    constexpr std::uint32_t most = std::numeric_limits<Channel>::max();
-    // One row of the source's width at a time: the rows a destination row takes, weighted, then each pixel
-    // of it from the columns it takes.
-    std::vector<Sums> row(static_cast<std::size_t>(from.width()));
-    for (int y = 0; y < to.height(); ++y) {
-        for (int k = 0; k < ys.count[y]; ++k) {
-            const std::uint32_t w = ys.weights[ys.offset[y] + static_cast<std::size_t>(k)];
-            const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(ys.first[y] + k));
-            if (k == 0)
-                for (std::size_t i = 0; i < row.size(); ++i, in += 4)
-                    row[i] = w * Sums{in[0], in[1], in[2], in[3]};
-            else if (k + 1 < ys.count[y])
-                for (std::size_t i = 0; i < row.size(); ++i, in += 4)
-                    row[i] += w * Sums{in[0], in[1], in[2], in[3]};
-            else // the last row, and the sums brought down to what the columns add
-                for (std::size_t i = 0; i < row.size(); ++i, in += 4)
-                    row[i] = (row[i] + w * Sums{in[0], in[1], in[2], in[3]} + (1u << (down - 1))) >> down;
+/// 16 bits a channel, straight, premultiplied: Qt 6.4's own conversion multiplies the alpha by itself too.
+QImage premultiplied64(const QImage& image) {
+    QImage out(image.size(), QImage::Format_RGBA64_Premultiplied);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint16_t*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<std::uint16_t*>(out.scanLine(y));
+        for (int x = 0; x < image.width() * 4; x += 4) {
+            const std::uint32_t a = in[x + 3];
+            for (int c = 0; c < 3; ++c)
+                to[x + c] = static_cast<std::uint16_t>((in[x + c] * a + 32767) / 65535);
+            to[x + 3] = static_cast<std::uint16_t>(a);
         }
-        if (ys.count[y] == 1)
-            for (auto& sums : row)
-                sums = (sums + (1u << (down - 1))) >> down;
+    }
+    out.setColorSpace(image.colorSpace());
+    return out;
+}
+
+/// Between the passes of 8 bits a channel, each channel keeps this many bits below its unit, in 16 bits.
+constexpr int kept = 7;
+
+/// The source rows a scaled row takes, two for each pair (the second the first again past the last row), and
+/// each pair's weights.
+struct Rows {
+    std::vector<const uchar*> rows;
+    std::vector<std::int32_t> weights;
+    float down = 1;
+
+    void take(const QImage& image, const Taps& ys, int y) {
+        rows.clear();
+        weights.clear();
+        const int last = image.height() - 1;
+        for (std::size_t p = ys.begin[y]; p < ys.begin[y + 1]; ++p) {
+            const Pair pair = ys.pairs[p];
+            rows.push_back(image.constScanLine(pair.index));
+            rows.push_back(image.constScanLine(std::min(pair.index + 1, last)));
+            weights.push_back(pair.weights);
+        }
+        down = static_cast<float>(1 << kept) / static_cast<float>(ys.total);
+    }
+};
+
+using Floats = float __attribute__((vector_size(16)));
+
+/// Any picture of four channels of `Channel`, each channel in floats between the passes: 16 bits a channel,
+/// and 8 where the processor has no paired multiply.
+template <class Channel> void scaleFloats(const QImage& from, QImage& to, const Taps& xs, const Taps& ys) {
+    const int alpha = alphaChannel(from.format());
+    constexpr float most = std::numeric_limits<Channel>::max();
+    const float down = 1.0f / static_cast<float>(ys.total);
+    const float across = 1.0f / static_cast<float>(xs.total);
+    // One padding pixel: a pair's second pixel may lie past the last, with no weight.
+    std::vector<Floats> row(static_cast<std::size_t>(from.width()) + 1, Floats{0, 0, 0, 0});
+    Rows in;
+    for (int y = 0; y < to.height(); ++y) {
+        in.take(from, ys, y);
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (std::size_t p = 0; p < in.weights.size(); ++p) {
+                const auto* a = reinterpret_cast<const Channel*>(in.rows[2 * p]) + i * 4;
+                const auto* b = reinterpret_cast<const Channel*>(in.rows[2 * p + 1]) + i * 4;
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += static_cast<std::uint32_t>(low(in.weights[p])) * a[c] +
+                              static_cast<std::uint32_t>(high(in.weights[p])) * b[c];
+            }
+            row[i] = Floats{static_cast<float>(sum[0]), static_cast<float>(sum[1]),
+                            static_cast<float>(sum[2]), static_cast<float>(sum[3])} *
+                     down;
+        }
         auto* out = reinterpret_cast<Channel*>(to.scanLine(y));
         for (int x = 0; x < to.width(); ++x) {
-            Sums sum{0, 0, 0, 0};
-            const std::uint32_t* w = &xs.weights[xs.offset[x]];
-            const Sums* p = &row[static_cast<std::size_t>(xs.first[x])];
-            for (int k = 0; k < xs.count[x]; ++k)
-                sum += w[k] * p[k];
-            sum = (sum + (1u << (14 + kept))) >> (15 + kept);
-            sum = sum > most ? Sums{most, most, most, most} : sum;
-            // A premultiplied colour never exceeds its alpha, which rounding alone could make it.
-            if (alpha >= 0) {
-                const std::uint32_t a = sum[alpha];
-                sum = sum > a ? Sums{a, a, a, a} : sum;
+            Floats sum{0, 0, 0, 0};
+            for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
+                const Pair pair = xs.pairs[p];
+                sum += static_cast<float>(low(pair.weights)) * row[static_cast<std::size_t>(pair.index)] +
+                       static_cast<float>(high(pair.weights)) * row[static_cast<std::size_t>(pair.index) + 1];
             }
-            const auto pixel = __builtin_convertvector(sum, PixelOf<Channel>);
-            std::memcpy(out + static_cast<std::size_t>(x) * 4, &pixel, sizeof pixel);
+            sum *= across;
+            float channel[4];
+            for (int c = 0; c < 4; ++c)
+                channel[c] = std::clamp(std::floor(sum[c] + 0.5f), 0.0f, most);
+            // A premultiplied colour never exceeds its alpha, which rounding alone could make it.
+            if (alpha >= 0)
+                for (int c = 0; c < 4; ++c)
+                    channel[c] = std::min(channel[c], channel[alpha]);
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] = static_cast<Channel>(channel[c]);
         }
+    }
+}
+
+/// One scaled row's sums down the source rows it takes, bytes `from` to `end` of each, with `kept` bits
+/// below the unit.
+void sumDown(const Rows& in, std::size_t from, std::size_t end, std::int16_t* out) {
+    for (std::size_t i = from; i < end; ++i) {
+        std::int32_t sum = 0;
+        for (std::size_t p = 0; p < in.weights.size(); ++p)
+            sum += low(in.weights[p]) * in.rows[2 * p][i] + high(in.weights[p]) * in.rows[2 * p + 1][i];
+        out[i] = static_cast<std::int16_t>(std::lrint(static_cast<float>(sum) * in.down));
+    }
+}
+
+/// Scaled pixels `from` to `end` of a row, of `channels` bytes each, from the row summed down.
+void sumAcross(const std::int16_t* row, const Taps& xs, int channels, int from, int end, int alpha,
+               uchar* out) {
+    const float across = 1.0f / static_cast<float>(xs.total << kept);
+    for (int x = from; x < end; ++x) {
+        std::int32_t sum[4] = {0, 0, 0, 0};
+        for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
+            const Pair pair = xs.pairs[p];
+            const std::int16_t* a = row + static_cast<std::ptrdiff_t>(pair.index) * channels;
+            for (int c = 0; c < channels; ++c)
+                sum[c] += low(pair.weights) * a[c] + high(pair.weights) * a[c + channels];
+        }
+        uchar* pixel = out + static_cast<std::ptrdiff_t>(x) * channels;
+        for (int c = 0; c < channels; ++c)
+            pixel[c] =
+                static_cast<uchar>(std::clamp<long>(std::lrint(static_cast<float>(sum[c]) * across), 0, 255));
+        if (alpha >= 0)
+            for (int c = 0; c < channels; ++c)
+                pixel[c] = std::min(pixel[c], pixel[alpha]);
+    }
+}
+
+#if defined(__SSE2__)
+
+/// `sumDown` 16 bytes at a time: each pair of rows' bytes interleaved, widened and multiplied by their
+/// weights in one instruction; the sums stay in registers over the rows.
+std::size_t sumDownVectors(const Rows& in, std::size_t bytes, std::int16_t* out) {
+    const __m128 down = _mm_set1_ps(in.down);
+    const __m128i zero = _mm_setzero_si128();
+    const std::size_t pairs = in.weights.size();
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const __m128i w = _mm_set1_epi32(in.weights[p]);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.rows[2 * p] + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.rows[2 * p + 1] + i));
+            const __m128i lo = _mm_unpacklo_epi8(a, b);
+            const __m128i hi = _mm_unpackhi_epi8(a, b);
+            s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w));
+            s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w));
+            s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
+            s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
+        }
+        const auto scaled = [&](__m128i s) { return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(s), down)); };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(scaled(s0), scaled(s1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_packs_epi32(scaled(s2), scaled(s3)));
+    }
+    return i;
+}
+
+/// `sumAcross` for four channels, four pixels at a time: a pair's two pixels' channels interleaved and
+/// multiplied by their weights in one instruction.
+int sumAcrossVectors(const std::int16_t* row, const Taps& xs, int width, int alpha, uchar* out) {
+    const __m128 across = _mm_set1_ps(1.0f / static_cast<float>(xs.total << kept));
+    const auto pixel = [&](int x) {
+        __m128i sum = _mm_setzero_si128();
+        for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
+            const Pair pair = xs.pairs[p];
+            const __m128i two = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(pair.index) * 4));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)),
+                                                    _mm_set1_epi32(pair.weights)));
+        }
+        return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), across));
+    };
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p01 = _mm_packs_epi32(pixel(x), pixel(x + 1));
+        const __m128i p23 = _mm_packs_epi32(pixel(x + 2), pixel(x + 3));
+        __m128i bytes = _mm_packus_epi16(p01, p23);
+        if (alpha >= 0) {
+            // A premultiplied colour never exceeds its alpha (the fourth byte here).
+            __m128i a = _mm_srli_epi32(bytes, 24);
+            a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+            a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+            bytes = _mm_min_epu8(bytes, a);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<std::ptrdiff_t>(x) * 4), bytes);
+    }
+    return x;
+}
+
+/// `sumAcross` for one channel, four pixels at a time.
+int sumAcrossGrey(const std::int16_t* row, const Taps& xs, int width, uchar* out) {
+    const __m128 across = _mm_set1_ps(1.0f / static_cast<float>(xs.total << kept));
+    const auto pixel = [&](int x) {
+        std::int32_t sum = 0;
+        for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
+            const Pair pair = xs.pairs[p];
+            sum += low(pair.weights) * row[pair.index] + high(pair.weights) * row[pair.index + 1];
+        }
+        return sum;
+    };
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i sums = _mm_setr_epi32(pixel(x), pixel(x + 1), pixel(x + 2), pixel(x + 3));
+        const __m128i grey = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), across));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(grey, grey), grey);
+        const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+        std::memcpy(out + x, &four, sizeof four);
+    }
+    return x;
+}
+
+#endif
+
+/// A picture of 8 bits a channel, `channels` of them (one or four): each channel summed down in 16 bits,
+/// then across.
+void scaleBytes(const QImage& from, QImage& to, const Taps& xs, const Taps& ys, int channels) {
+    const int alpha = alphaChannel(from.format());
+    const std::size_t bytes = static_cast<std::size_t>(from.width()) * static_cast<std::size_t>(channels);
+    // One padding pixel and the vector's overrun: a pair's second pixel may lie past the last, with no
+    // weight.
+    std::vector<std::int16_t> row(bytes + 8, 0);
+    Rows in;
+    for (int y = 0; y < to.height(); ++y) {
+        in.take(from, ys, y);
+        std::size_t done = 0;
+#if defined(__SSE2__)
+        done = sumDownVectors(in, bytes, row.data());
+#endif
+        sumDown(in, done, bytes, row.data());
+        uchar* out = to.scanLine(y);
+        int x = 0;
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        x = channels == 4 ? sumAcrossVectors(row.data(), xs, to.width(), alpha, out)
+                          : sumAcrossGrey(row.data(), xs, to.width(), out);
+#endif
+        sumAcross(row.data(), xs, channels, x, to.width(), alpha, out);
     }
 }
 
@@ -179,16 +393,19 @@ QImage smoothScaled(const QImage& image, QSize size) {
         return {};
     if (size == image.size())
         return image;
-    const QImage from = converted(image, scaledFormat(image));
+    const QImage from = image.format() == QImage::Format_RGBA64 ? premultiplied64(image)
+                                                                : converted(image, scaledFormat(image));
     if (from.isNull())
         return {};
     QImage to(size, from.format());
     if (to.isNull())
         return {};
+    const Taps xs(from.width(), to.width());
+    const Taps ys(from.height(), to.height());
     if (from.depth() == 64)
-        scaleInto<std::uint16_t>(from, to);
+        scaleFloats<std::uint16_t>(from, to, xs, ys);
     else
-        scaleInto<std::uint8_t>(from, to);
+        scaleBytes(from, to, xs, ys, from.depth() / 8);
     to.setColorSpace(image.colorSpace());
     return to;
 }
@@ -211,6 +428,8 @@ QImage converted(const QImage& image, QImage::Format format) {
         QImage band(image.constScanLine(y), image.width(), h, image.bytesPerLine(), image.format());
         if (image.colorCount() > 0)
             band.setColorTable(image.colorTable());
+        // A conversion to grey weighs the channels by the picture's own colour space.
+        band.setColorSpace(image.colorSpace());
         const QImage done = band.convertToFormat(format);
         if (done.isNull())
             return {};

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFont>
 #include <QImage>
 #include <QImageWriter>
@@ -75,58 +76,117 @@ std::pair<int, double> difference(const QImage& a, const QImage& b) {
     return {most, sum / (x.width() * x.height() * 4.0)};
 }
 
-/// The picture shrunk at `size`, each pixel the exact mean of the area it covers, premultiplied.
-QImage areaMean(const QImage& image, QSize size) {
-    const QImage from = image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
-    QImage to(size, QImage::Format_RGBA64_Premultiplied);
-    const double sx = static_cast<double>(from.width()) / size.width();
-    const double sy = static_cast<double>(from.height()) / size.height();
-    for (int y = 0; y < size.height(); ++y) {
-        auto* out = reinterpret_cast<quint16*>(to.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            double sum[4] = {0, 0, 0, 0};
-            for (int j = static_cast<int>(y * sy);
-                 j < std::min(from.height(), static_cast<int>(std::ceil((y + 1) * sy))); ++j) {
-                const double wy = std::min(j + 1.0, (y + 1) * sy) - std::max(static_cast<double>(j), y * sy);
-                const auto* in = reinterpret_cast<const quint16*>(from.constScanLine(j));
-                for (int i = static_cast<int>(x * sx);
-                     i < std::min(from.width(), static_cast<int>(std::ceil((x + 1) * sx))); ++i) {
-                    const double w =
-                        wy * (std::min(i + 1.0, (x + 1) * sx) - std::max(static_cast<double>(i), x * sx));
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += w * in[i * 4 + c];
-                }
-            }
-            for (int c = 0; c < 4; ++c)
-                out[x * 4 + c] = static_cast<quint16>(std::lround(sum[c] / (sx * sy)));
+/// The picture premultiplied in 16 bits a channel. Qt 6.4's own conversion of straight 16-bit pixels also
+/// multiplies their alpha by itself; they are premultiplied here by hand.
+QImage premultiplied(const QImage& image) {
+    if (image.format() != QImage::Format_RGBA64)
+        return image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+    QImage out(image.size(), QImage::Format_RGBA64_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const quint16*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<quint16*>(out.scanLine(y));
+        for (int x = 0; x < image.width() * 4; x += 4) {
+            for (int c = 0; c < 3; ++c)
+                to[x + c] = static_cast<quint16>(std::lround(in[x + c] * (in[x + 3] / 65535.0)));
+            to[x + 3] = in[x + 3];
         }
+    }
+    return out;
+}
+
+/// For each pixel of a side of `to`, the source pixels of a side of `from` it takes and their weights: the
+/// exact share of its span each covers when the side shrinks, the two nearest by their centres when it
+/// grows.
+std::vector<std::vector<std::pair<int, double>>> weightsOf(int from, int to) {
+    std::vector<std::vector<std::pair<int, double>>> out(static_cast<std::size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int d = 0; d < to; ++d) {
+        auto& taps = out[static_cast<std::size_t>(d)];
+        if (to < from) {
+            const int end = std::min(from, static_cast<int>(std::ceil((d + 1) * scale)));
+            for (auto i = static_cast<int>(d * scale); i < end; ++i)
+                taps.emplace_back(i, (std::min(i + 1.0, (d + 1) * scale) - std::max(double(i), d * scale)) /
+                                         scale);
+        } else {
+            const double centre = std::clamp((d + 0.5) * scale - 0.5, 0.0, from - 1.0);
+            const int i = std::min(static_cast<int>(centre), from - 1);
+            taps.emplace_back(i, 1 - (centre - i));
+            if (i + 1 < from)
+                taps.emplace_back(i + 1, centre - i);
+        }
+    }
+    return out;
+}
+
+/// The picture at `size`, each pixel the exact mean of the area it covers (or, where a side grows, the
+/// exact blend of the two nearest), premultiplied in 16 bits a channel.
+QImage exactlyScaled(const QImage& image, QSize size) {
+    const QImage from = premultiplied(image);
+    const auto xs = weightsOf(from.width(), size.width());
+    const auto ys = weightsOf(from.height(), size.height());
+    QImage to(size, QImage::Format_RGBA64_Premultiplied);
+    std::vector<double> row(static_cast<std::size_t>(from.width()) * 4);
+    for (int y = 0; y < size.height(); ++y) {
+        std::fill(row.begin(), row.end(), 0.0);
+        for (const auto& [j, wy] : ys[static_cast<std::size_t>(y)]) {
+            const auto* in = reinterpret_cast<const quint16*>(from.constScanLine(j));
+            for (std::size_t i = 0; i < row.size(); ++i)
+                row[i] += wy * in[i];
+        }
+        auto* out = reinterpret_cast<quint16*>(to.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (const auto& [i, wx] : xs[static_cast<std::size_t>(x)])
+                    sum += wx * row[static_cast<std::size_t>(i) * 4 + c];
+                out[x * 4 + c] = static_cast<quint16>(std::lround(sum));
+            }
     }
     return to;
 }
 
-TEST_F(PictureWork, SmoothScalingLooksAsQtsDoes) {
+/// A picture of 16 bits a channel, straight, its alpha and colours in ramps of every level.
+QImage deepAlpha(int width, int height) {
+    QImage image(width, height, QImage::Format_RGBA64);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint16*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            row[x * 4] = static_cast<quint16>(x * 997 % 65536);
+            row[x * 4 + 1] = static_cast<quint16>(y * 331 % 65536);
+            row[x * 4 + 2] = static_cast<quint16>((x * y * 13) % 65536);
+            row[x * 4 + 3] = static_cast<quint16>((x + y) * 211 % 65536);
+        }
+    }
+    return image;
+}
+
+TEST_F(PictureWork, SmoothScalingIsTheExactMeanAndLooksAsQtsDoes) {
     QImage clear(1201, 803, QImage::Format_ARGB32);
     for (int y = 0; y < clear.height(); ++y)
         for (int x = 0; x < clear.width(); ++x)
             clear.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, (x + y) % 256));
     const QImage camera = photo(3000, 2000);
-    // Qt's weights are coarse where a pixel takes hundreds: there the exact mean is the measure.
     const QImage grain = photo(900, 600);
+    const QImage deep = deepAlpha(601, 403);
+    QImage halfBlack(64, 64, QImage::Format_RGBA64);
+    halfBlack.fill(QColor(0, 0, 0, 128));
+    // Each is within one level of the exact mean. Qt's weights are coarse where a pixel takes hundreds, it
+    // blends what grows in steps of 1/256, its own conversion squares a straight 16-bit alpha, and it scales
+    // indexed colours otherwise: it is further off, or not compared (none).
     const struct {
         const char* what;
         QImage from;
         QSize to;
-        int most;
-        bool exact = false;
+        int qt;
     } cases[] = {
         {"a camera photo to the upload's size", camera, {2400, 1600}, 2},
         {"a camera photo to a third", camera, {1000, 667}, 3},
         {"each side by its own ratio", camera, {777, 1333}, 3},
         {"odd sizes", photo(1001, 999), {333, 517}, 3},
-        {"to one pixel", grain, {1, 1}, 1, true},
-        {"to one row", grain, {450, 1}, 1, true},
-        {"to one column", grain, {1, 300}, 1, true},
-        {"odd sides, exactly", grain, {7, 599}, 1, true},
+        {"to one pixel", grain, {1, 1}, -1},
+        {"to one row", grain, {450, 1}, -1},
+        {"to one column", grain, {1, 300}, -1},
+        {"odd sides", grain, {7, 599}, -1},
         {"a row of one pixel's height", camera.copy(0, 700, 500, 1), {37, 1}, 2},
         {"a column of one pixel's width", camera.copy(700, 0, 1, 500), {1, 37}, 2},
         {"grown", camera.copy(0, 0, 300, 200), {700, 500}, 5},
@@ -136,29 +196,50 @@ TEST_F(PictureWork, SmoothScalingLooksAsQtsDoes) {
          clear.convertToFormat(QImage::Format_RGBA8888_Premultiplied),
          {577, 311},
          3},
-        {"16 bits a channel", clear.convertToFormat(QImage::Format_RGBA64_Premultiplied), {577, 311}, 2},
-        {"16 bits a channel, exactly",
-         clear.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-             .convertToFormat(QImage::Format_RGBA64_Premultiplied),
+        {"with alpha, grown", clear.copy(0, 0, 200, 150), {577, 311}, 5},
+        {"16 bits a channel, premultiplied",
+         clear.convertToFormat(QImage::Format_RGBA64_Premultiplied),
          {577, 311},
-         1,
-         true},
+         2},
+        {"16 bits a channel, premultiplied, grown", premultiplied(deep), {1000, 700}, 5},
+        {"16 bits a channel, premultiplied, shrunk", premultiplied(deep), {250, 300}, 2},
+        {"16 bits a channel, straight", deep, {300, 200}, -1},
+        {"16 bits a channel, straight, grown", deep, {1300, 900}, -1},
+        {"16 bits a channel, straight, half black", halfBlack, {32, 32}, -1},
+        {"16 bits a channel, opaque", deep.convertToFormat(QImage::Format_RGBX64), {211, 150}, 2},
+        {"16 bits of grey", grain.convertToFormat(QImage::Format_Grayscale16), {300, 199}, 2},
         {"grey", camera.convertToFormat(QImage::Format_Grayscale8), {577, 311}, 2},
+        {"grey, grown", grain.convertToFormat(QImage::Format_Grayscale8), {1000, 999}, 5},
         {"a screen's RGBX bytes", camera.convertToFormat(QImage::Format_RGBX8888), {1280, 853}, 2},
+        {"a screen to half its size", photo(2560, 1440, QImage::Format_RGBX8888), {1280, 720}, 2},
+        {"indexed colours", grain.convertToFormat(QImage::Format_Indexed8), {301, 207}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QImage ours = smoothScaled(c.from, c.to);
-        const QImage qts = c.exact ? areaMean(c.from, c.to)
-                                   : c.from.scaled(c.to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         ASSERT_EQ(ours.size(), c.to);
         EXPECT_EQ(ours.hasAlphaChannel(), c.from.hasAlphaChannel());
-        const auto [most, mean] = difference(ours, qts);
-        EXPECT_LE(most, c.most);
-        EXPECT_LT(mean, 0.7);
+        const auto [most, mean] = difference(ours, exactlyScaled(c.from, c.to));
+        EXPECT_LE(most, 1);
+        EXPECT_LT(mean, 0.5);
+        if (c.qt >= 0) {
+            const auto [fromQts, meanFromQts] =
+                difference(ours, c.from.scaled(c.to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            EXPECT_LE(fromQts, c.qt);
+            EXPECT_LT(meanFromQts, 0.7);
+        }
     }
+    // Half alpha stays half, its black black.
+    const QImage half = smoothScaled(halfBlack, {32, 32});
+    EXPECT_EQ(half.pixelColor(5, 5).alpha(), 128);
+    EXPECT_EQ(half.pixelColor(5, 5).red(), 0);
     EXPECT_TRUE(smoothScaled(camera, {0, 10}).isNull());
     EXPECT_TRUE(smoothScaled(QImage(), {10, 10}).isNull());
+}
+
+QImage inSpace(QImage image, QColorSpace::NamedColorSpace space) {
+    image.setColorSpace(space);
+    return image;
 }
 
 TEST_F(PictureWork, ConvertingAFewRowsAtATimeIsQtsConversion) {
@@ -172,6 +253,9 @@ TEST_F(PictureWork, ConvertingAFewRowsAtATimeIsQtsConversion) {
         {photo(3, 4000, QImage::Format_Grayscale16), QImage::Format_RGBX64},
         {indexed, QImage::Format_RGB32},
         {photo(70, 70), QImage::Format_Indexed8},
+        {photo(5000, 30), QImage::Format_Grayscale8},
+        {inSpace(photo(5000, 30), QColorSpace::AdobeRgb), QImage::Format_Grayscale8},
+        {inSpace(photo(5000, 30), QColorSpace::DisplayP3), QImage::Format_Grayscale16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.to));
