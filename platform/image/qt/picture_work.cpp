@@ -358,6 +358,86 @@ int sumAcrossGrey(const std::int16_t* row, const Taps& xs, int width, uchar* out
     return x;
 }
 
+/// Pictures of 16 bits a channel take the same paired multiply once half the range is taken from each
+/// channel, which makes it a signed 16-bit number; between the passes it keeps no bits below its unit.
+const __m128i half16 = _mm_set1_epi16(static_cast<short>(0x8000));
+
+/// One scaled row's sums down of 16-bit channels, less half their range, `channels` of them.
+void sumDownDeep(const Rows& in, float total, std::size_t channels, std::int16_t* out) {
+    const __m128 down = _mm_set1_ps(1.0f / total);
+    const std::size_t pairs = in.weights.size();
+    std::size_t i = 0;
+    for (; i + 8 <= channels; i += 8) {
+        __m128i s0 = _mm_setzero_si128(), s1 = _mm_setzero_si128();
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const __m128i w = _mm_set1_epi32(in.weights[p]);
+            const __m128i a = _mm_xor_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.rows[2 * p] + 2 * i)), half16);
+            const __m128i b = _mm_xor_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.rows[2 * p + 1] + 2 * i)), half16);
+            s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
+            s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
+        }
+        const auto scaled = [&](__m128i s) { return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(s), down)); };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(scaled(s0), scaled(s1)));
+    }
+    for (; i < channels; ++i) {
+        std::int32_t sum = 0;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const auto* a = reinterpret_cast<const std::uint16_t*>(in.rows[2 * p]);
+            const auto* b = reinterpret_cast<const std::uint16_t*>(in.rows[2 * p + 1]);
+            sum += low(in.weights[p]) * (a[i] - 32768) + high(in.weights[p]) * (b[i] - 32768);
+        }
+        out[i] = static_cast<std::int16_t>(
+            std::clamp<long>(std::lrint(static_cast<float>(sum) / total), -32768, 32767));
+    }
+}
+
+/// The scaled row of 16-bit channels from the row summed down, two pixels at a time.
+void sumAcrossDeep(const std::int16_t* row, const Taps& xs, int width, int alpha, std::uint16_t* out) {
+    const __m128 across = _mm_set1_ps(1.0f / static_cast<float>(xs.total));
+    const auto pixel = [&](int x) {
+        __m128i sum = _mm_setzero_si128();
+        for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
+            const Pair pair = xs.pairs[p];
+            const __m128i two = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(pair.index) * 4));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)),
+                                                    _mm_set1_epi32(pair.weights)));
+        }
+        return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), across));
+    };
+    const auto store = [&](__m128i two, int x, std::size_t bytes) {
+        if (alpha == 3) {
+            // A premultiplied colour never exceeds its alpha; less half the range, the order is the same.
+            two = _mm_min_epi16(two, _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, 0xFF), 0xFF));
+        }
+        two = _mm_xor_si128(two, half16);
+        std::memcpy(out + static_cast<std::ptrdiff_t>(x) * 4, &two, bytes);
+    };
+    int x = 0;
+    for (; x + 2 <= width; x += 2)
+        store(_mm_packs_epi32(pixel(x), pixel(x + 1)), x, 16);
+    if (x < width) {
+        const __m128i one = pixel(x);
+        store(_mm_packs_epi32(one, one), x, 8);
+    }
+}
+
+/// A picture of four channels of 16 bits each.
+void scaleDeep(const QImage& from, QImage& to, const Taps& xs, const Taps& ys) {
+    const int alpha = alphaChannel(from.format());
+    const std::size_t channels = static_cast<std::size_t>(from.width()) * 4;
+    // One padding pixel: a pair's second pixel may lie past the last, with no weight.
+    std::vector<std::int16_t> row(channels + 8, 0);
+    Rows in;
+    for (int y = 0; y < to.height(); ++y) {
+        in.take(from, ys, y);
+        sumDownDeep(in, static_cast<float>(ys.total), channels, row.data());
+        sumAcrossDeep(row.data(), xs, to.width(), alpha, reinterpret_cast<std::uint16_t*>(to.scanLine(y)));
+    }
+}
+
 #endif
 
 /// A picture of 8 bits a channel, `channels` of them (one or four): each channel summed down in 16 bits,
@@ -403,7 +483,11 @@ QImage smoothScaled(const QImage& image, QSize size) {
     const Taps xs(from.width(), to.width());
     const Taps ys(from.height(), to.height());
     if (from.depth() == 64)
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        scaleDeep(from, to, xs, ys);
+#else
         scaleFloats<std::uint16_t>(from, to, xs, ys);
+#endif
     else
         scaleBytes(from, to, xs, ys, from.depth() / 8);
     to.setColorSpace(image.colorSpace());
