@@ -13,7 +13,8 @@
 
 namespace tandro::bench {
 
-/// A benchmark and the baseline it is compared with, by function name (each registered once).
+/// A benchmark and the baseline it is compared with, by function name (each registered once) or, for one of
+/// several arguments, by full name.
 using RatioPair = std::pair<std::string, std::string>;
 
 class RatioReporter final : public benchmark::ConsoleReporter {
@@ -22,8 +23,11 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                // By function name, and by full name for one of several arguments.
                 times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -91,9 +91,11 @@ struct Taps {
             }
         }
         begin.push_back(pairs.size());
+        single = pairs.size() == static_cast<std::size_t>(to);
     }
 
-    std::size_t count(int d) const { return begin[d + 1] - begin[d]; }
+    /// Whether each pixel takes one pair, the pair of pixel d then `pairs[d]`.
+    bool single = false;
 
 private:
     void add(int first, const std::vector<std::int32_t>& weights) {
@@ -169,8 +171,14 @@ QImage premultiplied64(const QImage& image) {
     return out;
 }
 
-/// Between the passes of 8 bits a channel, each channel keeps this many bits below its unit, in 16 bits.
-constexpr int kept = 7;
+/// Between the passes of 8 bits a channel, each channel is kept in 16 bits as its sum down times `unit` over
+/// the weights' total: the sum itself, exact, where the total is at most this; else with 7 bits below the
+/// channel's unit.
+constexpr std::int32_t rawUnits = 1 << 7;
+
+std::int32_t unitOf(const Taps& ys) {
+    return std::min(ys.total, rawUnits);
+}
 
 /// The source rows a scaled row takes, two for each pair (the second the first again past the last row), and
 /// each pair's weights.
@@ -178,6 +186,7 @@ struct Rows {
     std::vector<const uchar*> rows;
     std::vector<std::int32_t> weights;
     float down = 1;
+    bool raw = true;
 
     void take(const QImage& image, const Taps& ys, int y) {
         rows.clear();
@@ -189,7 +198,8 @@ struct Rows {
             rows.push_back(image.constScanLine(std::min(pair.index + 1, last)));
             weights.push_back(pair.weights);
         }
-        down = static_cast<float>(1 << kept) / static_cast<float>(ys.total);
+        raw = ys.total <= rawUnits;
+        down = static_cast<float>(unitOf(ys)) / static_cast<float>(ys.total);
     }
 };
 
@@ -242,21 +252,20 @@ template <class Channel> void scaleFloats(const QImage& from, QImage& to, const 
     }
 }
 
-/// One scaled row's sums down the source rows it takes, bytes `from` to `end` of each, with `kept` bits
-/// below the unit.
+/// One scaled row's sums down the source rows it takes, bytes `from` to `end` of each, in `unitOf` units.
 void sumDown(const Rows& in, std::size_t from, std::size_t end, std::int16_t* out) {
     for (std::size_t i = from; i < end; ++i) {
         std::int32_t sum = 0;
         for (std::size_t p = 0; p < in.weights.size(); ++p)
             sum += low(in.weights[p]) * in.rows[2 * p][i] + high(in.weights[p]) * in.rows[2 * p + 1][i];
-        out[i] = static_cast<std::int16_t>(std::lrint(static_cast<float>(sum) * in.down));
+        out[i] = static_cast<std::int16_t>(in.raw ? sum : std::lrint(static_cast<float>(sum) * in.down));
     }
 }
 
 /// Scaled pixels `from` to `end` of a row, of `channels` bytes each, from the row summed down.
-void sumAcross(const std::int16_t* row, const Taps& xs, int channels, int from, int end, int alpha,
-               uchar* out) {
-    const float across = 1.0f / static_cast<float>(xs.total << kept);
+void sumAcross(const std::int16_t* row, const Taps& xs, std::int32_t unit, int channels, int from, int end,
+               int alpha, uchar* out) {
+    const float across = 1.0f / (static_cast<float>(xs.total) * static_cast<float>(unit));
     for (int x = from; x < end; ++x) {
         std::int32_t sum[4] = {0, 0, 0, 0};
         for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
@@ -279,7 +288,7 @@ void sumAcross(const std::int16_t* row, const Taps& xs, int channels, int from, 
 
 /// `sumDown` 16 bytes at a time: each pair of rows' bytes interleaved, widened and multiplied by their
 /// weights in one instruction; the sums stay in registers over the rows.
-std::size_t sumDownVectors(const Rows& in, std::size_t bytes, std::int16_t* out) {
+template <bool raw> std::size_t sumDownVectors(const Rows& in, std::size_t bytes, std::int16_t* out) {
     const __m128 down = _mm_set1_ps(in.down);
     const __m128i zero = _mm_setzero_si128();
     const std::size_t pairs = in.weights.size();
@@ -297,7 +306,9 @@ std::size_t sumDownVectors(const Rows& in, std::size_t bytes, std::int16_t* out)
             s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
             s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
         }
-        const auto scaled = [&](__m128i s) { return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(s), down)); };
+        const auto scaled = [&](__m128i s) {
+            return raw ? s : _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(s), down));
+        };
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(scaled(s0), scaled(s1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_packs_epi32(scaled(s2), scaled(s3)));
     }
@@ -306,17 +317,22 @@ std::size_t sumDownVectors(const Rows& in, std::size_t bytes, std::int16_t* out)
 
 /// `sumAcross` for four channels, four pixels at a time: a pair's two pixels' channels interleaved and
 /// multiplied by their weights in one instruction.
-int sumAcrossVectors(const std::int16_t* row, const Taps& xs, int width, int alpha, uchar* out) {
-    const __m128 across = _mm_set1_ps(1.0f / static_cast<float>(xs.total << kept));
+template <bool single>
+int sumAcrossVectors(const std::int16_t* row, const Taps& xs, std::int32_t unit, int width, int alpha,
+                     uchar* out) {
+    const __m128 across = _mm_set1_ps(1.0f / (static_cast<float>(xs.total) * static_cast<float>(unit)));
+    const auto times = [&](const Pair& pair) {
+        const __m128i two = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(pair.index) * 4));
+        return _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)), _mm_set1_epi32(pair.weights));
+    };
     const auto pixel = [&](int x) {
         __m128i sum = _mm_setzero_si128();
-        for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
-            const Pair pair = xs.pairs[p];
-            const __m128i two = _mm_loadu_si128(
-                reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(pair.index) * 4));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)),
-                                                    _mm_set1_epi32(pair.weights)));
-        }
+        if constexpr (single)
+            sum = times(xs.pairs[static_cast<std::size_t>(x)]);
+        else
+            for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p)
+                sum = _mm_add_epi32(sum, times(xs.pairs[p]));
         return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), across));
     };
     int x = 0;
@@ -337,8 +353,8 @@ int sumAcrossVectors(const std::int16_t* row, const Taps& xs, int width, int alp
 }
 
 /// `sumAcross` for one channel, four pixels at a time.
-int sumAcrossGrey(const std::int16_t* row, const Taps& xs, int width, uchar* out) {
-    const __m128 across = _mm_set1_ps(1.0f / static_cast<float>(xs.total << kept));
+int sumAcrossGrey(const std::int16_t* row, const Taps& xs, std::int32_t unit, int width, uchar* out) {
+    const __m128 across = _mm_set1_ps(1.0f / (static_cast<float>(xs.total) * static_cast<float>(unit)));
     const auto pixel = [&](int x) {
         std::int32_t sum = 0;
         for (std::size_t p = xs.begin[x]; p < xs.begin[x + 1]; ++p) {
@@ -448,21 +464,25 @@ void scaleBytes(const QImage& from, QImage& to, const Taps& xs, const Taps& ys, 
     // One padding pixel and the vector's overrun: a pair's second pixel may lie past the last, with no
     // weight.
     std::vector<std::int16_t> row(bytes + 8, 0);
+    const std::int32_t unit = unitOf(ys);
     Rows in;
     for (int y = 0; y < to.height(); ++y) {
         in.take(from, ys, y);
         std::size_t done = 0;
 #if defined(__SSE2__)
-        done = sumDownVectors(in, bytes, row.data());
+        done = in.raw ? sumDownVectors<true>(in, bytes, row.data())
+                      : sumDownVectors<false>(in, bytes, row.data());
 #endif
         sumDown(in, done, bytes, row.data());
         uchar* out = to.scanLine(y);
         int x = 0;
 #if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        x = channels == 4 ? sumAcrossVectors(row.data(), xs, to.width(), alpha, out)
-                          : sumAcrossGrey(row.data(), xs, to.width(), out);
+        x = channels == 4
+                ? (xs.single ? sumAcrossVectors<true>(row.data(), xs, unit, to.width(), alpha, out)
+                             : sumAcrossVectors<false>(row.data(), xs, unit, to.width(), alpha, out))
+                : sumAcrossGrey(row.data(), xs, unit, to.width(), out);
 #endif
-        sumAcross(row.data(), xs, channels, x, to.width(), alpha, out);
+        sumAcross(row.data(), xs, unit, channels, x, to.width(), alpha, out);
     }
 }
 
