@@ -50,7 +50,10 @@ struct Taps {
             std::int64_t span = from / common;
             std::int64_t unit = to / common;
             const bool exact = span <= std::numeric_limits<std::uint16_t>::max() && unit < (1 << 15);
-            total = exact ? static_cast<std::int32_t>(span) : growing;
+            // Else the shares are rounded to a total: a large one where each pixel takes at least two, so
+            // that no share (at most half of it) passes what the multiply takes.
+            const std::int32_t rounded = from >= 2 * std::int64_t{to} ? 65000 : growing;
+            total = exact ? static_cast<std::int32_t>(span) : rounded;
             for (int d = 0; d < to; ++d) {
                 const std::int64_t first = std::int64_t{d} * span;
                 const std::int64_t end = first + span;
@@ -68,7 +71,7 @@ struct Taps {
                         // Each weight is what the shares so far round to, less what those before it did,
                         // so that they add up to the total.
                         covered += shared;
-                        const std::int64_t upTo = (covered * growing + span / 2) / span;
+                        const std::int64_t upTo = (covered * total + span / 2) / span;
                         weights.push_back(static_cast<std::int32_t>(upTo - given));
                         given = upTo;
                     }

@@ -212,6 +212,8 @@ TEST_F(PictureWork, SmoothScalingIsTheExactMeanAndLooksAsQtsDoes) {
         {"grey, grown", grain.convertToFormat(QImage::Format_Grayscale8), {1000, 999}, 5},
         {"a screen's RGBX bytes", camera.convertToFormat(QImage::Format_RGBX8888), {1280, 853}, 2},
         {"a screen to half its size", photo(2560, 1440, QImage::Format_RGBX8888), {1280, 720}, 2},
+        {"wider than the weights' unit, by far", photo(70001, 3), {97, 2}, -1},
+        {"wider than the weights' unit, a little", photo(70001, 3), {40000, 2}, -1},
         {"indexed colours", grain.convertToFormat(QImage::Format_Indexed8), {301, 207}, -1},
     };
     for (const auto& c : cases) {
