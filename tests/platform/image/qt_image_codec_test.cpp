@@ -355,9 +355,12 @@ std::vector<std::uint8_t> flatJpeg(int width, int height) {
     return out;
 }
 
+// One thread's work alone, left out of the ThreadSanitizer's run.
+struct LargeJpeg : QtImageCodec {};
+
 // The readers hold at most 256 MB. A very large JPEG is read at the eighth, quarter or half of its size that
 // divides it only where that fits; else Qt's reader reads it at the size asked for.
-TEST_F(QtImageCodec, AJpegTooLargeToHoldIsReadAtTheSizeAskedFor) {
+TEST_F(LargeJpeg, TooLargeToHoldIsReadAtTheSizeAskedFor) {
     const struct {
         int width, height;
         QSize out;
