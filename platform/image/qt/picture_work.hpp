@@ -15,8 +15,9 @@ namespace tandro::platform {
 // picture prepared on a worker would hold a frame back. These do the same work on the calling thread alone.
 
 /// The picture at `size`, each side averaged over the area a pixel covers when it shrinks (and interpolated
-/// between the two nearest pixels when it grows), as Qt's smooth scaling does. Premultiplied (or opaque)
-/// pixels of 8 or 16 bits a channel come back in their own format; any other is made one of them first.
+/// between the two nearest pixels when it grows), as Qt's smooth scaling does, within a level of the exact
+/// mean. Premultiplied (or opaque) pixels of 8 or 16 bits a channel, and grey of 8 bits, come back in their
+/// own format; any other is made one of them first.
 QImage smoothScaled(const QImage& image, QSize size);
 
 /// The picture in `format`, converted as QImage::convertToFormat does, a few rows at a time.
