@@ -208,8 +208,8 @@ struct Rows {
 
 using Floats = float __attribute__((vector_size(16)));
 
-/// Any picture of four channels of `Channel`, each channel in floats between the passes: 16 bits a channel,
-/// and 8 where the processor has no paired multiply.
+/// A picture of four channels of `Channel` (16 bits), each channel in floats between the passes: where the
+/// processor has no paired multiply.
 template <class Channel> void scaleFloats(const QImage& from, QImage& to, const Taps& xs, const Taps& ys) {
     const int alpha = alphaChannel(from.format());
     constexpr float most = std::numeric_limits<Channel>::max();
