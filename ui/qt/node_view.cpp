@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/qt/child_list.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/modifier_use.hpp"
 #include "ui/qt/paint_effect.hpp"
