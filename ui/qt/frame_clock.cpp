@@ -1,7 +1,5 @@
 #include "ui/qt/frame_clock.hpp"
 
-#include "ui/qt/paint_effect.hpp"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimerEvent>
@@ -41,7 +39,7 @@ FrameClock& FrameClock::instance() {
     return *clock;
 }
 
-void FrameClock::request(PaintLayer* layer, qint64 dueMs) {
+void FrameClock::request(Animated* layer, qint64 dueMs) {
     auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& w) { return w.first == layer; });
     if (it == waiting_.end())
         waiting_.push_back({layer, dueMs});
@@ -56,7 +54,7 @@ void FrameClock::timerEvent(QTimerEvent* event) {
     timer_.stop();
     // What falls due within a few milliseconds goes in the same turn.
     const qint64 now = paintClockMs() + slackMs;
-    QList<QPointer<PaintLayer>> due;
+    QList<QPointer<Animated>> due;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (!it->first) {
             it = waiting_.erase(it);

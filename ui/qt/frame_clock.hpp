@@ -10,7 +10,15 @@
 
 namespace tandro::ui::qt {
 
-class PaintLayer;
+// What moves by the clock: it draws its next frame when the clock calls it.
+class Animated : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    friend class FrameClock;
+    virtual void frame() = 0;
+};
 
 // The clock the looks move by, in milliseconds: a test's own, or (when none is given) the wall clock.
 qint64 paintClockMs();
@@ -22,7 +30,7 @@ class FrameClock final : public QObject {
 public:
     static FrameClock& instance();
     // The layer's next frame falls due at `dueMs` (the earlier of two asked).
-    void request(PaintLayer* layer, qint64 dueMs);
+    void request(Animated* layer, qint64 dueMs);
     // Asks for the earliest frame waiting (at once for one already due).
     void arm();
 
@@ -33,7 +41,7 @@ private:
     explicit FrameClock(QObject* parent) : QObject(parent) {}
     static constexpr qint64 slackMs = 4;
     QBasicTimer timer_;
-    QList<std::pair<QPointer<PaintLayer>, qint64>> waiting_;
+    QList<std::pair<QPointer<Animated>, qint64>> waiting_;
 };
 
 } // namespace tandro::ui::qt

@@ -172,7 +172,7 @@ QPainter::CompositionMode compositionOf(BlendMode mode) {
     return QPainter::CompositionMode_SourceOver;
 }
 
-PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {
+PaintLayer::PaintLayer(QWidget& widget) : Animated(&widget), widget_(widget) {
     widget_.installEventFilter(this);
 }
 

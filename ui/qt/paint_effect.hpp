@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "ui/core/animation.hpp"
 #include "ui/core/styles.hpp"
+#include "ui/qt/frame_clock.hpp"
 
 namespace tandro::ui::qt {
 
@@ -42,6 +45,27 @@ struct PaintLook {
     }
 };
 
+namespace paint {
+
+// Changes smaller than these do not show: a frame that would draw no other pixels is skipped.
+inline constexpr double opacityStep = 1.0 / 255;
+inline constexpr double shadowStep = 8.0 / 255;
+inline constexpr double edgeStep = 0.125; // of a pixel
+
+inline bool showsDifferently(const PaintLook& a, const PaintLook& b, QSizeF size) {
+    if (a.mode != b.mode || a.shadow.radius != b.shadow.radius ||
+        a.shadow.color.rgb() != b.shadow.color.rgb() || a.anchor != b.anchor)
+        return true;
+    const double extent = std::max(size.width(), size.height()) / 2;
+    return std::abs(a.opacity - b.opacity) >= opacityStep ||
+           std::abs(a.scale - b.scale) * extent >= edgeStep ||
+           (a.shift - b.shift).manhattanLength() >= edgeStep ||
+           (a.shadow.offset - b.shadow.offset).manhattanLength() >= edgeStep ||
+           std::abs(a.shadow.color.alphaF() - b.shadow.color.alphaF()) >= shadowStep;
+}
+
+} // namespace paint
+
 // Draws a blurred image into `at` (the painter's coordinates). Scaling it at every frame of a breath costs
 // more than blending it, and a blur `blur` wide (in the painter's coordinates) changes by a few levels of
 // colour at most when the image's size is off by a sixteenth of it: so under a scale it is scaled once for
@@ -67,7 +91,7 @@ class Backdrop;
 // paint_backdrop.hpp), none of the widgets around it painted again. Animations follow the frame clock
 // (frame_clock.hpp) and go on from one painted frame to the next, so that what is not painted (a minimized
 // or hidden window, a view scrolled out of sight) does not animate.
-class PaintLayer final : public QObject {
+class PaintLayer final : public Animated {
     Q_OBJECT
 public:
     enum class Role { none, host, inner };
@@ -101,7 +125,6 @@ public:
 
 private:
     friend class PaintEffect;
-    friend class FrameClock;
     struct Motion {
         Animation animation;
         qint64 startMs = 0;
@@ -130,7 +153,7 @@ private:
     Shadow& shadowOf(const QPixmap& picture, const PaintShadow& shadow);
     void drawn(const PaintLook& look);
     [[nodiscard]] qint64 nextFrame(qint64 now) const;
-    void frame();
+    void frame() override;
     // Draws a frame of a breath straight into the window's backing store, from the kept picture, glow and
     // backdrop, and shows it: none of the widgets in its square is painted again. False where it cannot
     // (the window is not shown, what lies around it is not pictured alike), and Qt paints the frame.

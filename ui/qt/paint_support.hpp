@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/qt/paint_effect.hpp"
-
 // What the paint layer's files share: small rules of where things lie and how they are pictured.
 namespace tandro::ui::qt::paint {
 
@@ -40,23 +38,6 @@ inline QPixmap clearPicture(QSizeF size, qreal ratio) {
 inline void renderAt(QWidget& w, QPainter& painter, QPoint at, const QRegion& part,
                      QWidget::RenderFlags flags) {
     w.render(&painter, at + part.boundingRect().topLeft(), part, flags);
-}
-
-// Changes smaller than these do not show: a frame that would draw no other pixels is skipped.
-inline constexpr double opacityStep = 1.0 / 255;
-inline constexpr double shadowStep = 8.0 / 255;
-inline constexpr double edgeStep = 0.125; // of a pixel
-
-inline bool showsDifferently(const PaintLook& a, const PaintLook& b, QSizeF size) {
-    if (a.mode != b.mode || a.shadow.radius != b.shadow.radius ||
-        a.shadow.color.rgb() != b.shadow.color.rgb() || a.anchor != b.anchor)
-        return true;
-    const double extent = std::max(size.width(), size.height()) / 2;
-    return std::abs(a.opacity - b.opacity) >= opacityStep ||
-           std::abs(a.scale - b.scale) * extent >= edgeStep ||
-           (a.shift - b.shift).manhattanLength() >= edgeStep ||
-           (a.shadow.offset - b.shadow.offset).manhattanLength() >= edgeStep ||
-           std::abs(a.shadow.color.alphaF() - b.shadow.color.alphaF()) >= shadowStep;
 }
 
 } // namespace tandro::ui::qt::paint
