@@ -3,34 +3,11 @@
 #include <QAccessible>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
-
-#include "ui/core/styles.hpp"
+#include "ui/qt/accessible_facts.hpp"
 
 namespace tandro::ui::qt {
 
 class NodeView;
-
-// What a screen reader needs to know about a node beyond its widget: its traits from the tree, whether it
-// is a row of a list (and whether that row is the selected one), and whether a tap on it acts.
-struct AccessibleFacts {
-    AccessibilityTrait traits = AccessibilityTrait::none;
-    bool tappable = false;
-    // An element that contains its children under a label of its own.
-    bool group = false;
-    // An element that stands for its children (combines them, or ignores them for its own label).
-    bool combined = false;
-    bool listRow = false;
-    // Set for the rows of a list that has a selection.
-    std::optional<bool> rowSelected;
-    // Left out for assistive technology, with what it holds.
-    bool hidden = false;
-    // What it is at now ("3 of 5", "On"), said after its name.
-    QString value;
-    // What a screen reader's press runs.
-    std::function<void()> action;
-};
 
 // Gives the renderer's widgets real roles on the desktop's accessibility bus (AT-SPI through Qt's bridge):
 // texts are static text (headers headings), pressable views buttons, a button among siblings one of which is
@@ -62,8 +39,6 @@ bool announce(const QString& text, bool high);
 // outside what shows of it.
 [[nodiscard]] QAccessible::State seenState(QAccessible::State s, const QRect& part, const QWidget* w);
 
-// Marks a plain widget of the renderer (a list's column of rows) with the role it plays.
-void setAccessibleRole(QWidget& widget, QAccessible::Role role);
 // Puts a popover's popup window in the accessible tree, among the application's windows.
 void markPopover(QWidget& window);
 

@@ -12,7 +12,7 @@
 
 #include "base/async/spawn.hpp"
 #include "base/async/task.hpp"
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessible_facts.hpp"
 #include "ui/qt/chain_layout.hpp"
 #include "ui/qt/render_context.hpp"
 #include "ui/runtime/instance.hpp"

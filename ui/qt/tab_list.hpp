@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAccessibleInterface>
 #include <QTabBar>
 
 namespace tandro::ui::qt {
@@ -12,9 +11,5 @@ class TabList : public QTabBar {
 public:
     explicit TabList(QWidget* parent = nullptr);
 };
-
-// The tab list's accessible interface, with its tabs for children, made by the program's one factory
-// (installAccessibility).
-QAccessibleInterface* makeTabListAccessible(TabList& bar);
 
 } // namespace tandro::ui::qt
