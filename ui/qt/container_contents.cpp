@@ -9,7 +9,6 @@
 #include <limits>
 #include <utility>
 
-#include "ui/qt/focus_marks.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/scroll_content.hpp"
 #include "ui/qt/styling.hpp"
@@ -370,7 +369,8 @@ void NavigationContent::sync(Instance& inst, const Inherit& in) {
     } else {
         std::erase_if(led_, [this](const Led& l) { return !l.page.in(ctx_.tree); });
         Led led{Kept<Instance>(*top), {}};
-        if (QWidget* acted = lastActedOn(*widget_->window()); acted && widget_->isAncestorOf(acted))
+        if (QWidget* acted = ctx_.lastActedOn ? ctx_.lastActedOn(*widget_->window()) : nullptr;
+            acted && widget_->isAncestorOf(acted))
             for (QWidget* w = acted; w && w != widget_; w = w->parentWidget())
                 if (auto* v = qobject_cast<NodeView*>(w); v && v->instance()) {
                     led.from = Kept<Instance>(*v->instance());

@@ -10,7 +10,6 @@
 
 class QDialog;
 class QFocusFrame;
-class QMenu;
 class QWidget;
 
 namespace tandro::ui::qt {
@@ -92,9 +91,5 @@ void giveKeyboard(QWidget& to);
 // it there, where that is in the anchor; else the anchor's first control for
 // typing (the chat's composer after its file dialog), else the anchor or its first control. Its mark shows.
 void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor);
-
-// A menu of `owner`, closed by a key or a choice, leaves the keyboard where it was when it opened: the
-// desktop may give it to nothing as the menu goes.
-void returnKeyboardAfterMenu(QMenu& menu, QWidget& owner);
 
 } // namespace tandro::ui::qt

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVariant>
@@ -451,6 +453,37 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
                 returnKeyboard(*back); // the closing window had it
         },
         Qt::QueuedConnection);
+}
+
+void returnKeyboardAfterMenu(QMenu& menu, QWidget& owner) {
+    QWidget* top = owner.window();
+    if (!top->isActiveWindow())
+        return;
+    const QPointer<QWidget> window = top, had = top->focusWidget();
+    QObject::connect(&menu, &QMenu::aboutToHide, top, [window, had] {
+        // A press elsewhere (another program's window, perhaps) takes the keyboard where it pressed; a menu
+        // that closes as another program takes the keyboard leaves it there.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton || !QGuiApplication::focusWindow())
+            return;
+        QTimer::singleShot(0, window, [window, had] {
+            // Unless a window the choice opened has it (a dialog), or the program is going. The menu closed
+            // with the keyboard: "none" now is the desktop's, as the menu went.
+            if (!window || !window->isVisible() || quitting() || !window->windowHandle())
+                return;
+            // The window may have the keyboard back already (the desktop's word can come first, as when a
+            // screen reader's bridge holds the menu's keys a moment): then only the control it had is given
+            // it again, should none of the window's have it.
+            const QWindow* focus = QGuiApplication::focusWindow();
+            const bool back = focus == window->windowHandle();
+            if (focus && focus->type() != Qt::Popup && !back)
+                return;
+            if (!back)
+                takeKeyboard(*window->windowHandle(), true);
+            if (had && had->window() == window && had->isVisible() && window->focusWidget() != had &&
+                (!back || !window->focusWidget()))
+                had->setFocus(Qt::PopupFocusReason);
+        });
+    });
 }
 
 } // namespace tandro::ui::qt

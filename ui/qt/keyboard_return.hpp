@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -74,5 +75,9 @@ private:
     // The window the program last brought forward over the one with the keyboard, and that one.
     QPointer<QWindow> brought_, broughtFrom_;
 };
+
+// A menu of `owner`, closed by a key or a choice, leaves the keyboard where it was when it opened: the
+// desktop may give it to nothing as the menu goes.
+void returnKeyboardAfterMenu(QMenu& menu, QWidget& owner);
 
 } // namespace tandro::ui::qt

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "ui/qt/color_resolver.hpp"
-#include "ui/qt/focus_marks.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/window_fit.hpp"

@@ -42,6 +42,11 @@ struct RenderContext {
     // Brings the tree and the widgets up to date with every write made so far, now; false when that cannot
     // be done here (a sync is running further up the stack) or the writes keep coming.
     std::function<bool()> catchUp;
+    // What the host knows of the keyboard among its windows' widgets: the control the person acted on last in
+    // a window, and whether views are being rebuilt now (the keyboard Qt passes on from a widget that goes,
+    // as if by Tab, is no Tab of the person's).
+    std::function<QWidget*(const QWidget& window)> lastActedOn;
+    std::function<bool()> viewsRebuilding;
     // How many node widgets were synced with their instance: what a change costs the widgets, for tests and
     // benchmarks.
     std::uint64_t widgetSyncs = 0;

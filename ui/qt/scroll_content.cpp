@@ -16,7 +16,6 @@
 
 #include "base/async/qt/posted_events.hpp"
 #include "ui/qt/child_list.hpp"
-#include "ui/qt/focus_marks.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/text_content.hpp"
@@ -52,9 +51,10 @@ void bringIntoArea(QScrollArea& area, QWidget& control) {
 // page where the person has it. Qt's focusChanged says none of that, so the reason comes from the event.
 class KeyboardFollower final : public QObject {
 public:
-    static void install() {
-        static KeyboardFollower* const follower = [] {
-            auto* f = new KeyboardFollower(qApp);
+    // `rebuilding`: whether views are being rebuilt now, the host's rule (every host hands the same one).
+    static void install(const std::function<bool()>& rebuilding) {
+        static KeyboardFollower* const follower = [&] {
+            auto* f = new KeyboardFollower(qApp, rebuilding);
             qApp->installEventFilter(f);
             return f;
         }();
@@ -70,8 +70,8 @@ protected:
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Qt passes the keyboard on "by Tab" from a widget that a rebuild takes away: the rebuild says
         // where it goes.
-        const bool passedOn =
-            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && viewsRebuilding();
+        const bool passedOn = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+                              rebuilding_ && rebuilding_();
         if (!now || !now->isVisible() || !movedInside(reason) || passedOn ||
             QGuiApplication::mouseButtons() != Qt::NoButton)
             return false;
@@ -80,7 +80,8 @@ protected:
     }
 
 private:
-    using QObject::QObject;
+    KeyboardFollower(QObject* parent, std::function<bool()> rebuilding)
+        : QObject(parent), rebuilding_(std::move(rebuilding)) {}
     static bool movedInside(Qt::FocusReason reason) {
         switch (reason) {
         case Qt::TabFocusReason:
@@ -92,6 +93,7 @@ private:
             return false;
         }
     }
+    std::function<bool()> rebuilding_;
 };
 
 } // namespace
@@ -106,7 +108,7 @@ void bringIntoView(QWidget& control) {
 
 namespace {
 
-void transparentArea(QScrollArea* area) {
+void transparentArea(QScrollArea* area, const RenderContext& ctx) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
@@ -114,7 +116,7 @@ void transparentArea(QScrollArea* area) {
     // No stop of Tab of its own: what it holds takes the keyboard (and passes it the paging keys).
     area->setFocusPolicy(Qt::NoFocus);
     area->setProperty(kFollowsKeyboard, true);
-    KeyboardFollower::install();
+    KeyboardFollower::install(ctx.viewsRebuilding);
 }
 
 // A page that scrolls up and down would be as tall as its content, so that a window sized to its content
@@ -373,7 +375,7 @@ private:
 
 ScrollContent::ScrollContent(RenderContext& ctx)
     : area_(new PageArea), column_(ctx, Qt::Vertical), ctx_(ctx) {
-    transparentArea(area_);
+    transparentArea(area_, ctx_);
     area_->setWidget(column_.widget());
     // The scroll area paints its content's background otherwise; the views draw their own.
     column_.widget()->setAutoFillBackground(false);
@@ -640,7 +642,7 @@ ListContent::ListContent(RenderContext& ctx, Kind kind)
         box->addWidget(rows_);
     } else {
         area_ = new QScrollArea;
-        transparentArea(area_);
+        transparentArea(area_, ctx_);
         area_->setWidget(rows_);
         rows_->setAutoFillBackground(false);
         area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -55,6 +55,8 @@ void ViewHost::setUp() {
     setPalette(widgetPalette(ctx_->colors));
     ctx_->requestSync = [this] { schedule(); };
     ctx_->catchUp = [this] { return catchUp(); };
+    ctx_->lastActedOn = [](const QWidget& window) { return lastActedOn(window); };
+    ctx_->viewsRebuilding = [] { return viewsRebuilding(); };
     column_ = std::make_unique<StackContent>(*ctx_, Qt::Vertical);
     column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
