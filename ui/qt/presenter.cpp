@@ -25,7 +25,6 @@
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
-#include "ui/qt/view_host.hpp"
 #include "ui/qt/window_fit.hpp"
 
 namespace tandro::ui::qt {
@@ -484,7 +483,7 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
     p.strokePath(outline(0.5), QPen(ctx_.colors.color(Color(role::border)), 1));
 }
 
-Presenter::Presenter(ViewHost& host) : host_(host) {}
+Presenter::Presenter(PresentationHost host) : host_(std::move(host)) {}
 
 Presenter::~Presenter() {
     for (auto& [serial, w] : shown_)
@@ -515,7 +514,7 @@ QWidget* Presenter::anchorFor(const Layer& layer) const {
     if (layer.owner)
         if (QWidget* w = host_.viewFor(layer.owner))
             return w;
-    return &host_;
+    return &host_.widget();
 }
 
 QWidget* Presenter::open(Layer& layer) {

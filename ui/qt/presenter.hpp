@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/qt/chain_layout.hpp"
@@ -15,7 +17,24 @@
 
 namespace tandro::ui::qt {
 
-class ViewHost;
+class NodeView;
+
+// What a presenter shows its tree's presentations from, handed by its host: the host's widget (the anchor of
+// what no view of the tree presents), the host's context, and the widget showing an instance.
+class PresentationHost {
+public:
+    PresentationHost(QWidget& widget, RenderContext& ctx, std::function<NodeView*(const Instance*)> viewFor)
+        : widget_(widget), ctx_(ctx), viewFor_(std::move(viewFor)) {}
+    [[nodiscard]] QWidget& widget() const { return widget_; }
+    [[nodiscard]] RenderContext& context() const { return ctx_; }
+    [[nodiscard]] Tree& tree() const { return ctx_.tree; }
+    [[nodiscard]] NodeView* viewFor(const Instance* inst) const { return viewFor_(inst); }
+
+private:
+    QWidget& widget_;
+    RenderContext& ctx_;
+    std::function<NodeView*(const Instance*)> viewFor_;
+};
 
 // Where the photo picker opens: the XDG pictures folder (`xdg-user-dir PICTURES`), the home folder when
 // none is set or it is not there.
@@ -107,7 +126,7 @@ private:
 // the sync that finds it gone, and every presentation goes with the host.
 class Presenter {
 public:
-    explicit Presenter(ViewHost& host);
+    explicit Presenter(PresentationHost host);
     ~Presenter();
 
     void sync();
@@ -122,7 +141,7 @@ private:
     // A presentation whose layer goes (or whose host does): what reads the tree goes with it at once.
     static void retire(QWidget& shown);
 
-    ViewHost& host_;
+    PresentationHost host_;
     std::map<std::uint64_t, QPointer<QWidget>> shown_;
 };
 

@@ -60,7 +60,8 @@ void ViewHost::setUp() {
     column_ = std::make_unique<StackContent>(*ctx_, Qt::Vertical);
     column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
-    presenter_ = std::make_unique<Presenter>(*this);
+    presenter_ = std::make_unique<Presenter>(
+        PresentationHost(*this, *ctx_, [this](const Instance* inst) { return viewFor(inst); }));
     marks_ = std::make_unique<FocusMarks>(*ctx_, [this](const QWidget* w) {
         if (isAncestorOf(w))
             return true;
