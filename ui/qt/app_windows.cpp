@@ -17,8 +17,8 @@
 #include <QWindow>
 
 #include "ui/qt/accessibility.hpp"
-#include "ui/qt/color_resolver.hpp"
 #include "ui/qt/first_paint.hpp"
+#include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/quit.hpp"
 #include "ui/qt/shortcuts.hpp"

@@ -17,7 +17,7 @@
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/floating_panels.hpp"
 #include "ui/qt/keyboard_return.hpp"
-#include "ui/qt/symbol_images.hpp"
+#include "ui/qt/look/symbol_images.hpp"
 #include "ui/qt/window_commands.hpp"
 #include "ui/scene/scene_runtime.hpp"
 

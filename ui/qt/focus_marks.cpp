@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/quit.hpp"
 #include "ui/qt/scroll_content.hpp"
-#include "ui/qt/shape_path.hpp"
 
 namespace tandro::ui::qt {
 

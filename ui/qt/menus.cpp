@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "ui/qt/color_resolver.hpp"
 #include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/window_fit.hpp"
 

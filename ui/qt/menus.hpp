@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/core/menu_item.hpp"
-#include "ui/qt/symbol_images.hpp"
+#include "ui/qt/look/symbol_images.hpp"
 
 namespace tandro::ui::qt {
 

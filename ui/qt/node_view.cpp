@@ -16,10 +16,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/modifier_use.hpp"
 #include "ui/qt/paint_effect.hpp"
-#include "ui/qt/shape_path.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/transfer.hpp"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/qt/shape_path.hpp"
+#include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {

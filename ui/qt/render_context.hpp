@@ -11,8 +11,8 @@
 
 #include "base/log/logger.hpp"
 #include "ui/core/geometry.hpp"
-#include "ui/qt/color_resolver.hpp"
-#include "ui/qt/symbol_images.hpp"
+#include "ui/qt/look/color_resolver.hpp"
+#include "ui/qt/look/symbol_images.hpp"
 #include "ui/runtime/kept.hpp"
 #include "ui/runtime/tree.hpp"
 

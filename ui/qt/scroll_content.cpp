@@ -16,7 +16,7 @@
 
 #include "base/async/qt/posted_events.hpp"
 #include "ui/qt/child_list.hpp"
-#include "ui/qt/shape_path.hpp"
+#include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/text_content.hpp"
 

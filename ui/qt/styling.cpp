@@ -1,6 +1,6 @@
 #include "ui/qt/styling.hpp"
 
-#include "ui/qt/fonts.hpp"
+#include "ui/qt/look/fonts.hpp"
 
 namespace tandro::ui::qt {
 

@@ -7,8 +7,8 @@
 
 #include "base/log/logger.hpp"
 #include "ui/qt/appearance.hpp"
-#include "ui/qt/color_resolver.hpp"
-#include "ui/qt/symbol_images.hpp"
+#include "ui/qt/look/color_resolver.hpp"
+#include "ui/qt/look/symbol_images.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace tandro::ui::qt {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/deferred_icons.hpp"
+#include "ui/qt/look/deferred_icons.hpp"
 
 namespace tandro::ui::qt {
 namespace {

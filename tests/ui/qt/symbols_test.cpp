@@ -7,7 +7,7 @@
 
 #include "base/log/memory_sink.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/symbol_images.hpp"
+#include "ui/qt/look/symbol_images.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro::ui::qt {

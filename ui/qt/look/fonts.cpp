@@ -1,4 +1,4 @@
-#include "ui/qt/fonts.hpp"
+#include "ui/qt/look/fonts.hpp"
 
 #include <QApplication>
 #include <QFontDatabase>

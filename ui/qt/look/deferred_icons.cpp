@@ -1,4 +1,4 @@
-#include "ui/qt/deferred_icons.hpp"
+#include "ui/qt/look/deferred_icons.hpp"
 
 #include <QApplication>
 #include <QIconEngine>

@@ -1,4 +1,4 @@
-#include "ui/qt/symbol_images.hpp"
+#include "ui/qt/look/symbol_images.hpp"
 
 #include <QHash>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "ui/qt/shape_path.hpp"
+#include "ui/qt/look/shape_path.hpp"
 
 #include <algorithm>
 
-#include "ui/qt/color_resolver.hpp"
+#include "ui/qt/look/color_resolver.hpp"
 
 namespace tandro::ui::qt {
 

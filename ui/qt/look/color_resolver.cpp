@@ -1,4 +1,4 @@
-#include "ui/qt/color_resolver.hpp"
+#include "ui/qt/look/color_resolver.hpp"
 
 #include <QLinearGradient>
 #include <QRadialGradient>
