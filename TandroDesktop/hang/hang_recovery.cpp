@@ -3,8 +3,8 @@
 #include "TandroDesktop/hang/hang_watch.hpp"
 #include "TandroDesktop/launch_options.hpp"
 
+#include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/keyboard_return.hpp"
-#include "ui/qt/window_fit.hpp"
 
 #include <QEventLoop>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
-#include "ui/qt/x11_atom.hpp"
+#include "ui/qt/desktop/x11_atom.hpp"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

@@ -4,7 +4,7 @@
 // the screen, its frame and title bar too, as the window manager says its frame is (_NET_FRAME_EXTENTS).
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
-#include "ui/qt/x11_atom.hpp"
+#include "ui/qt/desktop/x11_atom.hpp"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/log/logger.hpp"
-#include "ui/qt/appearance.hpp"
+#include "ui/qt/desktop/appearance.hpp"
 #include "ui/qt/floating_panels.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/look/symbol_images.hpp"

@@ -12,9 +12,9 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "ui/qt/desktop/quit.hpp"
+#include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/keyboard_return.hpp"
-#include "ui/qt/quit.hpp"
-#include "ui/qt/window_fit.hpp"
 
 namespace tandro::ui::qt {
 

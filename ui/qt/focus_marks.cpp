@@ -24,10 +24,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node_view.hpp"
-#include "ui/qt/quit.hpp"
 #include "ui/qt/scroll_content.hpp"
 
 namespace tandro::ui::qt {

@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "ui/qt/quit.hpp"
-#include "ui/qt/server_time.hpp"
-#include "ui/qt/workspace.hpp"
+#include "ui/qt/desktop/quit.hpp"
+#include "ui/qt/desktop/server_time.hpp"
+#include "ui/qt/desktop/workspace.hpp"
 
 namespace tandro::ui::qt {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/shortcuts.hpp"
-#include "ui/qt/window_fit.hpp"
 
 namespace tandro::ui::qt {
 

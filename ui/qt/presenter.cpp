@@ -16,16 +16,16 @@
 #include <QWindow>
 
 #include "ui/qt/accessibility.hpp"
+#include "ui/qt/desktop/quit.hpp"
+#include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/file_chooser.hpp"
 #include "ui/qt/focus_marks.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node_view.hpp"
-#include "ui/qt/quit.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
-#include "ui/qt/window_fit.hpp"
 
 namespace tandro::ui::qt {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "base/log/logger.hpp"
-#include "ui/qt/appearance.hpp"
+#include "ui/qt/desktop/appearance.hpp"
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/look/symbol_images.hpp"
 #include "ui/scene/scene_runtime.hpp"

@@ -12,8 +12,8 @@
 
 #include "tests/support/child_process.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/appearance.hpp"
-#include "ui/qt/desktop_scheme.hpp"
+#include "ui/qt/desktop/appearance.hpp"
+#include "ui/qt/desktop/desktop_scheme.hpp"
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"

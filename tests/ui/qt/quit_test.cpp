@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/quit.hpp"
+#include "ui/qt/desktop/quit.hpp"
 
 namespace tandro::ui::qt {
 namespace {

@@ -23,10 +23,10 @@
 #include "base/observe/prop.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
+#include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
-#include "ui/qt/window_fit.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

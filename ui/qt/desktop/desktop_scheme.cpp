@@ -1,4 +1,4 @@
-#include "ui/qt/desktop_scheme.hpp"
+#include "ui/qt/desktop/desktop_scheme.hpp"
 
 #include "ui/core/kde_config.hpp"
 

@@ -1,7 +1,7 @@
-#include "ui/qt/appearance.hpp"
+#include "ui/qt/desktop/appearance.hpp"
 
 #include "base/async/qt/posted_events.hpp"
-#include "ui/qt/desktop_scheme.hpp"
+#include "ui/qt/desktop/desktop_scheme.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>

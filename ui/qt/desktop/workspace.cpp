@@ -1,5 +1,5 @@
-#include "ui/qt/workspace.hpp"
-#include "ui/qt/x11_atom.hpp"
+#include "ui/qt/desktop/workspace.hpp"
+#include "ui/qt/desktop/x11_atom.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "ui/qt/server_time.hpp"
-#include "ui/qt/x11_atom.hpp"
+#include "ui/qt/desktop/server_time.hpp"
+#include "ui/qt/desktop/x11_atom.hpp"
 
 #include <utility>
 

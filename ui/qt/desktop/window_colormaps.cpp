@@ -1,4 +1,4 @@
-#include "ui/qt/window_colormaps.hpp"
+#include "ui/qt/desktop/window_colormaps.hpp"
 
 #include "base/async/qt/posted_events.hpp"
 

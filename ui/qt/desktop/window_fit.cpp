@@ -1,5 +1,5 @@
-#include "ui/qt/window_fit.hpp"
-#include "ui/qt/x11_atom.hpp"
+#include "ui/qt/desktop/window_fit.hpp"
+#include "ui/qt/desktop/x11_atom.hpp"
 
 #include <algorithm>
 #include <cmath>

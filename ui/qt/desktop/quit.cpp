@@ -1,4 +1,4 @@
-#include "ui/qt/quit.hpp"
+#include "ui/qt/desktop/quit.hpp"
 
 #include "base/async/qt/posted_events.hpp"
 
