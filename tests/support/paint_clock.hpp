@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/async/qt/posted_events.hpp"
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 
 #include <QCoreApplication>
 #include <QEvent>

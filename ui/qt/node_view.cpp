@@ -19,7 +19,7 @@
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/modifier_use.hpp"
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/transfer.hpp"
 

@@ -12,7 +12,7 @@
 #include "tests/support/paint_clock.hpp"
 #include "ui/core/reduce_motion.hpp"
 #include "ui/qt/node_view.hpp"
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 

@@ -20,7 +20,7 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/modifier_use.hpp"
 #include "ui/qt/node_view.hpp"
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 #include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"

@@ -24,7 +24,7 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/node_view.hpp"
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 

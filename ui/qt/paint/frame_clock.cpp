@@ -1,4 +1,4 @@
-#include "ui/qt/frame_clock.hpp"
+#include "ui/qt/paint/frame_clock.hpp"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

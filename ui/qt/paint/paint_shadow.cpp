@@ -1,7 +1,7 @@
 // A layer's shadow: blurred once for a picture, kept, and drawn from that at each frame.
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 
-#include "ui/qt/paint_support.hpp"
+#include "ui/qt/paint/paint_support.hpp"
 
 #include <QPainter>
 

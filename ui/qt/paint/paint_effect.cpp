@@ -1,8 +1,8 @@
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 
-#include "ui/qt/frame_clock.hpp"
-#include "ui/qt/paint_backdrop.hpp"
-#include "ui/qt/paint_support.hpp"
+#include "ui/qt/paint/frame_clock.hpp"
+#include "ui/qt/paint/paint_backdrop.hpp"
+#include "ui/qt/paint/paint_support.hpp"
 
 #include <QEasingCurve>
 #include <QHash>

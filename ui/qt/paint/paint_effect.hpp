@@ -16,7 +16,7 @@
 
 #include "ui/core/animation.hpp"
 #include "ui/core/styles.hpp"
-#include "ui/qt/frame_clock.hpp"
+#include "ui/qt/paint/frame_clock.hpp"
 
 namespace tandro::ui::qt {
 

@@ -1,7 +1,7 @@
-#include "ui/qt/paint_backdrop.hpp"
+#include "ui/qt/paint/paint_backdrop.hpp"
 
 #include "base/async/qt/posted_events.hpp"
-#include "ui/qt/paint_support.hpp"
+#include "ui/qt/paint/paint_support.hpp"
 
 #include <QCoreApplication>
 #include <QPaintEvent>

@@ -1,10 +1,10 @@
 // A breath's frames: drawn in place, straight into the window's backing store from the layer's kept
 // picture, its glow and the backdrop of its square, or else asked of Qt.
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 
-#include "ui/qt/frame_clock.hpp"
-#include "ui/qt/paint_backdrop.hpp"
-#include "ui/qt/paint_support.hpp"
+#include "ui/qt/paint/frame_clock.hpp"
+#include "ui/qt/paint/paint_backdrop.hpp"
+#include "ui/qt/paint/paint_support.hpp"
 
 #include <QBackingStore>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The part of a host's look that reaches past what holds its widget, drawn by a view of its own in an
 // ancestor with room for it, and where that view is placed.
-#include "ui/qt/frame_clock.hpp"
-#include "ui/qt/paint_backdrop.hpp"
-#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/paint/frame_clock.hpp"
+#include "ui/qt/paint/paint_backdrop.hpp"
+#include "ui/qt/paint/paint_effect.hpp"
 
 #include <QEvent>
 #include <QPaintEvent>
