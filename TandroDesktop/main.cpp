@@ -94,7 +94,7 @@
 #include "ui/qt/desktop/window_colormaps.hpp"
 #include "ui/qt/desktop/workspace.hpp"
 #include "ui/qt/first_paint.hpp"
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/look/deferred_icons.hpp"
 #include "ui/qt/look/fonts.hpp"
 #include "ui/qt/screenshot.hpp"

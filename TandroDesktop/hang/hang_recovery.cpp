@@ -4,7 +4,7 @@
 #include "TandroDesktop/launch_options.hpp"
 
 #include "ui/qt/desktop/window_fit.hpp"
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
 
 #include <QEventLoop>
 #include <QGridLayout>

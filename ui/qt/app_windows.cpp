@@ -20,9 +20,9 @@
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/first_paint.hpp"
+#include "ui/qt/keyboard/menus.hpp"
+#include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/color_resolver.hpp"
-#include "ui/qt/menus.hpp"
-#include "ui/qt/shortcuts.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/view_host.hpp"
 

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/menus.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {

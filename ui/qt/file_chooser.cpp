@@ -14,7 +14,7 @@
 
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
 
 namespace tandro::ui::qt {
 

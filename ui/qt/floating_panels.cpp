@@ -4,7 +4,7 @@
 
 #include <QGuiApplication>
 
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
 
 namespace tandro::ui::qt {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "ui/qt/desktop/quit.hpp"
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/scroll_content.hpp"

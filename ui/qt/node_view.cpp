@@ -16,11 +16,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/qt/keyboard/menus.hpp"
+#include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/menus.hpp"
 #include "ui/qt/modifier_use.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
-#include "ui/qt/shortcuts.hpp"
 #include "ui/qt/transfer.hpp"
 
 namespace tandro::ui::qt {

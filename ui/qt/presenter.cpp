@@ -20,10 +20,10 @@
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/file_chooser.hpp"
 #include "ui/qt/focus_marks.hpp"
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
+#include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node_view.hpp"
-#include "ui/qt/shortcuts.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
 

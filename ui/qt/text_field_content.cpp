@@ -23,7 +23,7 @@
 
 #include "base/observe/changes_pending.hpp"
 #include "ui/qt/alignment.hpp"
-#include "ui/qt/menus.hpp"
+#include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/qt/command_keys.hpp"
-#include "ui/qt/menus.hpp"
+#include "ui/qt/keyboard/command_keys.hpp"
+#include "ui/qt/keyboard/menus.hpp"
 
 namespace tandro::ui::qt {
 

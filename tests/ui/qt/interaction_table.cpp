@@ -17,9 +17,9 @@
 #include <cstdlib>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
-#include "ui/qt/shortcuts.hpp"
 #include "ui/qt/text_content.hpp"
 #include "ui/qt/text_field_content.hpp"
 #include "ui/qt/text_widget.hpp"

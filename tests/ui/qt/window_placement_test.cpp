@@ -24,7 +24,7 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
-#include "ui/qt/menus.hpp"
+#include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"

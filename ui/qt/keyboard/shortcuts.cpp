@@ -1,4 +1,4 @@
-#include "ui/qt/shortcuts.hpp"
+#include "ui/qt/keyboard/shortcuts.hpp"
 
 #include "base/async/qt/posted_events.hpp"
 

@@ -1,4 +1,4 @@
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/qt/command_keys.hpp"
+#include "ui/qt/keyboard/command_keys.hpp"
 
 #include <QAction>
 #include <QMenu>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "ui/qt/keyboard_return.hpp"
-#include "ui/qt/shortcuts.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
+#include "ui/qt/keyboard/shortcuts.hpp"
 
 namespace tandro::ui::qt {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/menus.hpp"
+#include "ui/qt/keyboard/menus.hpp"
 
 #include <QAction>
 #include <QIcon>
@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "ui/qt/desktop/window_fit.hpp"
-#include "ui/qt/keyboard_return.hpp"
+#include "ui/qt/keyboard/keyboard_return.hpp"
+#include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/color_resolver.hpp"
-#include "ui/qt/shortcuts.hpp"
 
 namespace tandro::ui::qt {
 
