@@ -97,8 +97,8 @@
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/look/deferred_icons.hpp"
 #include "ui/qt/look/fonts.hpp"
+#include "ui/qt/node/transfer.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/transfer.hpp"
 #include "ui/qt/web_page.hpp"
 #include "ui/scene/scene_runtime.hpp"
 

@@ -9,7 +9,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "bench/support/bench_client.hpp"
 #include "bench/support/goal_clock.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <QApplication>

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "ui/qt/button_content.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
+#include "ui/qt/node/styling.hpp"
 #include "ui/qt/screen_pixels.hpp"
-#include "ui/qt/styling.hpp"
 #include "ui/qt/tab_list.hpp"
 #include "ui/qt/text_widget.hpp"
 

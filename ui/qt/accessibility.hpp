@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QWidget>
 
-#include "ui/qt/accessible_facts.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
 
 namespace tandro::ui::qt {
 

@@ -23,7 +23,7 @@
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/color_resolver.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/styling.hpp"
 #include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::qt {

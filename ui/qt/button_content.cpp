@@ -6,7 +6,7 @@
 
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
 

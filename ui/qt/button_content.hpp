@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "ui/qt/child_list.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/child_list.hpp"
+#include "ui/qt/node/node_view.hpp"
 
 namespace tandro::ui::qt {
 

@@ -22,7 +22,7 @@
 #include "base/async/spawn.hpp"
 #include "ui/core/map_projection.hpp"
 #include "ui/core/map_tiles.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
 

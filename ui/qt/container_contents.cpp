@@ -9,9 +9,9 @@
 #include <limits>
 #include <utility>
 
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
+#include "ui/qt/node/styling.hpp"
 #include "ui/qt/scroll_content.hpp"
-#include "ui/qt/styling.hpp"
 #include "ui/qt/tab_list.hpp"
 
 namespace tandro::ui::qt {

@@ -2,7 +2,7 @@
 #include "ui/qt/chart_map_contents.hpp"
 #include "ui/qt/container_contents.hpp"
 #include "ui/qt/control_contents.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/painted_contents.hpp"
 #include "ui/qt/scroll_content.hpp"
 #include "ui/qt/stack_content.hpp"

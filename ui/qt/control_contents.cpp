@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/styling.hpp"
 
 #include "base/text/date_formatter.hpp"
 

@@ -27,7 +27,7 @@
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/scroll_content.hpp"
 
 namespace tandro::ui::qt {

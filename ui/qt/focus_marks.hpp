@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/qt/render_context.hpp"
+#include "ui/qt/node/render_context.hpp"
 
 class QDialog;
 class QFocusFrame;

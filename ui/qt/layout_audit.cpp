@@ -20,8 +20,8 @@
 
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/button_content.hpp"
-#include "ui/qt/chain_layout.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/chain_layout.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/screen_pixels.hpp"
 #include "ui/qt/text_widget.hpp"
 #include "ui/qt/web_page.hpp"

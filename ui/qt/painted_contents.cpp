@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
 

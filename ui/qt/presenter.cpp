@@ -23,8 +23,8 @@
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/node_view.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/node_view.hpp"
+#include "ui/qt/node/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/async/qt/posted_events.hpp"
-#include "ui/qt/child_list.hpp"
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/child_list.hpp"
+#include "ui/qt/node/styling.hpp"
 #include "ui/qt/text_content.hpp"
 
 namespace tandro::ui::qt {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/stack_content.hpp"
 
 namespace tandro::ui::qt {

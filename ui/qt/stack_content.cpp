@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/qt/alignment.hpp"
+#include "ui/qt/node/alignment.hpp"
 
 namespace tandro::ui::qt {
 

@@ -3,8 +3,8 @@
 #include <QBoxLayout>
 #include <QWidget>
 
-#include "ui/qt/child_list.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/child_list.hpp"
+#include "ui/qt/node/node_view.hpp"
 
 namespace tandro::ui::qt {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "ui/qt/alignment.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/alignment.hpp"
+#include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
 

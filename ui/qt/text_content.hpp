@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/text_widget.hpp"
 
 namespace tandro::ui::qt {

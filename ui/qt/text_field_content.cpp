@@ -22,9 +22,9 @@
 #include <cmath>
 
 #include "base/observe/changes_pending.hpp"
-#include "ui/qt/alignment.hpp"
 #include "ui/qt/keyboard/menus.hpp"
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/alignment.hpp"
+#include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
 

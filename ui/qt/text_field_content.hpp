@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 
 namespace tandro::ui::qt {
 

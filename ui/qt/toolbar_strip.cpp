@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 
 namespace tandro::ui::qt {
 

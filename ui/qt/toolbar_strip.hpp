@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/qt/child_list.hpp"
-#include "ui/qt/render_context.hpp"
+#include "ui/qt/node/child_list.hpp"
+#include "ui/qt/node/render_context.hpp"
 
 namespace tandro::ui::qt {
 

@@ -8,9 +8,9 @@
 #include "ui/core/first_picture.hpp"
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/focus_marks.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
+#include "ui/qt/node/styling.hpp"
 #include "ui/qt/presenter.hpp"
-#include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {

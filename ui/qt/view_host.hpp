@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "base/log/logger.hpp"
-#include "ui/qt/chain_layout.hpp"
-#include "ui/qt/render_context.hpp"
+#include "ui/qt/node/chain_layout.hpp"
+#include "ui/qt/node/render_context.hpp"
 #include "ui/qt/stack_content.hpp"
 
 namespace tandro::ui::qt {

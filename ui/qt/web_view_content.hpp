@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
+#include "ui/qt/node/render_context.hpp"
 #include "ui/qt/page_window.hpp"
-#include "ui/qt/render_context.hpp"
 #include "ui/qt/web_page.hpp"
 
 #include <memory>

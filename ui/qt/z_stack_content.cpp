@@ -1,6 +1,6 @@
 #include "ui/qt/z_stack_content.hpp"
 
-#include "ui/qt/alignment.hpp"
+#include "ui/qt/node/alignment.hpp"
 #include <algorithm>
 
 namespace tandro::ui::qt {

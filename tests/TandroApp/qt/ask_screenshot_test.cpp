@@ -8,8 +8,8 @@
 #include "base/async/test_world.hpp"
 #include "base/log/memory_sink.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
+#include "ui/qt/node/transfer.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/transfer.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "base/settings/settings_writer.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/qt/layout_audit.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/text_widget.hpp"

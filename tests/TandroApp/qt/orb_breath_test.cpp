@@ -11,7 +11,7 @@
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "tests/support/paint_clock.hpp"
 #include "ui/core/reduce_motion.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"

@@ -3,7 +3,7 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/log/logger.hpp"
 #include "tests/support/qt_settle.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"

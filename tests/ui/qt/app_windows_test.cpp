@@ -31,7 +31,7 @@
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/look/color_resolver.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"

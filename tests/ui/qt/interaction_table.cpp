@@ -18,7 +18,7 @@
 
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/text_content.hpp"
 #include "ui/qt/text_field_content.hpp"

@@ -23,7 +23,7 @@
 #include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"

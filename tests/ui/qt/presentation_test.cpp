@@ -19,7 +19,7 @@
 
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/file_chooser.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"

@@ -12,9 +12,9 @@
 
 #include "base/async/spawn.hpp"
 #include "base/async/task.hpp"
-#include "ui/qt/accessible_facts.hpp"
-#include "ui/qt/chain_layout.hpp"
-#include "ui/qt/render_context.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
+#include "ui/qt/node/chain_layout.hpp"
+#include "ui/qt/node/render_context.hpp"
 #include "ui/runtime/instance.hpp"
 
 namespace tandro::ui::qt {

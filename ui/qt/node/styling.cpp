@@ -1,4 +1,4 @@
-#include "ui/qt/styling.hpp"
+#include "ui/qt/node/styling.hpp"
 
 #include "ui/qt/look/fonts.hpp"
 

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QString>
 
-#include "ui/qt/render_context.hpp"
+#include "ui/qt/node/render_context.hpp"
 #include "ui/runtime/instance.hpp"
 
 namespace tandro::ui::qt {

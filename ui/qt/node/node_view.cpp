@@ -1,4 +1,4 @@
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/node_view.hpp"
 
 #include "base/async/owning_task.hpp"
 #include "base/async/qt/posted_events.hpp"
@@ -19,9 +19,9 @@
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"
-#include "ui/qt/modifier_use.hpp"
+#include "ui/qt/node/modifier_use.hpp"
+#include "ui/qt/node/transfer.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
-#include "ui/qt/transfer.hpp"
 
 namespace tandro::ui::qt {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/transfer.hpp"
+#include "ui/qt/node/transfer.hpp"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,9 +1,9 @@
-#include "ui/qt/child_list.hpp"
+#include "ui/qt/node/child_list.hpp"
 
 #include <algorithm>
 
-#include "ui/qt/modifier_use.hpp"
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/node/modifier_use.hpp"
+#include "ui/qt/node/node_view.hpp"
 
 namespace tandro::ui::qt {
 

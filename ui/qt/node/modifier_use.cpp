@@ -1,4 +1,4 @@
-#include "ui/qt/modifier_use.hpp"
+#include "ui/qt/node/modifier_use.hpp"
 
 namespace tandro::ui::qt {
 

@@ -1,6 +1,6 @@
-#include "ui/qt/chain_layout.hpp"
+#include "ui/qt/node/chain_layout.hpp"
 
-#include "ui/qt/alignment.hpp"
+#include "ui/qt/node/alignment.hpp"
 #include <QWidget>
 
 #include <algorithm>
