@@ -89,6 +89,7 @@
 #include "ui/core/first_picture.hpp"
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/app_windows.hpp"
+#include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/desktop/appearance.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_colormaps.hpp"
@@ -99,7 +100,6 @@
 #include "ui/qt/look/fonts.hpp"
 #include "ui/qt/node/transfer.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/web_page.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace {

@@ -28,12 +28,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/qt/button_content.hpp"
+#include "ui/qt/contents/button_content.hpp"
+#include "ui/qt/contents/tab_list.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/screen_pixels.hpp"
-#include "ui/qt/tab_list.hpp"
-#include "ui/qt/text_widget.hpp"
 
 namespace tandro::ui::qt {
 

@@ -24,11 +24,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/qt/contents/scroll_content.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/scroll_content.hpp"
 
 namespace tandro::ui::qt {
 

@@ -19,12 +19,12 @@
 #include <unordered_set>
 
 #include "ui/qt/accessibility.hpp"
-#include "ui/qt/button_content.hpp"
+#include "ui/qt/contents/button_content.hpp"
+#include "ui/qt/contents/text_widget.hpp"
+#include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/node/chain_layout.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/screen_pixels.hpp"
-#include "ui/qt/text_widget.hpp"
-#include "ui/qt/web_page.hpp"
 
 namespace tandro::ui::qt {
 

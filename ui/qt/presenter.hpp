@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "ui/qt/contents/stack_content.hpp"
 #include "ui/qt/node/chain_layout.hpp"
 #include "ui/qt/node/render_context.hpp"
-#include "ui/qt/stack_content.hpp"
 
 namespace tandro::ui::qt {
 

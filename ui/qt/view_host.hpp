@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "base/log/logger.hpp"
+#include "ui/qt/contents/stack_content.hpp"
 #include "ui/qt/node/chain_layout.hpp"
 #include "ui/qt/node/render_context.hpp"
-#include "ui/qt/stack_content.hpp"
 
 namespace tandro::ui::qt {
 

@@ -12,8 +12,8 @@
 #include "base/log/memory_sink.hpp"
 #include "base/time/iso8601.hpp"
 #include "tests/support/loopback_server.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>

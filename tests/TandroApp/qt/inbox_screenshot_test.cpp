@@ -4,8 +4,8 @@
 #include "TandroApp/inbox/inbox_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>

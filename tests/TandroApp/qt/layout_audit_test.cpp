@@ -7,11 +7,11 @@
 #include "base/settings/settings_store.hpp"
 #include "base/settings/settings_writer.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/layout_audit.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>

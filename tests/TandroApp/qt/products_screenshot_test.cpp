@@ -9,8 +9,8 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/log/logger.hpp"
 #include "tests/support/qt_settle.hpp"
+#include "ui/qt/contents/text_widget.hpp"
+#include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
-#include "ui/qt/web_page.hpp"
 
 #include <gtest/gtest.h>
 

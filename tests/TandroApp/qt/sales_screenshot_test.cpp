@@ -8,7 +8,7 @@
 #include "base/async/spawn.hpp"
 #include "base/log/memory_sink.hpp"
 #include "base/time/iso8601.hpp"
-#include "ui/qt/text_widget.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>

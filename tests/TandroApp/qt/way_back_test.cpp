@@ -6,8 +6,8 @@
 #include "TandroApp/sales/sales_model.hpp"
 #include "TandroApp/sales/sales_view.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>

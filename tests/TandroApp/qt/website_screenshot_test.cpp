@@ -11,11 +11,11 @@
 #include "base/log/memory_sink.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/nodes/web_page.hpp"
+#include "ui/qt/contents/text_widget.hpp"
+#include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/layout_audit.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
-#include "ui/qt/web_page.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>

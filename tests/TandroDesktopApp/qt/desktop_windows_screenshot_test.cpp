@@ -17,9 +17,9 @@
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "tests/TandroDesktopApp/me/me_import_fakes.hpp"
 #include "tests/TandroDesktopApp/pane_support.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/layout_audit.hpp"
 #include "ui/qt/screenshot.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>

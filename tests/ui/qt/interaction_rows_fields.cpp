@@ -5,7 +5,7 @@
 
 #include "tests/ui/qt/interaction_table.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/text_field_content.hpp"
+#include "ui/qt/contents/text_field_content.hpp"
 #include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::interaction {

@@ -17,12 +17,12 @@
 #include <cstdlib>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/contents/text_content.hpp"
+#include "ui/qt/contents/text_field_content.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/presenter.hpp"
-#include "ui/qt/text_content.hpp"
-#include "ui/qt/text_field_content.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/test/host.hpp"
 #include "ui/test/inspect.hpp"

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/contents/text_field_content.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/transfer.hpp"
 #include "ui/qt/presenter.hpp"
-#include "ui/qt/text_field_content.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"

@@ -18,10 +18,10 @@
 #include "base/observe/prop.hpp"
 #include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/modifier_use.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 

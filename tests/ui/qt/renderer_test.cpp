@@ -32,9 +32,9 @@
 #include "ui/core/first_picture.hpp"
 #include "ui/core/map_projection.hpp"
 #include "ui/core/map_tiles.hpp"
+#include "ui/qt/contents/text_field_content.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/text_field_content.hpp"
-#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 

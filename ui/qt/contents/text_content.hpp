@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/text_widget.hpp"
 
 namespace tandro::ui::qt {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/control_contents.hpp"
+#include "ui/qt/contents/control_contents.hpp"
 
 #include <QIcon>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "ui/qt/container_contents.hpp"
+#include "ui/qt/contents/container_contents.hpp"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -9,10 +9,10 @@
 #include <limits>
 #include <utility>
 
+#include "ui/qt/contents/scroll_content.hpp"
+#include "ui/qt/contents/tab_list.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
-#include "ui/qt/scroll_content.hpp"
-#include "ui/qt/tab_list.hpp"
 
 namespace tandro::ui::qt {
 

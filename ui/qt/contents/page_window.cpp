@@ -1,4 +1,4 @@
-#include "ui/qt/page_window.hpp"
+#include "ui/qt/contents/page_window.hpp"
 
 #include "base/async/qt/posted_events.hpp"
 

@@ -1,4 +1,4 @@
-#include "ui/qt/painted_contents.hpp"
+#include "ui/qt/contents/painted_contents.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>

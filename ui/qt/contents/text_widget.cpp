@@ -1,4 +1,4 @@
-#include "ui/qt/text_widget.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 
 #include <QApplication>
 #include <QClipboard>

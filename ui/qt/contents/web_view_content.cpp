@@ -1,4 +1,4 @@
-#include "ui/qt/web_view_content.hpp"
+#include "ui/qt/contents/web_view_content.hpp"
 
 #include "ui/runtime/instance.hpp"
 

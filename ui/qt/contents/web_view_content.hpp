@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/qt/contents/page_window.hpp"
+#include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/render_context.hpp"
-#include "ui/qt/page_window.hpp"
-#include "ui/qt/web_page.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The web module: web view pages on QtWebEngine, loaded by the renderer the first time a page is shown.
 
-#include "ui/qt/web_page.hpp"
+#include "ui/qt/contents/web_page.hpp"
 
 #include <QOpenGLWidget>
 #include <QTimer>

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "ui/qt/contents/stack_content.hpp"
 #include "ui/qt/node/child_list.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/stack_content.hpp"
 
 namespace tandro::ui::qt {
 

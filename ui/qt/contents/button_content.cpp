@@ -1,4 +1,4 @@
-#include "ui/qt/button_content.hpp"
+#include "ui/qt/contents/button_content.hpp"
 
 #include <QKeyEvent>
 #include <QMenu>

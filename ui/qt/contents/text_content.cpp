@@ -1,4 +1,4 @@
-#include "ui/qt/text_content.hpp"
+#include "ui/qt/contents/text_content.hpp"
 
 #include <QDesktopServices>
 #include <QFontDatabase>

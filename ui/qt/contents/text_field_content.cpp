@@ -1,4 +1,4 @@
-#include "ui/qt/text_field_content.hpp"
+#include "ui/qt/contents/text_field_content.hpp"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>

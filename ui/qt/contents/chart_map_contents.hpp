@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ui/core/props.hpp"
+#include "ui/qt/contents/painted_contents.hpp"
 #include "ui/qt/node/child_list.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/painted_contents.hpp"
 
 namespace tandro::ui::qt {
 

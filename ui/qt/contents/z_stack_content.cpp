@@ -1,4 +1,4 @@
-#include "ui/qt/z_stack_content.hpp"
+#include "ui/qt/contents/z_stack_content.hpp"
 
 #include "ui/qt/node/alignment.hpp"
 #include <algorithm>

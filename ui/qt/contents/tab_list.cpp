@@ -1,4 +1,4 @@
-#include "ui/qt/tab_list.hpp"
+#include "ui/qt/contents/tab_list.hpp"
 
 namespace tandro::ui::qt {
 

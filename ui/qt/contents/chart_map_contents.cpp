@@ -1,4 +1,4 @@
-#include "ui/qt/chart_map_contents.hpp"
+#include "ui/qt/contents/chart_map_contents.hpp"
 
 #include <QAbstractScrollArea>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/qt/scroll_content.hpp"
+#include "ui/qt/contents/scroll_content.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "base/async/qt/posted_events.hpp"
+#include "ui/qt/contents/text_content.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node/child_list.hpp"
 #include "ui/qt/node/styling.hpp"
-#include "ui/qt/text_content.hpp"
 
 namespace tandro::ui::qt {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/stack_content.hpp"
+#include "ui/qt/contents/stack_content.hpp"
 
 #include <algorithm>
 #include <cmath>
