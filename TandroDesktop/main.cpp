@@ -87,7 +87,7 @@
 #include "platform/print/qt/print_backend.hpp"
 #include "platform/workspace/workspace.hpp"
 #include "ui/core/first_picture.hpp"
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/desktop/appearance.hpp"

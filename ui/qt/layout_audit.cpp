@@ -18,13 +18,13 @@
 #include <set>
 #include <unordered_set>
 
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
+#include "ui/qt/accessibility/screen_pixels.hpp"
 #include "ui/qt/contents/button_content.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/node/chain_layout.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/screen_pixels.hpp"
 
 namespace tandro::ui::qt {
 

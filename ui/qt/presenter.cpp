@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/file_chooser.hpp"

@@ -6,7 +6,7 @@
 
 #include "base/observe/changes_pending.hpp"
 #include "ui/core/first_picture.hpp"
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/focus_marks.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"

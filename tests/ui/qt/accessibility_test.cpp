@@ -26,7 +26,7 @@
 
 #include "tests/support/x_server.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"

@@ -16,7 +16,7 @@
 
 #include "tests/support/session_bus.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
 
 namespace tandro::ui::qt {
 namespace {

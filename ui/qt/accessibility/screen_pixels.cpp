@@ -1,4 +1,4 @@
-#include "ui/qt/screen_pixels.hpp"
+#include "ui/qt/accessibility/screen_pixels.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

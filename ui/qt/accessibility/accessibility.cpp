@@ -1,4 +1,4 @@
-#include "ui/qt/accessibility.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -28,12 +28,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/qt/accessibility/screen_pixels.hpp"
 #include "ui/qt/contents/button_content.hpp"
 #include "ui/qt/contents/tab_list.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
-#include "ui/qt/screen_pixels.hpp"
 
 namespace tandro::ui::qt {
 
