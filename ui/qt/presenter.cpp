@@ -19,7 +19,7 @@
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/file_chooser.hpp"
-#include "ui/qt/focus_marks.hpp"
+#include "ui/qt/focus/focus_marks.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"

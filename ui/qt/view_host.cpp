@@ -7,7 +7,7 @@
 #include "base/observe/changes_pending.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/qt/accessibility/accessibility.hpp"
-#include "ui/qt/focus_marks.hpp"
+#include "ui/qt/focus/focus_marks.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/presenter.hpp"

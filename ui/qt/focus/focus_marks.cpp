@@ -1,4 +1,4 @@
-#include "ui/qt/focus_marks.hpp"
+#include "ui/qt/focus/focus_marks.hpp"
 
 #include "base/async/qt/posted_events.hpp"
 
