@@ -10,7 +10,7 @@
 #include "bench/support/bench_client.hpp"
 #include "bench/support/goal_clock.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>

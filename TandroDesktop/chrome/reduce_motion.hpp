@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/motion/motion_preference.hpp"
-#include "ui/qt/app_windows.hpp"
+#include "ui/qt/windows/app_windows.hpp"
 
 #include <memory>
 

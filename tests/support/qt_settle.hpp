@@ -7,7 +7,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/observe/changes_pending.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "base/log/memory_sink.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/qt/node/transfer.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

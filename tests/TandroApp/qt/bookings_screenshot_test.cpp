@@ -13,8 +13,8 @@
 #include "base/time/iso8601.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "ui/qt/contents/text_widget.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "base/async/spawn.hpp"
 #include "base/log/memory_sink.hpp"
 #include "platform/contacts/fake_contacts.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "base/settings/settings_store.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/qt/contents/text_widget.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

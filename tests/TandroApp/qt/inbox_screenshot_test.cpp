@@ -6,7 +6,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "base/settings/settings_writer.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/qt/contents/text_widget.hpp"
-#include "ui/qt/layout_audit.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/layout_audit.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/image/fake_image_codec.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/picture_files.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "base/log/memory_sink.hpp"
 #include "tests/TandroApp/marketing/pages_answers.hpp"
 #include "tests/support/loopback_server.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>

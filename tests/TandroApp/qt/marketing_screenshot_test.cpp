@@ -6,8 +6,8 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
 #include "ui/core/map_tiles.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "ui/core/reduce_motion.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "base/log/memory_sink.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "ui/qt/contents/text_widget.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

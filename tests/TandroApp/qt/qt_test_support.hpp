@@ -6,8 +6,8 @@
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

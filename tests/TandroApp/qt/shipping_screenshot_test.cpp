@@ -14,8 +14,8 @@
 #include "platform/print/fake_label_printing.hpp"
 #include "platform/print/qt/linux_label_printing.hpp"
 #include "tests/support/loopback_server.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include "ui/nodes/web_page.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/contents/web_page.hpp"
-#include "ui/qt/layout_audit.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/layout_audit.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // number stored, written only by the box's binding, so that a screen reader's setting is read back by what
 // it stored.
 #include "base/log/logger.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 #include <QApplication>

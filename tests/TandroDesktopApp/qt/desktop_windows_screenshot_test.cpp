@@ -18,9 +18,9 @@
 #include "tests/TandroDesktopApp/me/me_import_fakes.hpp"
 #include "tests/TandroDesktopApp/pane_support.hpp"
 #include "ui/qt/contents/text_widget.hpp"
-#include "ui/qt/layout_audit.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/layout_audit.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <gtest/gtest.h>
 

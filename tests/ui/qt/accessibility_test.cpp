@@ -27,8 +27,8 @@
 #include "tests/support/x_server.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/accessibility/accessibility.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

@@ -26,14 +26,14 @@
 #include "base/observe/changes_pending.hpp"
 #include "base/observe/prop.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/app_windows.hpp"
-#include "ui/qt/file_chooser.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/app_windows.hpp"
+#include "ui/qt/windows/file_chooser.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

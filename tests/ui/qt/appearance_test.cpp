@@ -15,8 +15,8 @@
 #include "ui/qt/desktop/appearance.hpp"
 #include "ui/qt/desktop/desktop_scheme.hpp"
 #include "ui/qt/look/color_resolver.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

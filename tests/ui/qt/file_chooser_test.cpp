@@ -20,7 +20,7 @@
 
 #include "tests/support/child_process.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/file_chooser.hpp"
+#include "ui/qt/windows/file_chooser.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/screenshot.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/screenshot.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 

@@ -6,7 +6,7 @@
 #include "tests/ui/qt/interaction_table.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/contents/text_field_content.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 namespace tandro::ui::interaction {
 

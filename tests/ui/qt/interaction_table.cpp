@@ -22,8 +22,8 @@
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/test/host.hpp"
 #include "ui/test/inspect.hpp"
 

@@ -21,8 +21,8 @@
 #include "ui/qt/contents/text_field_content.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/transfer.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 

@@ -9,9 +9,9 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/contents/web_page.hpp"
-#include "ui/qt/layout_audit.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/layout_audit.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 

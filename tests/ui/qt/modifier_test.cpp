@@ -22,7 +22,7 @@
 #include "ui/qt/node/modifier_use.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

@@ -22,10 +22,10 @@
 #include "tests/support/paint_clock.hpp"
 #include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/app_windows.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/app_windows.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,

@@ -18,10 +18,10 @@
 #include <memory>
 
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/file_chooser.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/file_chooser.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 #include "base/log/logger.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 namespace tandro::ui::qt::testing {
 

@@ -35,7 +35,7 @@
 #include "ui/qt/contents/text_field_content.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

@@ -22,11 +22,11 @@
 #include "base/observe/changes_pending.hpp"
 #include "base/observe/prop.hpp"
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/app_windows.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/keyboard/menus.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/app_windows.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {

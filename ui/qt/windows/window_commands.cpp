@@ -1,4 +1,4 @@
-#include "ui/qt/window_commands.hpp"
+#include "ui/qt/windows/window_commands.hpp"
 
 #include <QAction>
 #include <QApplication>

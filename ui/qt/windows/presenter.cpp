@@ -1,4 +1,4 @@
-#include "ui/qt/presenter.hpp"
+#include "ui/qt/windows/presenter.hpp"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -18,14 +18,14 @@
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
-#include "ui/qt/file_chooser.hpp"
 #include "ui/qt/focus/focus_marks.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
-#include "ui/qt/toolbar_strip.hpp"
+#include "ui/qt/windows/file_chooser.hpp"
+#include "ui/qt/windows/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/toolbar_strip.hpp"
+#include "ui/qt/windows/toolbar_strip.hpp"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/qt/app_windows.hpp"
+#include "ui/qt/windows/app_windows.hpp"
 
 #include <algorithm>
 
@@ -19,12 +19,12 @@
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
-#include "ui/qt/first_paint.hpp"
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/node/styling.hpp"
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/first_paint.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 namespace tandro::ui::qt {
 

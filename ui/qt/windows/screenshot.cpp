@@ -1,4 +1,4 @@
-#include "ui/qt/screenshot.hpp"
+#include "ui/qt/windows/screenshot.hpp"
 
 #include <QApplication>
 #include <QDir>

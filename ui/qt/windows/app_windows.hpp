@@ -15,10 +15,10 @@
 
 #include "base/log/logger.hpp"
 #include "ui/qt/desktop/appearance.hpp"
-#include "ui/qt/floating_panels.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/look/symbol_images.hpp"
-#include "ui/qt/window_commands.hpp"
+#include "ui/qt/windows/floating_panels.hpp"
+#include "ui/qt/windows/window_commands.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace tandro::ui::qt {

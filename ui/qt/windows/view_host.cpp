@@ -1,4 +1,4 @@
-#include "ui/qt/view_host.hpp"
+#include "ui/qt/windows/view_host.hpp"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -10,8 +10,8 @@
 #include "ui/qt/focus/focus_marks.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
-#include "ui/qt/presenter.hpp"
-#include "ui/qt/toolbar_strip.hpp"
+#include "ui/qt/windows/presenter.hpp"
+#include "ui/qt/windows/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {
 

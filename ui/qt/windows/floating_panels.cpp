@@ -1,4 +1,4 @@
-#include "ui/qt/floating_panels.hpp"
+#include "ui/qt/windows/floating_panels.hpp"
 
 #include <algorithm>
 

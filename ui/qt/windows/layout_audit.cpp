@@ -1,4 +1,4 @@
-#include "ui/qt/layout_audit.hpp"
+#include "ui/qt/windows/layout_audit.hpp"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

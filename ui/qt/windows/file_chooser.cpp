@@ -1,4 +1,4 @@
-#include "ui/qt/file_chooser.hpp"
+#include "ui/qt/windows/file_chooser.hpp"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
