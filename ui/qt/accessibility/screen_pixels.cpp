@@ -1,5 +1,6 @@
 #include "ui/qt/accessibility/screen_pixels.hpp"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,10 +14,6 @@
 #include <QThread>
 
 #include <unordered_map>
-
-// Qt's hook on the method calls its connections receive, run on the main thread before each call is
-// answered (exported by QtDBus for its own tools).
-void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
 
 namespace tandro::ui::qt {
 
@@ -75,9 +72,8 @@ private:
     QPointer<QDBusVirtualObject> bridge_;
 };
 
-// Seen before each call any connection of the program is to answer, on the main thread: the first one
-// after the bridge has joined the bus puts the answers in front of it, before the call is answered.
-void beforeCall(const QDBusMessage&) {
+// Puts the answers in front of the bridge once it has joined the bus, where it answers for every element.
+void standInFrontOfBridge() {
     static QPointer<CoordinateAnswers> standing;
     if (!qApp || QThread::currentThread() != qApp->thread() || standing)
         return;
@@ -99,6 +95,17 @@ void beforeCall(const QDBusMessage&) {
     }
     standing = answers;
 }
+
+// The bridge turns accessibility on as it joins the accessibility bus and registers its elements right
+// after, in the same turn of the event loop: the answers stand in front of it in the next turn, before the
+// bus has been told of the program, so before any question in window coordinates can come.
+class BridgeWatch final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (active && qApp)
+            QMetaObject::invokeMethod(qApp, &standInFrontOfBridge, Qt::QueuedConnection);
+    }
+};
 
 } // namespace
 
@@ -144,11 +151,14 @@ QRect toldRect(const QRect& r, const QWidget* w) {
 }
 
 void watchCoordinateQuestions() {
-    static const bool watching = [] {
-        qDBusAddSpyHook(&beforeCall);
-        return true;
+    static BridgeWatch* const watch = [] {
+        auto* made = new BridgeWatch;
+        QAccessible::installActivationObserver(made);
+        return made;
     }();
-    (void)watching;
+    (void)watch;
+    if (QAccessible::isActive() && qApp)
+        QMetaObject::invokeMethod(qApp, &standInFrontOfBridge, Qt::QueuedConnection);
 }
 
 OwnInterface::OwnInterface(const QAccessibleInterface* self) : self_(self) {
