@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/support/child_process.hpp"
+#include "tests/ui/qt/portal_bus.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/desktop/appearance.hpp"
 #include "ui/qt/desktop/desktop_scheme.hpp"
@@ -235,51 +235,14 @@ TEST(Appearance, APortalNotRunningYetIsNotWaitedForAndItsLaterAnswerCounts) {
 
 // A session bus of the test's own, on which the test can be the desktop's settings portal; its name is
 // activatable, by a program that never takes it, as on a desktop that starts the portal on demand.
-class PortalBus {
+class PortalBus : public ui::qt::testing::PrivatePortalBus {
 public:
-    PortalBus() {
-        if (!dir_.isValid())
-            return;
-        const QString services = dir_.filePath(QStringLiteral("services"));
-        QDir().mkpath(services);
-        QFile service(services + QStringLiteral("/org.freedesktop.portal.Desktop.service"));
-        if (!service.open(QIODevice::WriteOnly))
-            return;
-        service.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sleep 20\n");
-        service.close();
-        QFile config(dir_.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        config.write(("<busconfig><type>session</type><listen>unix:tmpdir=" + dir_.path().toStdString() +
-                      "</listen><auth>EXTERNAL</auth><servicedir>" + services.toStdString() +
-                      "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
-                      "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                      "</busconfig>")
-                         .c_str());
-        config.close();
-        daemon_ = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{"dbus-daemon", "--nofork", "--print-address=1",
-                                     "--config-file=" + config.fileName().toStdString()},
-            test::ChildProcess::Options{.env = {}, .readOutput = true});
-        if (daemon_->started())
-            address_ = QString::fromStdString(daemon_->readLine());
-    }
-    ~PortalBus() {
-        portal_ = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(QStringLiteral("appearance-portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("appearance-client"));
-    }
-    [[nodiscard]] bool up() const { return !address_.isEmpty(); }
-    [[nodiscard]] QDBusConnection client() const {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("appearance-client"));
-    }
+    PortalBus() : PrivatePortalBus(QStringLiteral("appearance")) {}
 
     // The portal comes up answering `value` ("color-scheme": 1 dark, 2 light).
     bool startPortal(uint value) {
         value_ = value;
-        portal_ = QDBusConnection::connectToBus(address_, QStringLiteral("appearance-portal"));
-        return portal_.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings_) &&
-               portal_.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        return PrivatePortalBus::startPortal(QStringLiteral("/org/freedesktop/portal/desktop"), &settings_);
     }
     // The desktop changes its appearance: the new value is read from now on, and the change is signalled.
     void change(uint value) {
@@ -306,10 +269,6 @@ private:
             return true;
         }
     };
-    QTemporaryDir dir_;
-    std::unique_ptr<test::ChildProcess> daemon_;
-    QString address_;
-    QDBusConnection portal_{QString()};
     Settings settings_{*this};
     uint value_ = 0;
 };

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "tests/support/child_process.hpp"
+#include "tests/ui/qt/portal_bus.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/windows/file_chooser.hpp"
 
@@ -99,48 +99,12 @@ TEST(FileChooser, WithoutASessionBusQtsOwnDialogShows) {
 
 // A bus of the test's own on which the test is the desktop's portal (or, not started, one the bus says it can
 // start that never comes).
-class PortalBus {
+class PortalBus : public ui::qt::testing::PrivatePortalBus {
 public:
-    PortalBus() {
-        if (!dir_.isValid())
-            return;
-        const QString services = dir_.filePath(QStringLiteral("services"));
-        QDir().mkpath(services);
-        QFile service(services + QStringLiteral("/org.freedesktop.portal.Desktop.service"));
-        if (!service.open(QIODevice::WriteOnly))
-            return;
-        service.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sleep 20\n");
-        service.close();
-        QFile config(dir_.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        config.write(("<busconfig><type>session</type><listen>unix:tmpdir=" + dir_.path().toStdString() +
-                      "</listen><auth>EXTERNAL</auth><servicedir>" + services.toStdString() +
-                      "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
-                      "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                      "</busconfig>")
-                         .c_str());
-        config.close();
-        daemon_ = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{"dbus-daemon", "--nofork", "--print-address=1",
-                                     "--config-file=" + config.fileName().toStdString()},
-            test::ChildProcess::Options{.env = {}, .readOutput = true});
-        if (daemon_->started())
-            address_ = QString::fromStdString(daemon_->readLine());
-    }
-    ~PortalBus() {
-        portal_ = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(QStringLiteral("chooser-portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("chooser-client"));
-    }
-    [[nodiscard]] bool up() const { return !address_.isEmpty(); }
-    [[nodiscard]] QDBusConnection client() const {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("chooser-client"));
-    }
+    PortalBus() : PrivatePortalBus(QStringLiteral("chooser")) {}
+
     bool startPortal() {
-        portal_ = QDBusConnection::connectToBus(address_, QStringLiteral("chooser-portal"));
-        return portal_.registerVirtualObject(QLatin1String(kPath), &object_, QDBusConnection::SubPath) &&
-               portal_.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        return PrivatePortalBus::startPortal(QLatin1String(kPath), &object_, QDBusConnection::SubPath);
     }
     void stopPortal() { portal_.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")); }
     // The portal's answer to the request it was asked last.
@@ -187,10 +151,6 @@ private:
             return false;
         }
     };
-    QTemporaryDir dir_;
-    std::unique_ptr<test::ChildProcess> daemon_;
-    QString address_;
-    QDBusConnection portal_{QString()};
     Portal object_{*this};
 };
 
