@@ -107,6 +107,8 @@ public:
     }
 };
 
+BridgeWatch* bridgeWatch = nullptr;
+
 } // namespace
 
 double unreportedScale(const QWidget* w) {
@@ -151,12 +153,11 @@ QRect toldRect(const QRect& r, const QWidget* w) {
 }
 
 void watchCoordinateQuestions() {
-    static BridgeWatch* const watch = [] {
-        auto* made = new BridgeWatch;
-        QAccessible::installActivationObserver(made);
-        return made;
-    }();
-    (void)watch;
+    // Held here for the process's life: Qt's list of observers goes before the process ends.
+    if (!bridgeWatch) {
+        bridgeWatch = new BridgeWatch;
+        QAccessible::installActivationObserver(bridgeWatch);
+    }
     if (QAccessible::isActive() && qApp)
         QMetaObject::invokeMethod(qApp, &standInFrontOfBridge, Qt::QueuedConnection);
 }
