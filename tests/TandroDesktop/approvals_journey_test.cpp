@@ -319,7 +319,10 @@ TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
     EXPECT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Firefox on Linux"); }, 5s));
     EXPECT_TRUE(awaitNamed("push button", "Approve", 5s));
     EXPECT_TRUE(awaitNamed("push button", "Not me", 5s));
-    const ShownWindow approval = sheet();
+    // The panel is a window for another as well: the sheet is the other one, once the window manager has it
+    // (its controls can be read a moment before).
+    const ShownWindow approval =
+        window([](const ShownWindow& w) { return w.transientFor != 0 && w.title != "Ask tandro"; });
     ASSERT_NE(approval.id, 0u);
     EXPECT_EQ(approval.title, "Sign in on a computer \u2014 tandro")
         << "the title bar says what the sheet is";
