@@ -34,8 +34,10 @@ std::shared_ptr<AccessibilityHealthCheck> makeHealth(const ComputerEngine::Platf
         return std::make_shared<AccessibilityHealthCheck>(AccessibilityHealthCheck::live(p.accessibility));
     }
     // Nothing to probe: the self-test finds no fault (whether the bus is there is the settings' question).
-    AccessibilityHealthCheck::IO none{[] { return true; }, [] { return std::vector<std::int32_t>{}; },
-                                      [](std::int32_t) { return AXError::success; }};
+    AccessibilityHealthCheck::IO none{[] { return true; },
+                                      [] { return std::vector<std::int32_t>{}; },
+                                      [](std::int32_t) { return AXError::success; },
+                                      {}};
     return std::make_shared<AccessibilityHealthCheck>(none);
 }
 

@@ -80,10 +80,12 @@ public:
         clock_.park(&answer->done, deadline);
         std::unique_lock hold(answer->lock);
         if (answer->value) {
-            std::optional<R> value = std::move(answer->value);
+            // The answer itself, not the optional around it: GCC 12 reads a moved optional of an optional as
+            // maybe unset.
+            R value = std::move(*answer->value);
             hold.unlock();
             answered();
-            return value;
+            return std::optional<R>(std::in_place, std::move(value));
         }
         answer->dropped = true;
         hold.unlock();

@@ -29,7 +29,8 @@ struct HealthTest : ::testing::Test {
                                      [this](std::int32_t pid) {
                                          probed.push_back(pid);
                                          return codes.count(pid) ? codes[pid] : AXError::success;
-                                     }}};
+                                     },
+                                     {}}};
     ~HealthTest() override { log::installSink(previous); }
 };
 
