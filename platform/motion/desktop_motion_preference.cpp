@@ -1,4 +1,5 @@
 #include "platform/motion/motion_preference.hpp"
+#include "platform/portal/desktop_portal.hpp"
 
 #include <gio/gio.h>
 
@@ -7,9 +8,6 @@
 namespace tandro::platform {
 namespace {
 
-constexpr const char* portalName = "org.freedesktop.portal.Desktop";
-constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
-constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
 constexpr const char* interfaceSchema = "org.gnome.desktop.interface";
 constexpr const char* animationsKey = "enable-animations";
 
@@ -130,9 +128,9 @@ private:
     void askPortal() {
         // Only the interface's changes: the portal sends every namespace's.
         subscription_ = g_dbus_connection_signal_subscribe(
-            connection_, portalName, settingsInterface, "SettingChanged", portalPath, interfaceSchema,
+            connection_, portal::kName, portal::kSettings, "SettingChanged", portal::kPath, interfaceSchema,
             G_DBUS_SIGNAL_FLAGS_NONE, &DesktopFollow::settingChanged, hold(cell_), &release);
-        g_dbus_connection_call(connection_, portalName, portalPath, settingsInterface, "Read",
+        g_dbus_connection_call(connection_, portal::kName, portal::kPath, portal::kSettings, "Read",
                                g_variant_new("(ss)", interfaceSchema, animationsKey), G_VARIANT_TYPE("(v)"),
                                G_DBUS_CALL_FLAGS_NONE, options_.timeoutMs, cancellable_,
                                &DesktopFollow::portalRead, hold(cell_));

@@ -1,6 +1,7 @@
 #include "ui/qt/desktop/appearance.hpp"
 
 #include "base/async/qt/posted_events.hpp"
+#include "platform/portal/desktop_portal.hpp"
 #include "ui/qt/desktop/desktop_scheme.hpp"
 
 #include <QApplication>
@@ -21,9 +22,9 @@ namespace tandro::ui::qt {
 
 namespace {
 
-constexpr const char* portalService = "org.freedesktop.portal.Desktop";
-constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
-constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
+using platform::portal::kName;
+using platform::portal::kPath;
+using platform::portal::kSettings;
 constexpr const char* appearanceGroup = "org.freedesktop.appearance";
 constexpr const char* schemeKey = "color-scheme";
 constexpr const char* busService = "org.freedesktop.DBus";
@@ -63,14 +64,14 @@ public:
         }
         // The whole message: a slot taking the value's own type is found only once that type is registered
         // by name, and otherwise the connection fails without a word.
-        if (!bus_.connect(portalService, portalPath, settingsInterface, "SettingChanged", this,
+        if (!bus_.connect(kName, kPath, kSettings, "SettingChanged", this,
                           SLOT(settingChanged(QDBusMessage))))
             qWarning("The desktop's appearance changes cannot be followed: %s",
                      qPrintable(bus_.lastError().message()));
         // Whether the portal runs now, which the bus says at once; one that it is starting is not waited for:
         // what it will answer is read where the desktop keeps it.
         QDBusMessage owned = QDBusMessage::createMethodCall(busService, busPath, busService, "NameHasOwner");
-        owned << QString::fromLatin1(portalService);
+        owned << QString::fromLatin1(kName);
         auto* owner = new QDBusPendingCallWatcher(bus_.asyncCall(owned), this);
         QObject::connect(owner, &QDBusPendingCallWatcher::finished, this,
                          [this, notRunning = std::move(notRunning)](QDBusPendingCallWatcher* w) {
@@ -84,8 +85,7 @@ public:
                              }
                              notRunning();
                          });
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
+        QDBusMessage call = QDBusMessage::createMethodCall(kName, kPath, kSettings, "Read");
         call << QString::fromLatin1(appearanceGroup) << QString::fromLatin1(schemeKey);
         auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, portalTimeoutMs), this);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
