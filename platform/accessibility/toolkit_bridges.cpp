@@ -2,14 +2,14 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 
 namespace tandro::platform {
 
 namespace {
 
-// The variable the ATK bridge reads as it starts ("1": it does not).
+// The variable the ATK bridge reads as it starts, GTK's call of it too: a value whose number is 1 keeps
+// it out.
 constexpr const char* kNoBridge = "NO_AT_BRIDGE";
 constexpr const char* kBridgeLibrary = "libatk-bridge-2.0.so.0";
 
@@ -25,11 +25,15 @@ bool bridgeLoaded() {
 }
 
 bool keptOutNow() {
-    const char* value = std::getenv(kNoBridge);
-    return value && std::strcmp(value, "1") == 0;
+    return bridgeKeptOut(std::getenv(kNoBridge));
 }
 
 } // namespace
+
+bool bridgeKeptOut(const char* value) {
+    // The number as C's atoi takes it: glibc's strtol, base 10, cut to an int.
+    return value && static_cast<int>(std::strtol(value, nullptr, 10)) == 1;
+}
 
 OtherBridgesKeptOut::OtherBridgesKeptOut() : loadedBefore_(bridgeLoaded()) {
     // Set by the person's own environment, it stays as it is. Set here, it is the environment's last entry

@@ -19,6 +19,10 @@ private:
     bool set_ = false;
 };
 
+/// Whether a value of NO_AT_BRIDGE (none: unset) keeps GTK's bridge out, read as the bridge reads it as it
+/// starts: its number, as C's atoi takes it, is 1 (" 1", "+1", "01", "1 yes"); "0", "2", "", "yes" let it in.
+[[nodiscard]] bool bridgeKeptOut(const char* value);
+
 /// Whether another library of the process may share libatspi's one connection: GTK's accessibility bridge
 /// is loaded, and was not kept out as it started. The reader of other programs then makes no call.
 [[nodiscard]] bool atspiConnectionShared();

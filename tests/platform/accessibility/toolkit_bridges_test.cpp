@@ -48,6 +48,23 @@ TEST(ToolkitBridges, TheBridgeIsKeptOutWhileTheGuardLivesAndTheEnvironmentIsAsIt
         ::unsetenv("NO_AT_BRIDGE");
 }
 
+// NO_AT_BRIDGE read as GTK's bridge reads it as it starts: its number, as C's atoi takes it, is 1.
+TEST(ToolkitBridges, NoBridgeIsReadAsTheBridgeReadsIt) {
+    struct Case {
+        const char* value;
+        bool keptOut;
+    };
+    const Case cases[] = {
+        {nullptr, false}, {"1", true},   {"0", false},         {"2", false}, {"", false},
+        {"yes", false},   {" 1", true},  {"+1", true},         {"01", true}, {"1 yes", true},
+        {"-1", false},    {"1.5", true}, {"4294967297", true}, // cut to an int, as atoi does
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : std::string("unset"));
+        EXPECT_EQ(tandro::platform::bridgeKeptOut(c.value), c.keptOut);
+    }
+}
+
 // The connection is shared only once GTK's bridge is loaded without having been kept out.
 TEST(ToolkitBridges, TheConnectionIsSharedOnlyWithABridgeThatWasNotKeptOut) {
     const std::optional<std::string> before = noBridge();
