@@ -676,6 +676,12 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
         // The program's own windows carry its name after their own.
         EXPECT_TRUE(chooser->title == "Choose files" || chooser->title == "Choose files \u2014 tandro")
             << "the chooser is titled by what it is for: " << chooser->title;
+        if (portal) {
+            // A screen reader finds the portal's alone: the program's window that blocks the chat is none.
+            const auto own = desktop().accessibleTree(program->pid);
+            EXPECT_TRUE(own && !own->find([](const AccessibleNode& n) { return n.name == "Choose files"; }))
+                << "the program shows a chooser of its own on the accessibility bus";
+        }
         if (round == 0) {
             // Once it has drawn its buttons.
             waitFor([&] {

@@ -73,6 +73,12 @@ bool hiddenFromAssistive(const QWidget* w) {
     return false;
 }
 
+// Whether the widget's window is one never put on the screen (a stand-in for a dialog the desktop draws).
+bool neverDrawn(const QWidget* w) {
+    const QWidget* window = w ? w->window() : nullptr;
+    return window && window->testAttribute(Qt::WA_DontShowOnScreen);
+}
+
 // Whether assistive technology may act on the widget: a control hidden, or inside a node left out (the button
 // of a row read as one element, whose row carries the press), offers no action of its own.
 bool actsForAssistive(const QWidget* w) {
@@ -744,7 +750,8 @@ public:
 // The application, with its open popovers among its windows: Qt leaves popup windows out, and a popover's
 // rows are buttons a screen reader must reach. Left out are helper windows never put on the screen, such
 // as the one a web view renders its page in ("Offscreen"): a top-level window that is no widget's and is
-// not exposed.
+// not exposed; and a widget's window that is never drawn, the stand-in that blocks a window while the
+// desktop shows its own dialog over it (the file chooser portal's), which a screen reader finds instead.
 class AppAccessible : public QAccessibleApplication {
 public:
     int childCount() const override { return static_cast<int>(windows().size() + popovers().size()); }
@@ -781,7 +788,7 @@ private:
             if (!c)
                 continue;
             const auto* window = qobject_cast<const QWindow*>(c->object());
-            if (window && !window->isExposed())
+            if ((window && !window->isExposed()) || neverDrawn(qobject_cast<const QWidget*>(c->object())))
                 continue;
             out.push_back(c);
         }
@@ -1034,7 +1041,7 @@ QRect seenRect(const QWidget* w) {
 }
 
 QAccessible::State seenState(QAccessible::State s, const QWidget* w) {
-    if (hiddenFromAssistive(w))
+    if (hiddenFromAssistive(w) || neverDrawn(w))
         s.invisible = true;
     if (clippedAway(w))
         s.offscreen = true;
@@ -1042,7 +1049,7 @@ QAccessible::State seenState(QAccessible::State s, const QWidget* w) {
 }
 
 QAccessible::State seenState(QAccessible::State s, const QRect& part, const QWidget* w) {
-    if (!w || !w->isVisible() || hiddenFromAssistive(w)) {
+    if (!w || !w->isVisible() || hiddenFromAssistive(w) || neverDrawn(w)) {
         s.invisible = true;
         s.offscreen = true;
     } else if (part.isValid() && !part.isEmpty() && !part.intersects(seenRect(w))) {

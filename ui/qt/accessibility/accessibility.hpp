@@ -31,8 +31,9 @@ bool announce(const QString& text, bool high);
 // (a scroll view's viewport, the window); empty where it is hidden.
 [[nodiscard]] QRect seenRect(const QWidget* w);
 // The state Qt gives a widget, with what the tree and the window say of it: left out for assistive
-// technology (invisible), or wholly outside what its window shows of it, scrolled away or past the window's
-// edge (offscreen: visible, not showing). A widget partly in view is showing.
+// technology, or in a window never put on the screen (invisible), or wholly outside what its window shows of
+// it, scrolled away or past the window's edge (offscreen: visible, not showing). A widget partly in view is
+// showing.
 [[nodiscard]] QAccessible::State seenState(QAccessible::State s, const QWidget* w);
 // The same for a part of a widget that is no widget itself (a list's cell, a menu's item, a tab), at `part`
 // in global coordinates: hidden with its widget (the items of a closed picker), offscreen where it lies

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/portal/desktop_portal.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
@@ -20,10 +21,10 @@ namespace tandro::ui::qt {
 
 namespace {
 
-constexpr const char* kService = "org.freedesktop.portal.Desktop";
-constexpr const char* kPath = "/org/freedesktop/portal/desktop";
-constexpr const char* kChooser = "org.freedesktop.portal.FileChooser";
-constexpr const char* kRequest = "org.freedesktop.portal.Request";
+using platform::portal::kFileChooser;
+using platform::portal::kName;
+using platform::portal::kPath;
+using platform::portal::kRequest;
 
 // A filter's rule on the bus: 0 and a glob pattern (1 would be a content type).
 struct Rule {
@@ -96,11 +97,28 @@ Filter onTheBus(const PortalFilter& f) {
 
 // A request's path as the portal makes it from the caller's unique name and the token it gave.
 QString requestPath(const QDBusConnection& bus, const QString& token) {
-    QString sender = bus.baseService();
-    if (sender.startsWith(':'))
-        sender.remove(0, 1);
-    sender.replace('.', '_');
-    return QStringLiteral("%1/request/%2/%3").arg(QLatin1String(kPath), sender, token);
+    return QString::fromStdString(
+        platform::portal::requestPath(bus.baseService().toStdString(), token.toStdString()));
+}
+
+// A local file's path from its "file:" URI, in the bytes the file system has (Qt's reading of a path is
+// UTF-8's, which turns a name that is not into another); empty for any other URI.
+QByteArray localFile(const QString& uri) {
+    const QUrl url(uri);
+    if (!url.isValid() || url.scheme() != QLatin1String("file") || url.hasQuery() || url.hasFragment())
+        return {};
+    // No host, or this computer's by name (hosts are read without case); another's is no file here.
+    if (!url.userInfo().isEmpty() || url.port() != -1 ||
+        (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))) {
+        qWarning("A file the chooser named on another computer is left out: %s", qPrintable(url.host()));
+        return {};
+    }
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    // An escaped "/" or NUL is no character of a name.
+    if (encoded.toUpper().contains("%2F") || encoded.contains("%00"))
+        return {};
+    QByteArray path = QByteArray::fromPercentEncoding(encoded);
+    return path.startsWith('/') ? path : QByteArray();
 }
 
 } // namespace
@@ -124,13 +142,11 @@ QString portalParent(QWindow* window) {
     return QStringLiteral("x11:%1").arg(window->winId(), 0, 16);
 }
 
-QStringList chosenFiles(const QVariant& uris) {
-    QStringList out;
-    for (const auto& uri : uris.toStringList()) {
-        const QUrl url(uri);
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            out << url.toLocalFile();
-    }
+QByteArrayList chosenFiles(const QVariant& uris) {
+    QByteArrayList out;
+    for (const auto& uri : uris.toStringList())
+        if (QByteArray path = localFile(uri); !path.isEmpty())
+            out << path;
     return out;
 }
 
@@ -162,10 +178,10 @@ void FileChooser::askPortal() {
     state_ = State::asking;
     // Whether the portal is there with its file chooser, which the bus answers at once where neither runs
     // nor can be started; one that does not answer within the bound is taken as none.
-    QDBusMessage version = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+    QDBusMessage version = QDBusMessage::createMethodCall(QLatin1String(kName), QLatin1String(kPath),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
-    version << QLatin1String(kChooser) << QStringLiteral("version");
+    version << QLatin1String(kFileChooser) << QStringLiteral("version");
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(version, boundMs_), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -174,17 +190,53 @@ void FileChooser::askPortal() {
         if (w->isError())
             openOwn();
         else
+            findOwner();
+    });
+}
+
+void FileChooser::findOwner() {
+    // The name's owner changing (a portal started with --replace) or going from here on ends the chooser
+    // with nothing chosen: the one asked answers no more, and no other answers what it was not asked.
+    auto* owner =
+        new QDBusServiceWatcher(QLatin1String(kName), bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    QObject::connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                     [this](const QString&, const QString&, const QString& now) {
+                         if (state_ == State::portal && now != owner_)
+                             done(QDialog::Rejected);
+                     });
+    // Who owns it now, which the bus answers itself.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    ask << QLatin1String(kName);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask, boundMs_), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (state_ != State::asking)
+            return;
+        const QDBusMessage reply = w->reply();
+        owner_ = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                     ? reply.arguments().front().toString()
+                     : QString();
+        if (owner_.startsWith(':'))
             openInPortal();
+        else
+            openOwn();
     });
 }
 
 void FileChooser::openInPortal() {
     static int tokens = 0;
     const QString token = QStringLiteral("tandro%1").arg(++tokens);
-    // Its answer is listened for before it is asked, so that a quick one is not missed. From whoever sends
-    // it on the request's path, which only the portal makes: naming the portal would have Qt ask the bus for
-    // its owner, and wait for the answer.
-    follow(requestPath(bus_, token));
+    // Its answer is listened for before it is asked, so that a quick one is not missed; from the portal's
+    // unique name alone, as any connection of the bus may send on the request's path (Qt asks the bus who
+    // that is once more as it listens, which the bus answers itself).
+    const QString path = requestPath(bus_, token);
+    if (path.isEmpty()) {
+        openOwn();
+        return;
+    }
+    follow(path);
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     options.insert(QStringLiteral("modal"), true);
@@ -199,19 +251,11 @@ void FileChooser::openInPortal() {
     if (!request_.folder.isEmpty())
         options.insert(QStringLiteral("current_folder"), QFile::encodeName(request_.folder).append('\0'));
     QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
-                                                       QLatin1String(kChooser), QStringLiteral("OpenFile"));
+    // Asked of that name, not of the portal's: a new owner of that would have no word of it.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        owner_, QLatin1String(kPath), QLatin1String(kFileChooser), QStringLiteral("OpenFile"));
     call << portalParent(over ? over->windowHandle() : nullptr) << request_.title << options;
     state_ = State::portal;
-    // The portal leaving (it ended, or was stopped) answers nothing more: the chooser ends with nothing.
-    auto* gone = new QDBusServiceWatcher(QLatin1String(kService), bus_,
-                                         QDBusServiceWatcher::WatchForUnregistration, this);
-    QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
-        if (state_ == State::portal) {
-            unfollow();
-            done(QDialog::Rejected);
-        }
-    });
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, boundMs_), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -237,25 +281,31 @@ void FileChooser::openInPortal() {
 
 void FileChooser::unfollow() {
     if (!requestPath_.isEmpty())
-        bus_.disconnect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
-                        SLOT(portalResponse(uint, QVariantMap)));
+        bus_.disconnect(owner_, requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
+                        SLOT(portalResponse(uint, QVariantMap, QDBusMessage)));
     requestPath_.clear();
 }
 
 void FileChooser::follow(const QString& path) {
     unfollow();
     requestPath_ = path;
-    bus_.connect(QString(), requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
-                 SLOT(portalResponse(uint, QVariantMap)));
+    bus_.connect(owner_, requestPath_, QLatin1String(kRequest), QStringLiteral("Response"), this,
+                 SLOT(portalResponse(uint, QVariantMap, QDBusMessage)));
 }
 
-void FileChooser::portalResponse(uint response, const QVariantMap& results) {
-    if (state_ != State::portal)
+void FileChooser::portalResponse(uint response, const QVariantMap& results, const QDBusMessage& message) {
+    if (state_ != State::portal || message.path() != requestPath_)
         return;
+    // Another's answer is no answer: the portal's chooser stays, and its own answer is still awaited.
+    if (!platform::portal::fromPortal(message.service().toStdString(), owner_.toStdString())) {
+        qWarning("An answer to the file chooser from %s, not the portal (%s), is ignored",
+                 qPrintable(message.service()), qPrintable(owner_));
+        return;
+    }
     unfollow();
     // 0 is a choice; 1 Cancel (or Escape); anything else the chooser ended another way.
-    const QStringList files =
-        response == 0 ? chosenFiles(results.value(QStringLiteral("uris"))) : QStringList();
+    const QByteArrayList files =
+        response == 0 ? chosenFiles(results.value(QStringLiteral("uris"))) : QByteArrayList();
     if (!files.isEmpty()) {
         state_ = State::ended;
         Q_EMIT filesSelected(files);
@@ -282,7 +332,10 @@ void FileChooser::openOwn() {
         if (state_ != State::own)
             return;
         state_ = State::ended;
-        Q_EMIT filesSelected(files);
+        QByteArrayList paths;
+        for (const auto& f : files)
+            paths << QFile::encodeName(f);
+        Q_EMIT filesSelected(paths);
     });
     QObject::connect(d, &QDialog::finished, this, [this](int result) {
         if (state_ == State::own || state_ == State::ended)
@@ -295,8 +348,9 @@ void FileChooser::openOwn() {
 void FileChooser::closeRequest() {
     if (state_ != State::portal || requestPath_.isEmpty() || !bus_.isConnected())
         return;
-    // Taken away (its window closes, or the program quits): the portal's chooser goes with it.
-    bus_.send(QDBusMessage::createMethodCall(QLatin1String(kService), requestPath_, QLatin1String(kRequest),
+    // Taken away (its window closes, the program quits, the portal's name changes hands): the portal's
+    // chooser goes with it.
+    bus_.send(QDBusMessage::createMethodCall(owner_, requestPath_, QLatin1String(kRequest),
                                              QStringLiteral("Close")));
     unfollow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QDBusConnection>
 #include <QDialog>
 #include <QFileDialog>
@@ -30,18 +31,20 @@ struct PortalFilter {
 // How the portal names the window a chooser is shown over: "x11:" and its id in hexadecimal on X11; empty
 // where none can be given (Wayland, where Qt 6.4 exports no handle of a window, or another platform).
 [[nodiscard]] QString portalParent(QWindow* window);
-// The files a portal's answer names (its "uris"), as local paths; what is not a local file (nothing here
-// can read it) is left out.
-[[nodiscard]] QStringList chosenFiles(const QVariant& uris);
+// The files a portal's answer names (its "uris"), as local paths in the bytes the file system has (which need
+// not be UTF-8); what is not a local file (nothing here can read it) is left out, and so is a file of another
+// computer ("file://host/…", logged).
+[[nodiscard]] QByteArrayList chosenFiles(const QVariant& uris);
 
 // A chooser of files to open, window-modal over its parent's window. Where the session bus answers for the
 // desktop's file chooser portal within a bound of its own, the chooser is the portal's, drawn in the
 // portal's process over the window: no other toolkit's window, nor its accessibility bridge, lives in the
 // program. Else it is Qt's own dialog, drawn by the program (never the platform theme's, which would be GTK's
 // in the program). While the portal's chooser shows, this is a window of the program never put on the
-// screen, there to block the window it is shown for, as Qt's stand-ins for a desktop's dialogs are. As Qt's
-// file dialog: `filesSelected` with what was chosen, then `finished`; Cancel, Escape, the portal going or the
-// chooser closed choose nothing.
+// screen, there to block the window it is shown for, as Qt's stand-ins for a desktop's dialogs are. Only the
+// process that owned the portal's name when it was asked answers it; the name changing hands, or going, ends
+// the chooser. As Qt's file dialog: `filesSelected` with what was chosen, then `finished`; Cancel, Escape,
+// the portal going or the chooser closed choose nothing.
 class FileChooser final : public QDialog {
     Q_OBJECT
 public:
@@ -63,17 +66,19 @@ public:
     [[nodiscard]] const ChooserRequest& request() const { return request_; }
 
 Q_SIGNALS:
-    void filesSelected(const QStringList& files);
+    // The paths chosen, in the bytes the file system has.
+    void filesSelected(const QByteArrayList& files);
 
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private Q_SLOTS:
-    void portalResponse(uint response, const QVariantMap& results);
+    void portalResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
 
 private:
     enum class State { idle, asking, portal, own, ended };
     void askPortal();
+    void findOwner();
     void openInPortal();
     void openOwn();
     // The portal's chooser goes, with nothing chosen, where it is still up.
@@ -88,6 +93,7 @@ private:
     QDBusConnection bus_;
     int boundMs_;
     State state_ = State::idle;
+    QString owner_;       // the unique name of the portal asked
     QString requestPath_; // the portal's request, while it is up
     QPointer<QFileDialog> own_;
 };

@@ -624,7 +624,7 @@ QWidget* Presenter::open(Layer& layer) {
         auto* d = new FileChooser(std::move(request), parent);
         QObject* answers = answersFor(*d);
         QObject::connect(d, &FileChooser::filesSelected, answers,
-                         [this, serial, photos, d](const QStringList& files) {
+                         [this, serial, photos, d](const QByteArrayList& files) {
                              d->setProperty("answered", true);
                              Layer* l = layerBySerial(host_.tree(), serial);
                              if (!l)
