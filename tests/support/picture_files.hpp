@@ -108,4 +108,29 @@ inline std::string jpegFrame(int width, int height, int scans = 1, std::string_v
     return out + "\xFF\xD9";
 }
 
+/// A progressive JPEG of 313 bytes whose frame says 25,338 by 65,278 pixels in three components, the colours
+/// halved each way, and whose one scan's few bytes make nothing whole: a reader that trusts the frame holds
+/// the coefficients of the whole picture, about 4.7 GiB, before anything is decoded.
+inline std::string progressiveGiant() {
+    std::string out = "\xFF\xD8";
+    out += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    out += std::string("\xFF\xC2\x00\x11\x08\xFE\xFE\x62\xFA\x03\x01\x22\x00\x02\x11\x00\x03\x11\x00", 19);
+    // The usual luminance tables, the last length of the second cut to fit the file in 313 bytes.
+    const std::string dc("\x00\x01\x05\x01\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00", 16);
+    const std::string ac("\x00\x02\x01\x03\x03\x02\x04\x03\x05\x05\x04\x04\x00\x00\x01\x74", 16);
+    std::string tables = '\x00' + dc;
+    for (int s = 0; s < 12; ++s)
+        tables += static_cast<char>(s);
+    tables += '\x10' + ac;
+    for (int s = 0; s < 153; ++s)
+        tables += static_cast<char>(s + 1);
+    const auto length = tables.size() + 2;
+    out += std::string("\xFF\xC4", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) +
+           tables;
+    // The first scan of the colours' means, all three components.
+    out += std::string("\xFF\xDA\x00\x0C\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 14);
+    out += std::string("\x12\x34\x56\x78", 4);
+    return out + "\xFF\xD9";
+}
+
 } // namespace tandro::test

@@ -19,6 +19,8 @@ TANDRO_LAZY_LIBRARY(heifLibrary, TANDRO_HEIF_LIBRARY)
 #define heif_image_handle_get_height TANDRO_LAZY(heifLibrary, heif_image_handle_get_height)
 #define heif_image_handle_get_ispe_height TANDRO_LAZY(heifLibrary, heif_image_handle_get_ispe_height)
 #define heif_image_handle_get_ispe_width TANDRO_LAZY(heifLibrary, heif_image_handle_get_ispe_width)
+#define heif_image_handle_get_luma_bits_per_pixel                                                            \
+    TANDRO_LAZY(heifLibrary, heif_image_handle_get_luma_bits_per_pixel)
 #define heif_image_handle_get_width TANDRO_LAZY(heifLibrary, heif_image_handle_get_width)
 #define heif_image_handle_release TANDRO_LAZY(heifLibrary, heif_image_handle_release)
 #define heif_image_release TANDRO_LAZY(heifLibrary, heif_image_release)

@@ -18,6 +18,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/image/jpeg_layout.hpp"
 #include "platform/image/qt/picture_work.hpp"
 
 #include "platform/image/qt/heif_library.hpp" // last: it redirects libheif's functions above
@@ -44,23 +45,48 @@ QImage scaledDown(QImage image, int longest, bool shorter = false) {
     return smoothScaled(image, target);
 }
 
-/// Whether a picture of `size` at four bytes a pixel stays within the readers' limit.
-bool withinReadLimit(QSize size) {
-    return std::int64_t{size.width()} * size.height() * 4 <= std::int64_t{imageReadLimitMB} * 1024 * 1024;
+/// The bytes a read may take, its reader's own buffers and the picture it makes counted.
+constexpr std::int64_t readLimit = std::int64_t{imageReadLimitMB} * 1024 * 1024;
+
+/// The bytes of a picture of `size` at `perPixel` bytes a pixel.
+std::int64_t bytesOf(QSize size, std::int64_t perPixel = 4) {
+    return std::int64_t{size.width()} * size.height() * perPixel;
+}
+
+/// The bytes a JPEG read takes when libjpeg decodes it at `decoded` and it comes out at `target`: libjpeg's
+/// own (`decoder`), the picture it decodes and the one it is scaled to.
+std::int64_t jpegReadBytes(std::int64_t decoder, QSize decoded, QSize target) {
+    return decoder + bytesOf(decoded) + (decoded != target ? bytesOf(target) : 0);
 }
 
 /// The size a JPEG reader decodes `stored` at, the smallest of an eighth, a quarter or a half that `target`
-/// still fits in and that the readers' limit holds; none when there is no such. Only a side the fraction
-/// divides is asked for: Qt's reader scales any other size it decodes to the one asked for itself, on its
-/// thread pool.
-std::optional<QSize> reducedDecode(QSize stored, QSize target) {
+/// still fits in and that the readers' limit holds with libjpeg's own `decoder` bytes; none when there is no
+/// such. Only a side the fraction divides is asked for: Qt's reader scales any other size it decodes to the
+/// one asked for itself, on its thread pool.
+std::optional<QSize> reducedDecode(QSize stored, QSize target, std::int64_t decoder) {
     for (int part : {8, 4, 2}) {
         const QSize reduced(stored.width() / part, stored.height() / part);
         if (stored.width() % part == 0 && stored.height() % part == 0 && reduced.width() >= target.width() &&
-            reduced.height() >= target.height() && withinReadLimit(reduced))
+            reduced.height() >= target.height() && jpegReadBytes(decoder, reduced, target) <= readLimit)
             return reduced;
     }
     return std::nullopt;
+}
+
+/// The size Qt's JPEG reader has libjpeg decode `stored` at when asked for `target`: the largest of an
+/// eighth, a quarter or a half whose sides the target's still fit in, each side rounded up.
+QSize qtJpegDecode(QSize stored, QSize target) {
+    const int ratio = std::min(stored.width() / std::max(1, target.width()),
+                               stored.height() / std::max(1, target.height()));
+    const int part = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+    return {(stored.width() + part - 1) / part, (stored.height() + part - 1) / part};
+}
+
+/// How many pictures' worth of pixels a reader of `format` holds at once besides the one it makes: libwebp
+/// and libtiff a buffer of the picture (or of a strip, at most the picture) of their own, Qt's GIF reader
+/// the frame it draws the next over.
+std::int64_t readerCopies(const QByteArray& format) {
+    return format == "webp" || format == "tif" || format == "tiff" || format == "gif" ? 2 : 1;
 }
 
 /// The picture opaque, over white, in the layout of 0xffRRGGBB words.
@@ -114,7 +140,14 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
         return std::nullopt;
     const std::int64_t width = heif_image_handle_get_width(held.handle);
     const std::int64_t height = heif_image_handle_get_height(held.handle);
-    if (width <= 0 || height <= 0 || width * height * 4 > std::int64_t{imageReadLimitMB} * 1024 * 1024)
+    if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
+        height > std::numeric_limits<int>::max())
+        return std::nullopt;
+    // libheif holds the decoded planes (three colours and an alpha, of one or two bytes a sample) beside the
+    // RGBA it converts them to, and the picture is then scaled from it or copied.
+    const std::int64_t sample = heif_image_handle_get_luma_bits_per_pixel(held.handle) > 8 ? 2 : 1;
+    const QSize stored(static_cast<int>(width), static_cast<int>(height));
+    if (width * height * (4 * sample + 4 + 4) + bytesOf(fitted(stored, longest, shorter)) > readLimit)
         return std::nullopt;
     // The default decoding options apply the file's rotation and mirror.
     if (heif_decode_image(held.handle, &held.image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
@@ -190,16 +223,40 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
         [&](QImageReader& reader) -> std::optional<QImage> {
             reader.setAllocationLimit(imageReadLimitMB);
             reader.setAutoTransform(true);
+            // What the reader will take is known from the file's header before it decodes anything: a read
+            // that would take more than the limit is none.
             const QSize stored = reader.size();
-            // A JPEG decoded at a fraction of its size never holds the full-size picture. One too large to
-            // hold whole that no fraction both divides and holds within the limit is left to Qt's reader to
-            // scale, on its pool.
-            if (stored.isValid() && reader.format() == "jpeg") {
-                const QSize target = fitted(stored, longest, shorter);
-                if (const auto reduced = reducedDecode(stored, target))
+            if (!stored.isValid() || stored.isEmpty())
+                return std::nullopt;
+            const QSize target = fitted(stored, longest, shorter);
+            const QByteArray kind = reader.format().toLower();
+            if (kind == "jpeg" || kind == "jpg") {
+                const auto layout = jpegLayout(file);
+                if (!layout || layout->width != stored.width() || layout->height != stored.height())
+                    return std::nullopt;
+                // A JPEG decoded at a fraction of its size never holds the full-size picture, though a
+                // progressive one holds all its coefficients whatever the fraction. One too large to hold
+                // whole that no fraction both divides and holds within the limit is left to Qt's reader to
+                // scale, on its pool.
+                const std::int64_t decoder = jpegDecoderBytes(*layout);
+                QSize decodedAt = stored;
+                if (const auto reduced = reducedDecode(stored, target, decoder)) {
+                    decodedAt = *reduced;
                     reader.setScaledSize(*reduced);
-                else if (target != stored && !withinReadLimit(stored))
+                } else if (target != stored && jpegReadBytes(decoder, stored, target) > readLimit) {
+                    decodedAt = qtJpegDecode(stored, target);
                     reader.setScaledSize(target);
+                }
+                if (jpegReadBytes(decoder, decodedAt, target) > readLimit)
+                    return std::nullopt;
+            } else {
+                const QImage::Format made = reader.imageFormat();
+                const std::int64_t perPixel =
+                    made == QImage::Format_Invalid ? 8 : (QImage::toPixelFormat(made).bitsPerPixel() + 7) / 8;
+                if (bytesOf(stored, perPixel) * readerCopies(kind) +
+                        (target != stored ? bytesOf(target) : 0) >
+                    readLimit)
+                    return std::nullopt;
             }
             QImage image = reader.read();
             if (image.isNull())

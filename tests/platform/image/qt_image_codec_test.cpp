@@ -1,3 +1,4 @@
+#include "platform/image/jpeg_layout.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/ocr/text_recognizer.hpp"
 
@@ -18,9 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tandro::platform;
 
@@ -383,6 +389,144 @@ TEST_F(LargeJpeg, TooLargeToHoldIsReadAtTheSizeAskedFor) {
         for (int i : {0, 1, 2})
             EXPECT_NEAR(picture->pixels[picture->stride * 7 + 4 * 5 + i], 128, 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+/// The most memory this process has held resident, in bytes.
+std::int64_t peakResident() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::int64_t{usage.ru_maxrss} * 1024;
+}
+
+/// The bytes resident now.
+std::int64_t resident() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t pages = 0, held = 0;
+    statm >> pages >> held;
+    return held * sysconf(_SC_PAGESIZE);
+}
+
+// A progressive JPEG holds the coefficients of its whole picture in libjpeg whatever size is asked: one whose
+// frame says more than the limit holds is none, refused before anything is decoded, and its size still told.
+TEST_F(LargeJpeg, AProgressiveJpegTooLargeToHoldIsNone) {
+    const auto giant = bytesOf(tandro::test::progressiveGiant());
+    ASSERT_EQ(giant.size(), 313u);
+    const std::int64_t peakBefore = peakResident();
+    const std::int64_t before = resident();
+    EXPECT_EQ(codec->decoded(giant, 2), std::nullopt);
+    EXPECT_EQ(codec->decoded(giant, 2400), std::nullopt);
+    EXPECT_EQ(codec->decodedAs(PictureFormat::jpeg, giant, 2), std::nullopt);
+    EXPECT_EQ(codec->jpeg(giant, 2400, 0.85), std::nullopt);
+    EXPECT_EQ(codec->png(giant, 300), std::nullopt);
+    EXPECT_EQ(codec->squarePng(giant, 300), std::nullopt);
+    // Were its coefficients held (4.7 GiB), the peak would pass both.
+    EXPECT_LE(peakResident(), std::max(peakBefore, before + (std::int64_t{imageReadLimitMB} << 20)));
+    EXPECT_EQ(codec->pixelSize(giant), (std::pair<std::int64_t, std::int64_t>{25338, 65278}));
+    // A progressive photo that fits reads.
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    photo.fill(QColor(40, 160, 90));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(photo));
+    const std::vector<std::uint8_t> progressive(data.begin(), data.end());
+    ASSERT_TRUE(jpegLayout(progressive));
+    EXPECT_TRUE(jpegLayout(progressive)->wholeCoefficients);
+    const auto read = codec->decoded(progressive, 1000);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->width, 1000);
+}
+
+// Another format's reader is bounded by the size its header gives, at the bytes a pixel of what it makes.
+TEST_F(QtImageCodec, APictureOfAnyFormatTooLargeToHoldIsNone) {
+    // 8,200 by 8,200 at four bytes a pixel is 256.5 MiB; the PNG's header alone says so.
+    EXPECT_EQ(codec->decoded(hugeHead(8200), 2), std::nullopt);
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    for (const char* format : {"png", "webp", "tiff", "gif", "bmp"}) {
+        SCOPED_TRACE(format);
+        if (!QImageWriter::supportedImageFormats().contains(format))
+            continue;
+        const auto read = codec->decoded(encoded(image, format), 150);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->width, 150);
+    }
+}
+
+/// The head of a JPEG: its tables, a frame of `frame` with `sampling` per component, and a first scan of
+/// `inScan` of them.
+std::vector<std::uint8_t> jpegHead(std::uint8_t frame, int width, int height,
+                                   std::vector<std::uint8_t> sampling, int inScan) {
+    std::vector<std::uint8_t> out{0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+    out.insert(out.end(), 64, 1);
+    const auto length = static_cast<std::uint8_t>(8 + 3 * sampling.size());
+    out.insert(out.end(), {0xFF, frame, 0, length, 8, static_cast<std::uint8_t>(height >> 8),
+                           static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8),
+                           static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(sampling.size())});
+    for (std::size_t c = 0; c < sampling.size(); ++c)
+        out.insert(out.end(), {static_cast<std::uint8_t>(c + 1), sampling[c], 0});
+    out.insert(out.end(),
+               {0xFF, 0xDA, 0, static_cast<std::uint8_t>(6 + 2 * inScan), static_cast<std::uint8_t>(inScan)});
+    for (int c = 0; c < inScan; ++c)
+        out.insert(out.end(), {static_cast<std::uint8_t>(c + 1), 0});
+    out.insert(out.end(), {0, 63, 0, 0x12, 0xFF, 0xD9});
+    return out;
+}
+
+TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
+    const auto giant = jpegLayout(bytesOf(tandro::test::progressiveGiant()));
+    ASSERT_TRUE(giant);
+    EXPECT_EQ(giant->width, 25338);
+    EXPECT_EQ(giant->height, 65278);
+    EXPECT_TRUE(giant->wholeCoefficients);
+    // 3,168 by 8,160 blocks of its brightness and 1,584 by 4,080 of each colour, 128 bytes a block.
+    const std::int64_t coefficients = (3168LL * 8160 + 2 * 1584LL * 4080) * 128;
+    EXPECT_GE(jpegDecoderBytes(*giant), coefficients);
+    EXPECT_LT(jpegDecoderBytes(*giant), coefficients + (16 << 20));
+    std::vector<std::uint8_t> noisy = jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 3);
+    noisy.insert(noisy.begin() + 2, {'x', 0xFF, 0x00, 'y', 0xFF});
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        bool read;
+        bool whole;
+    } cases[] = {
+        {"baseline, one scan of all", jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 3), true, false},
+        {"extended, one scan of all", jpegHead(0xC1, 640, 480, {0x11}, 1), true, false},
+        {"baseline, a scan a component", jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 1), true, true},
+        {"progressive", jpegHead(0xC2, 640, 480, {0x11, 0x11, 0x11}, 3), true, true},
+        {"lossless", jpegHead(0xC3, 640, 480, {0x11}, 1), true, true},
+        {"arithmetic-coded", jpegHead(0xC9, 640, 480, {0x11}, 1), true, true},
+        {"bytes before a marker and fill bytes", noisy, true, false},
+        {"at the largest side", jpegHead(0xC0, 65500, 8, {0x11}, 1), true, false},
+        {"past the largest side", jpegHead(0xC0, 65501, 8, {0x11}, 1), false, false},
+        {"sampled five times", jpegHead(0xC0, 64, 64, {0x51}, 1), false, false},
+        {"no size", jpegHead(0xC0, 0, 64, {0x11}, 1), false, false},
+        {"a scan of none", jpegHead(0xC0, 64, 64, {0x11}, 0), false, false},
+        {"no start", bytesOf("\xFF\xDB" + tandro::test::progressiveGiant()), false, false},
+        {"a PNG", bytesOf(tandro::test::pngFile(4, 3)), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto layout = jpegLayout(c.file);
+        ASSERT_EQ(layout.has_value(), c.read);
+        if (layout) {
+            EXPECT_EQ(layout->wholeCoefficients, c.whole);
+        }
+    }
+    // Cut before its first scan's header ends, a file has no layout.
+    const auto whole = jpegHead(0xC2, 640, 480, {0x11}, 1);
+    EXPECT_FALSE(jpegLayout(std::span(whole).first(whole.size() - 8)));
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tandro::platform {
+
+/// What a JPEG's markers say up to its first scan: its frame and how its picture comes, from which the memory
+/// a JPEG reader (libjpeg) takes to decode it follows before any of it is decoded.
+struct JpegLayout {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    /// Each component's sampling factors, 1 to 4 each way.
+    struct Component {
+        int horizontal = 1;
+        int vertical = 1;
+        bool operator==(const Component&) const = default;
+    };
+    std::vector<Component> components;
+    /// Whether the reader holds the coefficients of the whole picture before any row comes out: a
+    /// progressive, lossless, hierarchical or arithmetic-coded frame, or a first scan with fewer components
+    /// than the frame.
+    bool wholeCoefficients = false;
+    bool operator==(const JpegLayout&) const = default;
+};
+
+/// The layout of `file` when it begins as a JPEG whose markers libjpeg would read up to a first scan; none
+/// for any other bytes. Nothing past the first scan's header is looked at. Callable from any thread.
+std::optional<JpegLayout> jpegLayout(std::span<const std::uint8_t> file);
+
+/// The bytes libjpeg holds while it decodes a picture of `layout`: its coefficients when it holds the whole
+/// picture's (each component's blocks of 8 × 8, rounded up to its sampling, 2 bytes a coefficient, whatever
+/// fraction of the size is asked), and a few rows of blocks of each component besides.
+std::int64_t jpegDecoderBytes(const JpegLayout& layout);
+
+} // namespace tandro::platform
