@@ -47,36 +47,36 @@ struct Taps {
             // [d * span, (d + 1) * span). A shared length is at most a unit, which the paired multiply takes
             // while the unit is below 2^15; the sums of 8 or 16 bits a channel then stay within 32 bits.
             const int common = std::gcd(from, to);
-            std::int64_t span = from / common;
-            std::int64_t unit = to / common;
-            const bool exact = span <= std::numeric_limits<std::uint16_t>::max() && unit < (1 << 15);
-            // Else the shares are rounded to a total: a large one where each pixel takes at least two, so
-            // that no share (at most half of it) passes what the multiply takes.
-            const std::int32_t rounded = from >= 2 * std::int64_t{to} ? 65000 : growing;
-            total = exact ? static_cast<std::int32_t>(span) : rounded;
+            const std::int64_t span = from / common;
+            const std::int64_t unit = to / common;
+            exact = span <= std::numeric_limits<std::uint16_t>::max() && unit < (1 << 15);
+            // Else the shares, exact still, are kept apart for the scaling in wide sums.
+            if (exact)
+                total = static_cast<std::int32_t>(span);
             for (int d = 0; d < to; ++d) {
                 const std::int64_t first = std::int64_t{d} * span;
                 const std::int64_t end = first + span;
                 const auto i0 = static_cast<int>(first / unit);
                 const auto i1 = static_cast<int>((end + unit - 1) / unit);
                 std::vector<std::int32_t> weights;
-                std::int64_t covered = 0;
-                std::int64_t given = 0;
+                if (!exact)
+                    wide.begin.push_back(wide.index.size());
                 for (int i = i0; i < i1; ++i) {
                     const std::int64_t shared =
                         std::min(end, std::int64_t{i + 1} * unit) - std::max(first, std::int64_t{i} * unit);
                     if (exact) {
                         weights.push_back(static_cast<std::int32_t>(shared));
                     } else {
-                        // Each weight is what the shares so far round to, less what those before it did,
-                        // so that they add up to the total.
-                        covered += shared;
-                        const std::int64_t upTo = (covered * total + span / 2) / span;
-                        weights.push_back(static_cast<std::int32_t>(upTo - given));
-                        given = upTo;
+                        wide.index.push_back(i);
+                        wide.weight.push_back(static_cast<double>(shared) / static_cast<double>(span));
                     }
                 }
-                add(i0, weights);
+                if (exact)
+                    add(i0, weights);
+            }
+            if (!exact) {
+                wide.begin.push_back(wide.index.size());
+                return;
             }
         } else {
             for (int d = 0; d < to; ++d) {
@@ -99,6 +99,35 @@ struct Taps {
 
     /// Whether each pixel takes one pair, the pair of pixel d then `pairs[d]`.
     bool single = false;
+    /// Whether the weights are the pairs' (else `wide`'s alone): a shrinking side whose lengths in the common
+    /// unit pass what the paired multiply and its 32-bit sums take has its shares as fractions instead.
+    bool exact = true;
+    struct Wide {
+        std::vector<std::size_t> begin; // into `index` and `weight`; one more than the side has pixels
+        std::vector<int> index;
+        std::vector<double> weight;
+    } wide;
+
+    /// Each pixel's source pixels and their shares, fractions of one, whichever way the weights are kept.
+    Wide fractions() const {
+        if (!exact)
+            return wide;
+        Wide out;
+        const auto whole = static_cast<double>(total);
+        for (std::size_t d = 0; d + 1 < begin.size(); ++d) {
+            out.begin.push_back(out.index.size());
+            for (std::size_t p = begin[d]; p < begin[d + 1]; ++p) {
+                out.index.push_back(pairs[p].index);
+                out.weight.push_back((pairs[p].weights & 0xFFFF) / whole);
+                if (const std::int32_t second = pairs[p].weights >> 16) {
+                    out.index.push_back(pairs[p].index + 1);
+                    out.weight.push_back(second / whole);
+                }
+            }
+        }
+        out.begin.push_back(out.index.size());
+        return out;
+    }
 
 private:
     void add(int first, const std::vector<std::int32_t>& weights) {
@@ -489,6 +518,87 @@ void scaleBytes(const QImage& from, QImage& to, const Taps& xs, const Taps& ys, 
     }
 }
 
+/// A picture of `channels` channels of `Channel` (one or four), for a side whose exact weights pass what the
+/// paired multiply takes. Every source pixel that a scaled one covers whole has the same share, so those are
+/// summed plainly, in integers, and only the two at the ends of its span are weighed, in double precision.
+template <class Channel>
+void scaleWide(const QImage& from, QImage& to, const Taps& xTaps, const Taps& yTaps, int channels) {
+    const int alpha = alphaChannel(from.format());
+    const Taps::Wide xs = xTaps.fractions();
+    const Taps::Wide ys = yTaps.fractions();
+    constexpr double most = std::numeric_limits<Channel>::max();
+    const std::size_t width = static_cast<std::size_t>(from.width()) * static_cast<std::size_t>(channels);
+    std::vector<double> row(width);
+    std::vector<std::uint32_t> whole(width);
+    // A 32-bit sum of whole rows holds 65,536 of them at most; then it is added to the row.
+    constexpr std::size_t rowsAtOnce = 1 << 16;
+    for (int y = 0; y < to.height(); ++y) {
+        const std::size_t first = ys.begin[static_cast<std::size_t>(y)];
+        const std::size_t end = ys.begin[static_cast<std::size_t>(y) + 1];
+        std::fill(row.begin(), row.end(), 0.0);
+        const auto weighed = [&](std::size_t p) {
+            const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(ys.index[p]));
+            const double weight = ys.weight[p];
+            for (std::size_t i = 0; i < width; ++i)
+                row[i] += weight * in[i];
+        };
+        weighed(first);
+        if (end - first > 1)
+            weighed(end - 1);
+        if (end - first > 2) {
+            // The rows between share alike: the second's share is theirs.
+            const double share = ys.weight[first + 1];
+            std::size_t held = 0;
+            const auto fold = [&] {
+                for (std::size_t i = 0; i < width; ++i) {
+                    row[i] += share * whole[i];
+                    whole[i] = 0;
+                }
+                held = 0;
+            };
+            for (std::size_t p = first + 1; p + 1 < end; ++p) {
+                const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(ys.index[p]));
+                for (std::size_t i = 0; i < width; ++i)
+                    whole[i] += in[i];
+                if (++held == rowsAtOnce)
+                    fold();
+            }
+            if (held)
+                fold();
+        }
+        auto* out = reinterpret_cast<Channel*>(to.scanLine(y));
+        for (int x = 0; x < to.width(); ++x) {
+            const std::size_t left = xs.begin[static_cast<std::size_t>(x)];
+            const std::size_t right = xs.begin[static_cast<std::size_t>(x) + 1];
+            double sum[4] = {0, 0, 0, 0};
+            const auto at = [&](std::size_t p) {
+                return row.data() +
+                       static_cast<std::size_t>(xs.index[p]) * static_cast<std::size_t>(channels);
+            };
+            for (int c = 0; c < channels; ++c) {
+                sum[c] = xs.weight[left] * at(left)[c];
+                if (right - left > 1)
+                    sum[c] += xs.weight[right - 1] * at(right - 1)[c];
+            }
+            if (right - left > 2) {
+                double between[4] = {0, 0, 0, 0};
+                for (std::size_t p = left + 1; p + 1 < right; ++p)
+                    for (int c = 0; c < channels; ++c)
+                        between[c] += at(p)[c];
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += xs.weight[left + 1] * between[c];
+            }
+            Channel* pixel = out + static_cast<std::ptrdiff_t>(x) * channels;
+            for (int c = 0; c < channels; ++c)
+                pixel[c] = static_cast<Channel>(std::clamp(std::floor(sum[c] + 0.5), 0.0, most));
+            // A premultiplied colour never exceeds its alpha, which rounding alone could make it.
+            if (alpha >= 0)
+                for (int c = 0; c < channels; ++c)
+                    pixel[c] = std::min(pixel[c], pixel[alpha]);
+        }
+    }
+}
+
 } // namespace
 
 QImage smoothScaled(const QImage& image, QSize size) {
@@ -505,7 +615,12 @@ QImage smoothScaled(const QImage& image, QSize size) {
         return {};
     const Taps xs(from.width(), to.width());
     const Taps ys(from.height(), to.height());
-    if (from.depth() == 64)
+    if (!xs.exact || !ys.exact) {
+        if (from.depth() == 64)
+            scaleWide<std::uint16_t>(from, to, xs, ys, 4);
+        else
+            scaleWide<std::uint8_t>(from, to, xs, ys, from.depth() / 8);
+    } else if (from.depth() == 64)
 #if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
         scaleDeep(from, to, xs, ys);
 #else

@@ -160,6 +160,20 @@ QImage deepAlpha(int width, int height) {
     return image;
 }
 
+/// A row `width` pixels long, black and white by turns a pixel at a time; or, with `inStep`, black where
+/// weights rounded to a total of 65,000 over the whole row give a pixel none.
+QImage stripes(int width, bool inStep = false) {
+    QImage image(width, 1, QImage::Format_RGB32);
+    std::int64_t given = 0;
+    for (int x = 0; x < width; ++x) {
+        const std::int64_t upTo = (std::int64_t{x + 1} * 65000 + width / 2) / width;
+        const bool black = inStep ? upTo == given : x % 2 == 0;
+        given = upTo;
+        image.setPixel(x, 0, black ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    return image;
+}
+
 TEST_F(PictureWork, SmoothScalingIsTheExactMeanAndLooksAsQtsDoes) {
     QImage clear(1201, 803, QImage::Format_ARGB32);
     for (int y = 0; y < clear.height(); ++y)
@@ -215,6 +229,19 @@ TEST_F(PictureWork, SmoothScalingIsTheExactMeanAndLooksAsQtsDoes) {
         {"wider than the weights' unit, by far", photo(70001, 3), {97, 2}, -1},
         {"wider than the weights' unit, a little", photo(70001, 3), {40000, 2}, -1},
         {"indexed colours", grain.convertToFormat(QImage::Format_Indexed8), {301, 207}, -1},
+        // Sides longer than the paired multiply's weights take, with nothing between the pixels to hide an
+        // error in.
+        {"one-pixel stripes, 130,000 to one", stripes(130000), {1, 1}, -1},
+        {"one-pixel stripes, 130,000 to three", stripes(130000), {3, 1}, -1},
+        {"one-pixel stripes, 1,000,001 to a hundred", stripes(1000001), {100, 1}, -1},
+        {"one-pixel stripes, 80,000 to three", stripes(80000), {3, 1}, -1},
+        {"stripes in step with weights rounded to a total", stripes(72000, true), {1, 1}, -1},
+        {"stripes in step, 16 bits a channel",
+         stripes(72000, true).convertToFormat(QImage::Format_RGBA64_Premultiplied),
+         {1, 1},
+         -1},
+        {"one-pixel stripes, grey", stripes(130000).convertToFormat(QImage::Format_Grayscale8), {3, 1}, -1},
+        {"one-pixel stripes down a column", stripes(130000).transformed(QTransform().rotate(90)), {1, 3}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
