@@ -520,77 +520,89 @@ void scaleBytes(const QImage& from, QImage& to, const Taps& xs, const Taps& ys, 
 
 /// A picture of `channels` channels of `Channel` (one or four), for a side whose exact weights pass what the
 /// paired multiply takes. Every source pixel that a scaled one covers whole has the same share, so those are
-/// summed plainly, in integers, and only the two at the ends of its span are weighed, in double precision.
+/// summed plainly, in integers, and only the two at the ends of its span are weighed, in double precision;
+/// each source row is taken across first, to the scaled width, then down.
 template <class Channel>
 void scaleWide(const QImage& from, QImage& to, const Taps& xTaps, const Taps& yTaps, int channels) {
     const int alpha = alphaChannel(from.format());
     const Taps::Wide xs = xTaps.fractions();
     const Taps::Wide ys = yTaps.fractions();
     constexpr double most = std::numeric_limits<Channel>::max();
-    const std::size_t width = static_cast<std::size_t>(from.width()) * static_cast<std::size_t>(channels);
-    std::vector<double> row(width);
-    std::vector<std::uint32_t> whole(width);
-    // A 32-bit sum of whole rows holds 65,536 of them at most; then it is added to the row.
-    constexpr std::size_t rowsAtOnce = 1 << 16;
-    for (int y = 0; y < to.height(); ++y) {
-        const std::size_t first = ys.begin[static_cast<std::size_t>(y)];
-        const std::size_t end = ys.begin[static_cast<std::size_t>(y) + 1];
-        std::fill(row.begin(), row.end(), 0.0);
-        const auto weighed = [&](std::size_t p) {
-            const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(ys.index[p]));
-            const double weight = ys.weight[p];
-            for (std::size_t i = 0; i < width; ++i)
-                row[i] += weight * in[i];
-        };
-        weighed(first);
-        if (end - first > 1)
-            weighed(end - 1);
-        if (end - first > 2) {
-            // The rows between share alike: the second's share is theirs.
-            const double share = ys.weight[first + 1];
-            std::size_t held = 0;
-            const auto fold = [&] {
-                for (std::size_t i = 0; i < width; ++i) {
-                    row[i] += share * whole[i];
-                    whole[i] = 0;
-                }
-                held = 0;
-            };
-            for (std::size_t p = first + 1; p + 1 < end; ++p) {
-                const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(ys.index[p]));
-                for (std::size_t i = 0; i < width; ++i)
-                    whole[i] += in[i];
-                if (++held == rowsAtOnce)
-                    fold();
-            }
-            if (held)
-                fold();
-        }
-        auto* out = reinterpret_cast<Channel*>(to.scanLine(y));
+    const auto across = static_cast<std::size_t>(to.width()) * static_cast<std::size_t>(channels);
+    std::vector<double> row(across), sum(across);
+    // One source row at the scaled width.
+    const auto takeAcross = [&](int y) {
+        const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(y));
         for (int x = 0; x < to.width(); ++x) {
             const std::size_t left = xs.begin[static_cast<std::size_t>(x)];
             const std::size_t right = xs.begin[static_cast<std::size_t>(x) + 1];
-            double sum[4] = {0, 0, 0, 0};
             const auto at = [&](std::size_t p) {
-                return row.data() +
-                       static_cast<std::size_t>(xs.index[p]) * static_cast<std::size_t>(channels);
+                return in + static_cast<std::size_t>(xs.index[p]) * static_cast<std::size_t>(channels);
             };
-            for (int c = 0; c < channels; ++c) {
-                sum[c] = xs.weight[left] * at(left)[c];
-                if (right - left > 1)
-                    sum[c] += xs.weight[right - 1] * at(right - 1)[c];
-            }
+            double* out = row.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels);
+            std::uint64_t between[4] = {0, 0, 0, 0};
             if (right - left > 2) {
-                double between[4] = {0, 0, 0, 0};
-                for (std::size_t p = left + 1; p + 1 < right; ++p)
-                    for (int c = 0; c < channels; ++c)
-                        between[c] += at(p)[c];
-                for (int c = 0; c < channels; ++c)
-                    sum[c] += xs.weight[left + 1] * between[c];
+                const Channel* p = at(left + 1);
+                const Channel* end = at(right - 1);
+#if defined(__SSE2__)
+                if constexpr (sizeof(Channel) == 1) {
+                    if (channels == 4) {
+                        // Four pixels at a time, two by two in 16 bits, added to 32 bits every 128 steps
+                        // (twice 255 times 128 stays within 16 bits).
+                        const __m128i zero = _mm_setzero_si128();
+                        __m128i wide = zero;
+                        while (end - p >= 16) {
+                            __m128i narrow = zero;
+                            for (int k = 0; k < 128 && end - p >= 16; ++k, p += 16) {
+                                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                                narrow = _mm_add_epi16(narrow, _mm_add_epi16(_mm_unpacklo_epi8(bytes, zero),
+                                                                             _mm_unpackhi_epi8(bytes, zero)));
+                            }
+                            wide = _mm_add_epi32(wide, _mm_add_epi32(_mm_unpacklo_epi16(narrow, zero),
+                                                                     _mm_unpackhi_epi16(narrow, zero)));
+                            std::uint32_t four[4];
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(four), wide);
+                            for (int c = 0; c < 4; ++c)
+                                between[c] += four[c];
+                            wide = zero;
+                        }
+                    }
+                }
+#endif
+                if (channels == 4) {
+                    for (; p < end; p += 4)
+                        for (int c = 0; c < 4; ++c)
+                            between[c] += p[c];
+                } else {
+                    for (; p < end; ++p)
+                        between[0] += *p;
+                }
             }
+            const double share = right - left > 2 ? xs.weight[left + 1] : 0.0;
+            for (int c = 0; c < channels; ++c) {
+                double v = xs.weight[left] * at(left)[c] + share * static_cast<double>(between[c]);
+                if (right - left > 1)
+                    v += xs.weight[right - 1] * at(right - 1)[c];
+                out[c] = v;
+            }
+        }
+    };
+    for (int y = 0; y < to.height(); ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (std::size_t p = ys.begin[static_cast<std::size_t>(y)];
+             p < ys.begin[static_cast<std::size_t>(y) + 1]; ++p) {
+            takeAcross(ys.index[p]);
+            const double weight = ys.weight[p];
+            for (std::size_t i = 0; i < across; ++i)
+                sum[i] += weight * row[i];
+        }
+        auto* out = reinterpret_cast<Channel*>(to.scanLine(y));
+        for (int x = 0; x < to.width(); ++x) {
             Channel* pixel = out + static_cast<std::ptrdiff_t>(x) * channels;
+            const double* value =
+                sum.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels);
             for (int c = 0; c < channels; ++c)
-                pixel[c] = static_cast<Channel>(std::clamp(std::floor(sum[c] + 0.5), 0.0, most));
+                pixel[c] = static_cast<Channel>(std::clamp(std::floor(value[c] + 0.5), 0.0, most));
             // A premultiplied colour never exceeds its alpha, which rounding alone could make it.
             if (alpha >= 0)
                 for (int c = 0; c < channels; ++c)
