@@ -82,11 +82,13 @@ QSize qtJpegDecode(QSize stored, QSize target) {
     return {(stored.width() + part - 1) / part, (stored.height() + part - 1) / part};
 }
 
-/// How many pictures' worth of pixels a reader of `format` holds at once besides the one it makes: libwebp
-/// and libtiff a buffer of the picture (or of a strip, at most the picture) of their own, Qt's GIF reader
-/// the frame it draws the next over.
+/// How many pictures' worth of pixels a reader of `format` takes, the one it makes counted: libwebp and
+/// libtiff a buffer of the picture (or of a strip, at most the picture) of their own besides, Qt's GIF
+/// reader the frame it draws the next over. A reader that does not name its format (Qt's GIF and icon
+/// readers) is counted as taking two.
 std::int64_t readerCopies(const QByteArray& format) {
-    return format == "webp" || format == "tif" || format == "tiff" || format == "gif" ? 2 : 1;
+    return format.isEmpty() || format == "webp" || format == "tif" || format == "tiff" || format == "gif" ? 2
+                                                                                                          : 1;
 }
 
 /// The picture opaque, over white, in the layout of 0xffRRGGBB words.
@@ -230,7 +232,8 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                 return std::nullopt;
             const QSize target = fitted(stored, longest, shorter);
             const QByteArray kind = reader.format().toLower();
-            if (kind == "jpeg" || kind == "jpg") {
+            // A JPEG is known by its bytes too, whatever its reader calls it.
+            if (kind == "jpeg" || kind == "jpg" || (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8)) {
                 const auto layout = jpegLayout(file);
                 if (!layout || layout->width != stored.width() || layout->height != stored.height())
                     return std::nullopt;
@@ -250,9 +253,11 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                 if (jpegReadBytes(decoder, decodedAt, target) > readLimit)
                     return std::nullopt;
             } else {
+                // The readers that do not tell what they make before they read (WebP and GIF) make 32-bit
+                // pixels.
                 const QImage::Format made = reader.imageFormat();
                 const std::int64_t perPixel =
-                    made == QImage::Format_Invalid ? 8 : (QImage::toPixelFormat(made).bitsPerPixel() + 7) / 8;
+                    made == QImage::Format_Invalid ? 4 : (QImage::toPixelFormat(made).bitsPerPixel() + 7) / 8;
                 if (bytesOf(stored, perPixel) * readerCopies(kind) +
                         (target != stored ? bytesOf(target) : 0) >
                     readLimit)
