@@ -104,23 +104,26 @@ void BM_QtScaled(benchmark::State& state, QImage::Format format) {
 }
 
 // A side longer than the paired multiply's weights take: a strip of 100,001 by 300 pixels to 997 by 3.
-const QImage& widePicture() {
-    static const QImage made = bench::grainyPicture(100001, 300, QImage::Format_RGB32);
-    return made;
+const QImage& widePicture(QImage::Format format) {
+    static std::map<QImage::Format, QImage> made;
+    auto [at, added] = made.try_emplace(format);
+    if (added)
+        at->second = bench::grainyPicture(100001, 300, format);
+    return at->second;
 }
 
-void BM_ScaledWide(benchmark::State& state) {
+void BM_ScaledWide(benchmark::State& state, QImage::Format format) {
     (void)application();
-    const QImage& from = widePicture();
+    const QImage& from = widePicture(format);
     for (auto _ : state) {
         const QImage to = platform::smoothScaled(from, {997, 3});
         benchmark::DoNotOptimize(to.constBits());
     }
 }
 
-void BM_QtScaledWide(benchmark::State& state) {
+void BM_QtScaledWide(benchmark::State& state, QImage::Format format) {
     (void)application();
-    const QImage& from = widePicture();
+    const QImage& from = widePicture(format);
     bench::onQtsOneThread(state, [&] {
         const QImage to = from.scaled(997, 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(to.constBits());
@@ -165,8 +168,13 @@ BENCHMARK_CAPTURE(BM_Scaled, rgbx, QImage::Format_RGBX8888)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_QtScaled, rgbx, QImage::Format_RGBX8888)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Scaled, alpha16, QImage::Format_RGBA64_Premultiplied)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QtScaled, alpha16, QImage::Format_RGBA64_Premultiplied)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScaledWide)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtScaledWide)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaledWide, photo, QImage::Format_RGB32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QtScaledWide, photo, QImage::Format_RGB32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaledWide, grey, QImage::Format_Grayscale8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QtScaledWide, grey, QImage::Format_Grayscale8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaledWide, alpha16, QImage::Format_RGBA64_Premultiplied)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QtScaledWide, alpha16, QImage::Format_RGBA64_Premultiplied)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -178,5 +186,7 @@ int main(int argc, char** argv) {
                                          {"BM_Scaled/grey", "BM_QtScaled/grey"},
                                          {"BM_Scaled/rgbx", "BM_QtScaled/rgbx"},
                                          {"BM_Scaled/alpha16", "BM_QtScaled/alpha16"},
-                                         {"BM_ScaledWide", "BM_QtScaledWide"}});
+                                         {"BM_ScaledWide/photo", "BM_QtScaledWide/photo"},
+                                         {"BM_ScaledWide/grey", "BM_QtScaledWide/grey"},
+                                         {"BM_ScaledWide/alpha16", "BM_QtScaledWide/alpha16"}});
 }

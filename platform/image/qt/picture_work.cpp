@@ -547,25 +547,43 @@ void scaleWide(const QImage& from, QImage& to, const Taps& xTaps, const Taps& yT
 #if defined(__SSE2__)
                 if constexpr (sizeof(Channel) == 1) {
                     if (channels == 4) {
-                        // Four pixels at a time, two by two in 16 bits, added to 32 bits every 128 steps
-                        // (twice 255 times 128 stays within 16 bits).
+                        // Four pixels at a time in two sums of 16 bits, the first two and the last two,
+                        // added to 32 bits every 256 steps (255 times 256 stays within 16 bits).
                         const __m128i zero = _mm_setzero_si128();
-                        __m128i wide = zero;
                         while (end - p >= 16) {
-                            __m128i narrow = zero;
-                            for (int k = 0; k < 128 && end - p >= 16; ++k, p += 16) {
+                            __m128i first = zero, second = zero;
+                            for (int k = 0; k < 256 && end - p >= 16; ++k, p += 16) {
                                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                                narrow = _mm_add_epi16(narrow, _mm_add_epi16(_mm_unpacklo_epi8(bytes, zero),
-                                                                             _mm_unpackhi_epi8(bytes, zero)));
+                                first = _mm_add_epi16(first, _mm_unpacklo_epi8(bytes, zero));
+                                second = _mm_add_epi16(second, _mm_unpackhi_epi8(bytes, zero));
                             }
-                            wide = _mm_add_epi32(wide, _mm_add_epi32(_mm_unpacklo_epi16(narrow, zero),
-                                                                     _mm_unpackhi_epi16(narrow, zero)));
+                            const __m128i sums =
+                                _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(first, zero),
+                                                            _mm_unpackhi_epi16(first, zero)),
+                                              _mm_add_epi32(_mm_unpacklo_epi16(second, zero),
+                                                            _mm_unpackhi_epi16(second, zero)));
                             std::uint32_t four[4];
-                            _mm_storeu_si128(reinterpret_cast<__m128i*>(four), wide);
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(four), sums);
                             for (int c = 0; c < 4; ++c)
                                 between[c] += four[c];
-                            wide = zero;
                         }
+                    }
+                } else if (channels == 4) {
+                    // Two pixels of 16 bits a channel at a time, in two sums of 32 bits added up every 65,536
+                    // steps.
+                    const __m128i zero = _mm_setzero_si128();
+                    while (end - p >= 8) {
+                        __m128i first = zero, second = zero;
+                        for (int k = 0; k < 65536 && end - p >= 8; ++k, p += 8) {
+                            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                            first = _mm_add_epi32(first, _mm_unpacklo_epi16(two, zero));
+                            second = _mm_add_epi32(second, _mm_unpackhi_epi16(two, zero));
+                        }
+                        std::uint32_t four[8];
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(four), first);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(four + 4), second);
+                        for (int c = 0; c < 4; ++c)
+                            between[c] += std::uint64_t{four[c]} + four[c + 4];
                     }
                 }
 #endif
