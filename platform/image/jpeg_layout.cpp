@@ -19,6 +19,18 @@ std::int64_t roundedUp(std::int64_t value, std::int64_t step) {
 
 } // namespace
 
+std::optional<std::span<const std::uint8_t>> jpegSegment(std::span<const std::uint8_t> file,
+                                                         std::size_t& at) {
+    if (at > file.size() || file.size() - at < 2)
+        return std::nullopt;
+    const std::size_t length = big16(&file[at]);
+    if (length < 2 || length > file.size() - at)
+        return std::nullopt;
+    const auto segment = file.subspan(at + 2, length - 2);
+    at += length;
+    return segment;
+}
+
 std::optional<JpegLayout> jpegLayout(std::span<const std::uint8_t> file) {
     // libjpeg takes the start marker only as the file's first two bytes.
     if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8)
@@ -38,13 +50,10 @@ std::optional<JpegLayout> jpegLayout(std::span<const std::uint8_t> file) {
             continue; // a stuffed byte, a restart or TEM: no length
         if (marker == 0xD8 || marker == 0xD9)
             return std::nullopt; // a second start, or the end before any scan
-        if (at + 2 > file.size())
+        const auto read = jpegSegment(file, at);
+        if (!read)
             return std::nullopt;
-        const std::size_t length = big16(&file[at]);
-        if (length < 2 || length > file.size() - at)
-            return std::nullopt;
-        const auto segment = file.subspan(at + 2, length - 2);
-        at += length;
+        const auto segment = *read;
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {

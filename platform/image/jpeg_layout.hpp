@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,6 +26,10 @@ struct JpegLayout {
     bool wholeCoefficients = false;
     bool operator==(const JpegLayout&) const = default;
 };
+
+/// The segment of the JPEG marker whose length stands at `at` in `file`, its two bytes of length left out,
+/// `at` moved past it; none (and `at` as it was) when its length is no segment's or runs past the file.
+std::optional<std::span<const std::uint8_t>> jpegSegment(std::span<const std::uint8_t> file, std::size_t& at);
 
 /// The layout of `file` when it begins as a JPEG whose markers libjpeg would read up to a first scan; none
 /// for any other bytes. Nothing past the first scan's header is looked at. Callable from any thread.

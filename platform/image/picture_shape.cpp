@@ -1,4 +1,5 @@
 #include "platform/image/picture_shape.hpp"
+#include "platform/image/jpeg_layout.hpp"
 
 #include <zlib.h>
 
@@ -267,13 +268,10 @@ std::optional<PictureShape> jpegShape(std::span<const std::uint8_t> file, int mo
             return std::nullopt;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             continue; // no length
-        if (at + 2 > file.size())
+        const auto read = jpegSegment(file, at);
+        if (!read)
             return std::nullopt;
-        const std::size_t length = big16(&file[at]);
-        if (length < 2 || length > file.size() - at)
-            return std::nullopt;
-        const auto segment = file.subspan(at + 2, length - 2);
-        at += length;
+        const auto segment = *read;
         if (isOtherFrame(marker))
             return std::nullopt;
         if (isJpegFrame(marker)) {
