@@ -4,9 +4,11 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
@@ -19,6 +21,7 @@
 #include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/contents/text_widget.hpp"
+#include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node/modifier_use.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
@@ -186,6 +189,52 @@ TEST(Modifiers, AScaledViewIsDrawnLargerAndABlendedOneWithItsMode) {
     auto* effect = qobject_cast<PaintEffect*>(byId(*c, "blended")->graphicsEffect());
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->shown().mode, QPainter::CompositionMode_Plus);
+}
+
+// A rounded picture is cut with antialiasing, as Qt paints a rounded shape: at twice the density its
+// corners' edge pixels cover as much as those of Qt's own rounded fill, and no one-bit mask cuts it.
+TEST(Modifiers, ARoundedPictureHasTheEdgeOfQtsOwnRoundedPaint) {
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(png.begin(), png.end());
+    Node photo = BytesImage(bytes);
+    photo.mutableData().as<ImageProps>().resizable = true;
+    photo.frame(40, 40).clipShape(roundedRectangle(10)).testId("photo");
+    auto host = show(VStack({std::move(photo)}));
+    NodeView* view = byId(*host, "photo");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->size(), QSize(40, 40));
+    EXPECT_TRUE(view->mask().isEmpty()) << "the picture clips itself";
+
+    for (const qreal ratio : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        QImage drawn(QSize(40, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        view->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage qts(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        qts.setDevicePixelRatio(ratio);
+        qts.fill(Qt::transparent);
+        {
+            QPainter p(&qts);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(shapePath(roundedRectangle(10), QRectF(0, 0, 40, 40)), Qt::red);
+        }
+        int edge = 0, worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int want = qAlpha(qts.pixel(x, y));
+                if (want > 0 && want < 255)
+                    ++edge;
+                worst = std::max(worst, std::abs(qAlpha(drawn.pixel(x, y)) - want));
+            }
+        EXPECT_GT(edge, 16) << "Qt's rounded paint has a soft edge";
+        EXPECT_LE(worst, 8) << "every pixel of the picture's edge as Qt's";
+    }
 }
 
 // A view that animates its scale reaches the new scale over the animation, not at once.

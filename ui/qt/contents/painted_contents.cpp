@@ -51,10 +51,23 @@ public:
     }
     QSize minimumSizeHint() const override { return resizable_ ? QSize(0, 0) : sizeHint(); }
 
+    // The shape the picture is cut to, in its parent's coordinates (the node's widget), drawn with
+    // antialiasing as Qt draws a rounded shape.
+    void setClip(std::optional<QPainterPath> clip) {
+        if (clip == clip_)
+            return;
+        clip_ = std::move(clip);
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QRectF box = rect();
+        if (clip_) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipPath(clip_->translated(-pos()));
+        }
         if (props_.source == ImageProps::Source::qr && !decoded_.isNull()) {
             // Scaled without smoothing, so that every module stays a sharp square.
             const double side = std::min(box.width(), box.height());
@@ -94,6 +107,7 @@ private:
     bool resizable_ = false;
     QImage decoded_;
     std::shared_ptr<const std::vector<std::uint8_t>> decodedFrom_;
+    std::optional<QPainterPath> clip_;
 };
 
 class ShapeWidget : public QWidget {
@@ -250,6 +264,11 @@ void ImageContent::sync(Instance& inst, const Inherit& in) {
     expanding_ = props.resizable ? (Qt::Horizontal | Qt::Vertical) : Qt::Orientations();
     static_cast<ImageWidget*>(widget_)->set(props, foregroundColor(inst, in, ctx_), fontOf(inst).pixelSize(),
                                             props.resizable);
+}
+
+bool ImageContent::clipsItself(const std::optional<QPainterPath>& clip) {
+    static_cast<ImageWidget*>(widget_)->setClip(clip);
+    return true;
 }
 
 ShapeContent::ShapeContent(RenderContext& ctx) : WidgetContent(new ShapeWidget(ctx)), ctx_(ctx) {}

@@ -35,6 +35,7 @@ class ImageContent : public WidgetContent {
 public:
     explicit ImageContent(RenderContext& ctx);
     void sync(Instance& inst, const Inherit& in) override;
+    bool clipsItself(const std::optional<QPainterPath>& clip) override;
 
 private:
     RenderContext& ctx_;

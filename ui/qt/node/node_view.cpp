@@ -590,13 +590,30 @@ void NodeView::syncRefresh(Instance& inst) {
 }
 
 void NodeView::updateMask() {
-    if (!clip_) {
+    std::optional<QPainterPath> path;
+    if (clip_)
+        path = shapePath(*clip_, layout_->levelRect(clipLevel_));
+    // A content that is all the view draws clips itself, with antialiasing; a mask cuts by whole pixels.
+    const bool alone = path && contentDrawsAlone();
+    if (content_->clipsItself(alone ? path : std::nullopt) && alone)
+        path.reset();
+    if (!path) {
         if (!mask().isEmpty())
             clearMask();
         return;
     }
-    const QPainterPath path = shapePath(*clip_, layout_->levelRect(clipLevel_));
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    setMask(QRegion(path->toFillPolygon().toPolygon()));
+}
+
+bool NodeView::contentDrawsAlone() const {
+    const QWidget* own = content_->widget();
+    if (!own)
+        return false;
+    for (const QObject* o : children())
+        if (const auto* w = qobject_cast<const QWidget*>(o);
+            w && w != own && !w->isWindow() && !w->isHidden())
+            return false;
+    return true;
 }
 
 void NodeView::paintEvent(QPaintEvent*) {}

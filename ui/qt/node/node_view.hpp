@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QShortcut>
 #include <QWidget>
@@ -34,6 +35,9 @@ public:
     [[nodiscard]] virtual bool interactive() const { return false; }
     // Called when a keyboard shortcut on the node is pressed; buttons and toggles act, others tap.
     virtual bool activate() { return false; }
+    // Whether the content draws itself inside `clip` (in its node's widget's coordinates), antialiased, or
+    // none: a picture cut by a mask would have its curved edges cut by whole pixels.
+    virtual bool clipsItself(const std::optional<QPainterPath>& /*clip*/) { return false; }
 };
 
 // The widget of one mounted node: its content inside the layout steps of its modifiers, with backgrounds,
@@ -112,6 +116,8 @@ private:
     void syncShortcuts(Instance& inst);
     void syncRefresh(Instance& inst);
     void updateMask();
+    // Whether nothing but the content's own widget draws in the view.
+    [[nodiscard]] bool contentDrawsAlone() const;
 
     RenderContext& ctx_;
     Kind kind_;
