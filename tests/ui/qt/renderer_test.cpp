@@ -516,6 +516,103 @@ TEST(Renderer, AWrappedTextLeavesNoShortWordAloneOnItsLastLine) {
     EXPECT_EQ(text.drawnLines().back(), QStringLiteral("conversations"));
 }
 
+// Plain lines of a text at a width: where each begins, and how wide the widest one's words are.
+struct PlainLines {
+    std::vector<int> starts;
+    double widest = 0;
+};
+
+PlainLines plainLines(const QString& text, const QFont& font, double width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    PlainLines out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        out.starts.push_back(line.textStart());
+        out.widest = std::max(out.widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return out;
+}
+
+// A last word up to a quarter of the widest line is short: alone on its line it is given company where
+// narrower lines give it some; a longer one keeps its line. Each row puts a last word of some letters after
+// lines of twenty, at a width that leaves it alone; the quarter is read from the plain lines themselves.
+// A text whose last line is not a lone short word is laid out once at a width; one that is, once more for
+// its lines after the search.
+TEST(Renderer, AShortLastWordUpToAQuarterOfTheWidestLineIsGivenCompany) {
+    testing::app();
+    QFont font = QApplication::font();
+    font.setPointSizeF(11);
+    const QString line = QStringLiteral("xxxx xxxx xxxx xxxx ");
+    struct Case {
+        const char* name;
+        int letters; // of the last word
+        int lines;   // before it
+    };
+    const Case cases[] = {
+        {"three letters", 3, 1}, {"four letters", 4, 1},  {"five letters", 5, 2},
+        {"six letters", 6, 2},   {"eight letters", 8, 1}, {"twelve letters", 12, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString last(c.letters, QLatin1Char('x'));
+        const QString text = line.repeated(c.lines) + last;
+        // Just too narrow for the last word to join the line before it.
+        const double lineWidth = QFontMetricsF(font).horizontalAdvance(line.trimmed());
+        const int width = static_cast<int>(std::ceil(lineWidth)) + 2;
+        const PlainLines plain = plainLines(text, font, width);
+        ASSERT_EQ(plain.starts.size(), static_cast<std::size_t>(c.lines + 1));
+        ASSERT_EQ(text.mid(plain.starts.back()), last);
+        const bool isShort = QFontMetricsF(font).horizontalAdvance(last) <= plain.widest / 4;
+
+        TextWidget text_;
+        TextWidget::Look look;
+        look.text = text;
+        look.font = font;
+        text_.setLook(look);
+        const int before = text_.layouts();
+        text_.resize(width, text_.heightForWidth(width));
+        (void)text_.grab();
+        ASSERT_EQ(text_.drawnLines().size(), static_cast<qsizetype>(c.lines + 1));
+        if (isShort) {
+            EXPECT_TRUE(text_.drawnLines().back().contains(QLatin1Char(' ')))
+                << text_.drawnLines().back().toStdString();
+            EXPECT_GE(text_.layouts() - before, 3) << "the plain lines, the search, the lines found";
+        } else {
+            EXPECT_EQ(text_.drawnLines().back(), last);
+            EXPECT_EQ(text_.layouts() - before, 1) << "a text with no short word alone is laid out once";
+        }
+    }
+    // Both sides of the quarter are in the table.
+    const double quarter = QFontMetricsF(font).horizontalAdvance(line.trimmed()) / 4;
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QStringLiteral("xxxx")), quarter);
+    EXPECT_GT(QFontMetricsF(font).horizontalAdvance(QStringLiteral("xxxxxx")), quarter);
+}
+
+// A text that wraps with no lone last word costs one layout at a width, and none when it is painted there,
+// nor when its height for that width is asked again.
+TEST(Renderer, ACommonWrappedTextIsLaidOutOnceAtAWidth) {
+    testing::app();
+    TextWidget text;
+    TextWidget::Look look;
+    look.text = QStringLiteral("Gift cards for the holidays are on sale in the shop and on the website now");
+    text.setLook(look);
+    const int before = text.layouts();
+    const int width = 180;
+    const int height = text.heightForWidth(width);
+    ASSERT_GT(height, QFontMetrics(text.font()).height());
+    text.resize(width, height);
+    (void)text.grab();
+    EXPECT_EQ(text.heightForWidth(width), height);
+    EXPECT_GE(text.drawnLines().size(), 2);
+    EXPECT_TRUE(text.drawnLines().back().contains(QLatin1Char(' ')));
+    EXPECT_EQ(text.layouts() - before, 1);
+}
+
 // The bounds of what a widget paints on a clear picture of it.
 QRect inkOf(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);

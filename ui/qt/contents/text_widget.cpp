@@ -142,55 +142,15 @@ bool oneWord(const QString& text, int start) {
     return !rest.isEmpty() && std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); });
 }
 
-// Lines broken plainly at `width`: where each begins, and whether every line fits it.
-struct Breaks {
-    std::vector<int> starts;
-    bool fit = true;
-};
-
-Breaks plainBreaks(QTextLayout& layout, double width) {
-    Breaks out;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1.0, width));
-        out.starts.push_back(line.textStart());
-        if (line.naturalTextWidth() > width + 0.5)
-            out.fit = false;
-    }
-    layout.endLayout();
-    return out;
-}
+// A last word counts as short up to this share of the widest line: a longer one reads as a line of its own.
+constexpr double shortWordShare = 0.25;
 
 } // namespace
 
-TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const {
-    const bool wrap = look_.lineLimit != 1;
-    layout.setTextOption(optionFor(layoutDirection(), look_.alignment, wrap));
+TextWidget::Laid TextWidget::placeLines(QTextLayout& layout, double width, const std::vector<int>& starts,
+                                        Breaks* breaks) const {
     const int limit = look_.lineLimit.value_or(0);
-    // A paragraph whose last line would hold one short word alone is broken as if its lines were a little
-    // narrower, where that gives the word company on as many lines: the lines keep their count (and the
-    // text its height) and their alignment in the whole width.
-    std::vector<int> starts;
-    if (wrap) {
-        const Breaks plain = plainBreaks(layout, width);
-        const auto lines = plain.starts.size();
-        const QString& text = look_.text;
-        const auto alone = [&](const Breaks& b) {
-            return oneWord(text, b.starts.back()) &&
-                   QFontMetricsF(layout.font()).horizontalAdvance(text.mid(b.starts.back()).trimmed()) <
-                       width / 3;
-        };
-        if (plain.fit && lines >= 2 && (limit == 0 || static_cast<int>(lines) <= limit) && alone(plain))
-            for (int step = 1; step <= 12; ++step) {
-                const Breaks narrower = plainBreaks(layout, width * (1 - 0.025 * step));
-                if (narrower.starts.size() != lines || !narrower.fit)
-                    break;
-                if (!oneWord(text, narrower.starts.back())) {
-                    starts = narrower.starts;
-                    break;
-                }
-            }
-    }
+    ++layouts_;
     Laid out;
     layout.beginLayout();
     double y = 0;
@@ -208,13 +168,17 @@ TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const
         // A line as wide as the widget, so that its alignment places the words inside it; on one line the
         // words stay on it whatever its width.
         const auto at = static_cast<std::size_t>(out.lines);
-        if (!starts.empty() && at + 1 < starts.size())
+        if (at + 1 < starts.size())
             line.setNumColumns(starts[at + 1] - starts[at], std::max(1.0, width));
         else
             line.setLineWidth(std::max(1.0, width));
         line.setPosition(QPointF(0, y));
         y += line.height();
         ++out.lines;
+        if (breaks) {
+            breaks->starts.push_back(line.textStart());
+            breaks->widest = std::max(breaks->widest, line.naturalTextWidth());
+        }
         // On one line the text is cut; a word wider than its line is cut on its line.
         if (line.naturalTextWidth() > width + 0.5)
             out.cut = true;
@@ -222,6 +186,41 @@ TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const
     layout.endLayout();
     out.height = std::max(y, QFontMetricsF(look_.font).height());
     return out;
+}
+
+std::optional<std::vector<int>> TextWidget::companyFor(QTextLayout& layout, const Breaks& plain) const {
+    const QString& text = look_.text;
+    const auto lines = plain.starts.size();
+    const QString last = text.mid(plain.starts.back()).trimmed();
+    if (!oneWord(text, plain.starts.back()) ||
+        QFontMetricsF(layout.font()).horizontalAdvance(last) > plain.widest * shortWordShare)
+        return std::nullopt;
+    // Lines at least as wide as the widest break as the plain ones did: the search starts below it.
+    for (int step = 1; step <= 12; ++step) {
+        Breaks narrower;
+        const double width = plain.widest * (1 - 0.025 * step);
+        const Laid laid = placeLines(layout, width, {}, &narrower);
+        if (narrower.starts.size() != lines || laid.cut)
+            break;
+        if (!oneWord(text, narrower.starts.back()))
+            return narrower.starts;
+    }
+    return std::vector<int>{};
+}
+
+TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const {
+    const bool wrap = look_.lineLimit != 1;
+    layout.setTextOption(optionFor(layoutDirection(), look_.alignment, wrap));
+    // A paragraph whose last line holds one short word alone is broken as if its lines were a little
+    // narrower, where that gives the word company on as many lines: the lines keep their count (and the
+    // text its height) and their alignment in the whole width. The plain lines tell whether it does.
+    Breaks plain;
+    const Laid laid = placeLines(layout, width, {}, wrap ? &plain : nullptr);
+    if (!wrap || laid.cut || laid.lines < 2)
+        return laid;
+    // Only a search for company lays the text out again: once more, in the lines it found or the plain ones.
+    const auto starts = companyFor(layout, plain);
+    return starts ? placeLines(layout, width, *starts, nullptr) : laid;
 }
 
 QTextLayout& TextWidget::shaped() const {

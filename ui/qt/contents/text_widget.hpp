@@ -61,6 +61,8 @@ public:
     [[nodiscard]] QRectF inkedRect() const;
     // Where the lines as last painted lie, in the widget's coordinates (empty before a paint).
     [[nodiscard]] QRectF paintedRect() const { return inked_; }
+    // How many times its lines have been laid out at a width (what measuring and painting it cost).
+    [[nodiscard]] int layouts() const { return layouts_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -84,6 +86,18 @@ private:
     Laid layOut(QTextLayout& layout, double width, bool forPaint) const;
     // Breaks the lines of a prepared layout at a width.
     Laid breakLines(QTextLayout& layout, double width) const;
+    // Where each line begins and how wide the widest one's words are.
+    struct Breaks {
+        std::vector<int> starts;
+        double widest = 0;
+    };
+    // Lays the lines out at a width: each with as many characters as `starts` gives it (the rest as the width
+    // breaks them), telling `breaks` where they began.
+    Laid placeLines(QTextLayout& layout, double width, const std::vector<int>& starts, Breaks* breaks) const;
+    // Where narrower lines give a short last word alone in the plain lines company, on as many lines (none:
+    // the plain lines stand); none at all when the last word is not alone and short, and nothing was laid
+    // out.
+    std::optional<std::vector<int>> companyFor(QTextLayout& layout, const Breaks& plain) const;
     // The text in its own font shaped once for its look: measures at every width and plain paints lay out its
     // lines again without shaping it again.
     [[nodiscard]] QTextLayout& shaped() const;
@@ -123,6 +137,7 @@ private:
     mutable Laid shapedLaid_;
     // The width of a few characters in the look's font (its least width).
     mutable std::optional<double> few_;
+    mutable int layouts_ = 0;
 };
 
 } // namespace tandro::ui::qt
