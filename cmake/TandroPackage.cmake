@@ -1,6 +1,7 @@
 # The Debian package of the program, made by CPack from the install rules (scripts/package). It installs under
-# /usr; its dependencies are read from the shared libraries its files link (dpkg-shlibdeps), and the libraries
-# the program opens itself on first use (tandro_lazy_library) are added by the packages that ship them.
+# /usr; its dependencies are read from the shared libraries its files link (dpkg-shlibdeps), the libraries the
+# program opens itself on first use (tandro_lazy_library) are added by the packages that ship them, and an emoji
+# font is added.
 # Installing builds only what is installed (scripts/package builds that), not the tests.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
@@ -17,6 +18,9 @@ set(CPACK_STRIP_FILES ON)
 get_property(lazy_packages GLOBAL PROPERTY TANDRO_LAZY_PACKAGES)
 list(REMOVE_DUPLICATES lazy_packages)
 list(SORT lazy_packages)
+# Emoji in the service's words and the website's pictures need a font that has them, which not every desktop
+# installs.
+list(APPEND lazy_packages fonts-noto-color-emoji)
 list(JOIN lazy_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # What the program uses at run time but does not link: the speech model, the services of the address books,
 # the owner check and spoken answers, file types, the plain opener, and Qt's readers of more picture formats.
