@@ -643,6 +643,89 @@ TEST(WaylandAskPanel, GrowsWhereTheCompositorHasIt) {
     EXPECT_GE(after->width, before->width);
 }
 
+// On Wayland the palette's window is clear around its rounded body. While a person types, its orb breathes,
+// its glow reaching that clear corner, and the frames drawn in place leave the corner as the desktop beneath
+// shows it: no pixel there is much darker than at rest (a frame rendered on black would lay a dark band), at
+// the screen's density and at twice it.
+struct WaylandPaletteTyping : ::testing::TestWithParam<int> {};
+
+TEST_P(WaylandPaletteTyping, LeavesTheClearCornerAsTheDesktopShowsIt) {
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing()
+                     << "; the test waits for the palette's field over AT-SPI";
+    const int scale = GetParam();
+    WaylandDesktop wayland(scale, 1000, 700, WaylandDesktop::Output::onTheTestDesktop);
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland screen tests need weston and qt6-wayland";
+    Home home;
+    useTheWaylandDesktop(home, wayland);
+    Program program(home, demoWith({"-TandroOpen", "palette"}));
+    const auto panel = [&]() -> std::optional<ScreenRect> {
+        for (const auto& w : wayland.windows())
+            if (w.pid == program.pid && w.role == "xdg_toplevel" && w.title == "Ask tandro")
+                return w.place;
+        return std::nullopt;
+    };
+    std::optional<ScreenRect> place;
+    ASSERT_TRUE(waitFor([&] { return (place = panel()) && place->height > 0; }, 30s)) << "the palette opens";
+    ASSERT_TRUE(wayland.takeKeyboard()) << "the output's window has the keyboard";
+    ASSERT_TRUE(desktop().waitFocusedField(program.pid)) << "the palette's field has the keyboard";
+    // The clear corner: the window's top-left square as far as the orb's glow reaches, less its rounded body
+    // (the body's corner is rounded by 26 points inside a margin of 6).
+    const int reach = 64 * scale;
+    const auto corner = [&](int x, int y) {
+        const double r = 26.0 * scale, m = 6.0 * scale;
+        if (x < m || y < m)
+            return true;
+        const double dx = std::max(0.0, m + r - x), dy = std::max(0.0, m + r - y);
+        return dx * dx + dy * dy > (r + 1) * (r + 1);
+    };
+    // At rest, twice alike: what the desktop shows there.
+    std::optional<WindowPicture> rest;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto now = wayland.output();
+            const bool same = now && rest && now->pixels == rest->pixels;
+            rest = now;
+            return same;
+        },
+        20s))
+        << "the palette settles";
+    place = panel();
+    ASSERT_TRUE(place);
+    const auto sum = [](std::uint32_t p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff); };
+    // Pixels of the corner much darker than at rest, on one reading of the output.
+    const auto darker = [&](const WindowPicture& now) {
+        int n = 0;
+        for (int y = std::max(0, place->y); y < std::min(now.height, place->y + reach); ++y)
+            for (int x = std::max(0, place->x); x < std::min(now.width, place->x + reach); ++x)
+                if (corner(x - place->x, y - place->y) && sum(now.at(x, y)) + 60 < sum(rest->at(x, y)))
+                    ++n;
+        return n;
+    };
+    ASSERT_EQ(darker(*rest), 0);
+    int readings = 0, worst = 0;
+    for (const char c : std::string("oil change")) {
+        desktop().type(std::string(1, c));
+        // Read while the search runs and the orb breathes.
+        for (int i = 0; i < 8; ++i)
+            if (const auto now = wayland.output(); now && now->width == rest->width) {
+                ++readings;
+                const int dark = darker(*now);
+                if (dark > worst) {
+                    worst = dark;
+                    now->savePng(::testing::TempDir() + "palette-typing-" + std::to_string(scale) + "x.png");
+                }
+            }
+    }
+    EXPECT_GT(readings, 10);
+    EXPECT_EQ(worst, 0) << "pixels of the clear corner turned dark while typing (the worst reading: "
+                        << ::testing::TempDir() << "palette-typing-" << scale << "x.png)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandPaletteTyping, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "x"; });
+
 // Qt draws the title bars on Wayland: when the desktop turns dark while the program runs, the title bar of
 // the open main window turns dark with its contents.
 TEST(WaylandTitleBars, FollowTheDesktopTurningDark) {

@@ -9,11 +9,13 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 
 #include <QVector>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace tandro::ui::qt {
 
@@ -233,8 +235,8 @@ bool Backdrop::capturesLookOf(const QWidget& w) {
 
 namespace {
 
-// An opaque picture of a square in points at a ratio.
-QImage opaqueImage(QSize size, qreal ratio, QImage::Format format) {
+// A picture of a square in points at a ratio, all zero: black, or clear where it has an alpha channel.
+QImage blankImage(QSize size, qreal ratio, QImage::Format format) {
     QImage image((QSizeF(size) * ratio).toSize(), format);
     image.setDevicePixelRatio(ratio);
     image.fill(0);
@@ -276,7 +278,7 @@ void Backdrop::clear() {
             watch->remove(this);
     watched_ = false;
     window_ = nullptr;
-    under_ = ink_ = white_ = pass_ = {};
+    under_ = ink_ = white_ = pass_ = clear_ = {};
     look_ = over_ = stale_ = {};
     allStale_ = false;
     square_ = {};
@@ -290,10 +292,10 @@ bool Backdrop::take(QWidget& window, const QRect& square, qreal ratio, const QWi
         square_ = square;
         ratio_ = ratio;
         windowSize_ = window.size();
-        under_ = opaqueImage(square.size(), ratio, QImage::Format_ARGB32_Premultiplied);
-        ink_ = opaqueImage(square.size(), ratio, QImage::Format_RGB32);
-        white_ = opaqueImage(square.size(), ratio, QImage::Format_RGB32);
-        pass_ = opaqueImage(square.size(), ratio, QImage::Format_RGB32);
+        under_ = blankImage(square.size(), ratio, QImage::Format_ARGB32_Premultiplied);
+        ink_ = blankImage(square.size(), ratio, QImage::Format_RGB32);
+        white_ = blankImage(square.size(), ratio, QImage::Format_RGB32);
+        pass_ = blankImage(square.size(), ratio, QImage::Format_RGB32);
         stale_ = QRegion(square);
     }
     const QRegion part = stale_ & square;
@@ -308,20 +310,42 @@ bool Backdrop::take(QWidget& window, const QRect& square, qreal ratio, const QWi
     }
     const QRegion look = plan.host() | plan.reach();
     ++renders_;
-    // The window rendered once on black and once on white where the look shows, in Qt's own order.
+    // A window with an alpha channel leaves clear what it does not paint (a panel's shadow margin), and its
+    // backing store is cleared there before Qt paints: what lies under the look is rendered on a clear
+    // picture of its own, since the render on black would lay black there.
+    // (The platform window's own format need not say so: on Wayland it has no alpha buffer size.)
+    const bool seeThrough = window.testAttribute(Qt::WA_TranslucentBackground) ||
+                            (window.windowHandle() && window.windowHandle()->requestedFormat().hasAlpha());
+    if (seeThrough && clear_.isNull())
+        clear_ = blankImage(square.size(), ratio, QImage::Format_ARGB32_Premultiplied);
+    else if (!seeThrough)
+        clear_ = {};
+    QImage* underFrom = seeThrough ? &clear_ : &ink_;
+    std::vector<QImage*> targets{&ink_, &white_};
+    if (seeThrough)
+        targets.insert(targets.begin(), &clear_);
+    // The window rendered once on black and once on white where the look shows, in Qt's own order (and on
+    // clear first where it has an alpha channel). Each starts from its colour: what Qt does not paint again
+    // (a clear window's background) keeps nothing of the last render.
+    const QPoint origin = square.topLeft();
+    const auto colourOf = [&](const QImage* target) -> QRgb {
+        return target == &clear_ ? qRgba(0, 0, 0, 0) : target == &ink_ ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    };
     bool whole = true;
     {
         const OwnPaints own;
-        for (QImage* target : {&ink_, &white_}) {
+        for (QImage* target : targets) {
+            for (const QRect& px : devicePixels(part, origin, ratio, target->rect()))
+                fillPixels(*target, px, colourOf(target));
             Capture capture{&host,
                             reach,
                             plan.host(),
                             plan.reach(),
                             target,
-                            target == &ink_ ? &under_ : nullptr,
-                            square.topLeft(),
+                            target == underFrom ? &under_ : nullptr,
+                            origin,
                             ratio,
-                            target == &ink_ ? qRgb(0, 0, 0) : qRgb(255, 255, 255),
+                            colourOf(target),
                             {}};
             {
                 const QScopedValueRollback<Capture*> now(Capture::current(), &capture);
@@ -339,9 +363,8 @@ bool Backdrop::take(QWidget& window, const QRect& square, qreal ratio, const QWi
         return false;
     }
     // Where no look shows, what lies under is what the window shows.
-    const QPoint origin = square.topLeft();
     for (const QRect& px : devicePixels(part - look, origin, ratio, ink_.rect()))
-        copyPixels(under_, ink_, px);
+        copyPixels(under_, *underFrom, px);
     // What lies over the look: where the two renders differ from their colours.
     QRegion over;
     for (const QRect& px : devicePixels(part & look, origin, ratio, ink_.rect())) {

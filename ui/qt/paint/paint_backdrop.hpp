@@ -70,6 +70,8 @@ private:
     // What lies over the look drawn on black and on white, and what it lets through of what lies under it
     // (the one on white less the one on black), where it draws (`over_`).
     QImage ink_, white_, pass_;
+    // What a window with an alpha channel draws, rendered on clear: what lies under the look there.
+    QImage clear_;
     QRegion look_, over_;
     // What Qt has painted since, to be pictured again.
     QRegion stale_;
