@@ -1,6 +1,7 @@
 #include "TandroDesktop/linux_platform.hpp"
 
 #include "TandroApp/app/money_confirming.hpp"
+#include "TandroDesktop/chrome/unopened_link.hpp"
 #include "TandroDesktop/launch_options.hpp"
 #include "api/client/curl_transport.hpp"
 #include "base/async/serial_queue.hpp"
@@ -34,7 +35,6 @@
 #include "platform/websocket/web_socket_task.hpp"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <filesystem>
 #include <system_error>
@@ -52,16 +52,7 @@ std::string programPath() {
 // A link no browser took: said over the window the person used, without waiting, with the link itself to
 // copy.
 void sayUnopened(const std::string& url, const std::string& purpose) {
-    const QString title = QString::fromStdString("Couldn\u2019t open " + purpose + ".");
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, QApplication::activeWindow());
-    box->setInformativeText(QString::fromStdString(
-        "No web browser opened " + url +
-        ". Choose a default web browser in your desktop\u2019s settings, then try again."));
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
+    UnopenedLink::say(url, purpose, QApplication::activeWindow());
 }
 
 } // namespace

@@ -224,8 +224,8 @@ TEST_P(ListsJourney, AddingABusinessWithNoBrowserSaysSo) {
         program, [&](const AccessibleNode& t) { return t.find(told) != nullptr; }, 20s);
     ASSERT_TRUE(tree) << "the person is told the page did not open";
     EXPECT_TRUE(tree->find([](const AccessibleNode& n) {
-        return n.showing && has(n.name, "No web browser opened https://");
-    })) << "with the link itself";
+        return n.showing && has(n.name, "No web browser opened it.") && has(n.name, "\nhttps://");
+    })) << "with the link itself, on a line of its own";
     EXPECT_TRUE(home.opened().empty());
     desktop().chord({}, XKB_KEY_Return);
     EXPECT_TRUE(treeWhere(
