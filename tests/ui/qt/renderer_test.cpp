@@ -538,59 +538,74 @@ PlainLines plainLines(const QString& text, const QFont& font, double width) {
     return out;
 }
 
-// A last word up to a quarter of the widest line is short: alone on its line it is given company where
-// narrower lines give it some; a longer one keeps its line. Each row puts a last word of some letters after
-// lines of twenty, at a width that leaves it alone; the quarter is read from the plain lines themselves.
-// A text whose last line is not a lone short word is laid out once at a width; one that is, once more for
-// its lines after the search.
-TEST(Renderer, AShortLastWordUpToAQuarterOfTheWidestLineIsGivenCompany) {
+// A last word up to half the widest line is short: alone on its line it is given company where narrower
+// lines give it some; a longer one keeps its line. Each row puts a last word of some letters after lines of
+// twenty, at a width that leaves it alone: the longest word within the half and the shortest beyond it are
+// rows of their own. A text whose last line is not a lone short word is laid out once at a width; one that
+// is, again for the search and once more for the lines found. The titles of a week's posts, beside their
+// badge, are broken so.
+TEST(Renderer, AShortLastWordUpToHalfTheWidestLineIsGivenCompany) {
     testing::app();
     QFont font = QApplication::font();
     font.setPointSizeF(11);
+    const QFontMetricsF metrics(font);
     const QString line = QStringLiteral("xxxx xxxx xxxx xxxx ");
+    const double half = metrics.horizontalAdvance(line.trimmed()) / 2;
+    int within = 1;
+    while (metrics.horizontalAdvance(QString(within + 1, QLatin1Char('x'))) <= half)
+        ++within;
     struct Case {
-        const char* name;
-        int letters; // of the last word
-        int lines;   // before it
+        std::string name;
+        QString text;
+        int width;
+        bool company;
     };
-    const Case cases[] = {
-        {"three letters", 3, 1}, {"four letters", 4, 1},  {"five letters", 5, 2},
-        {"six letters", 6, 2},   {"eight letters", 8, 1}, {"twelve letters", 12, 3},
-    };
+    const int lineWidth = static_cast<int>(std::ceil(metrics.horizontalAdvance(line.trimmed()))) + 2;
+    std::vector<Case> cases;
+    for (const auto& [letters, before] :
+         std::vector<std::pair<int, int>>{{3, 1}, {within, 2}, {within, 1}, {within + 1, 1}, {16, 3}})
+        cases.push_back({std::to_string(letters) + " letters after " + std::to_string(before) + " lines",
+                         line.repeated(before) + QString(letters, QLatin1Char('x')), lineWidth,
+                         letters <= within});
+    QFont title = font;
+    title.setWeight(QFont::DemiBold);
+    for (const char* words : {"Meet Theo, our new mechanic", "Gift cards for the holidays",
+                              "Winter tune-ups are back on Fridays"}) {
+        const QString text = QString::fromUtf8(words);
+        const QString first = text.left(text.lastIndexOf(QLatin1Char(' ')));
+        cases.push_back({words, text,
+                         static_cast<int>(std::ceil(QFontMetricsF(title).horizontalAdvance(first))) + 2,
+                         true});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString last(c.letters, QLatin1Char('x'));
-        const QString text = line.repeated(c.lines) + last;
-        // Just too narrow for the last word to join the line before it.
-        const double lineWidth = QFontMetricsF(font).horizontalAdvance(line.trimmed());
-        const int width = static_cast<int>(std::ceil(lineWidth)) + 2;
-        const PlainLines plain = plainLines(text, font, width);
-        ASSERT_EQ(plain.starts.size(), static_cast<std::size_t>(c.lines + 1));
-        ASSERT_EQ(text.mid(plain.starts.back()), last);
-        const bool isShort = QFontMetricsF(font).horizontalAdvance(last) <= plain.widest / 4;
+        const QFont f = c.name.find("letters") != std::string::npos ? font : title;
+        const PlainLines plain = plainLines(c.text, f, c.width);
+        ASSERT_GE(plain.starts.size(), 2U);
+        const QString last = c.text.mid(plain.starts.back());
+        ASSERT_FALSE(last.contains(QLatin1Char(' '))) << "plain lines leave it alone";
+        EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(last) <= plain.widest / 2, c.company);
 
-        TextWidget text_;
+        TextWidget text;
         TextWidget::Look look;
-        look.text = text;
-        look.font = font;
-        text_.setLook(look);
-        const int before = text_.layouts();
-        text_.resize(width, text_.heightForWidth(width));
-        (void)text_.grab();
-        ASSERT_EQ(text_.drawnLines().size(), static_cast<qsizetype>(c.lines + 1));
-        if (isShort) {
-            EXPECT_TRUE(text_.drawnLines().back().contains(QLatin1Char(' ')))
-                << text_.drawnLines().back().toStdString();
-            EXPECT_GE(text_.layouts() - before, 3) << "the plain lines, the search, the lines found";
+        look.text = c.text;
+        look.font = f;
+        look.lineLimit = 4;
+        text.setLook(look);
+        const int before = text.layouts();
+        text.resize(c.width, text.heightForWidth(c.width));
+        (void)text.grab();
+        ASSERT_EQ(text.drawnLines().size(), static_cast<qsizetype>(plain.starts.size()));
+        EXPECT_FALSE(text.cutNow());
+        if (c.company) {
+            EXPECT_TRUE(text.drawnLines().back().contains(QLatin1Char(' ')))
+                << text.drawnLines().back().toStdString();
+            EXPECT_GE(text.layouts() - before, 3) << "the plain lines, the search, the lines found";
         } else {
-            EXPECT_EQ(text_.drawnLines().back(), last);
-            EXPECT_EQ(text_.layouts() - before, 1) << "a text with no short word alone is laid out once";
+            EXPECT_EQ(text.drawnLines().back(), last);
+            EXPECT_EQ(text.layouts() - before, 1) << "a text with no short word alone is laid out once";
         }
     }
-    // Both sides of the quarter are in the table.
-    const double quarter = QFontMetricsF(font).horizontalAdvance(line.trimmed()) / 4;
-    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QStringLiteral("xxxx")), quarter);
-    EXPECT_GT(QFontMetricsF(font).horizontalAdvance(QStringLiteral("xxxxxx")), quarter);
 }
 
 // A text that wraps with no lone last word costs one layout at a width, and none when it is painted there,

@@ -142,8 +142,9 @@ bool oneWord(const QString& text, int start) {
     return !rest.isEmpty() && std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); });
 }
 
-// A last word counts as short up to this share of the widest line: a longer one reads as a line of its own.
-constexpr double shortWordShare = 0.25;
+// A last word counts as short up to half the widest line (a title's "mechanic" under "Meet Theo, our new"): a
+// longer one reads as a line of its own.
+constexpr double shortWordShare = 0.5;
 
 } // namespace
 
