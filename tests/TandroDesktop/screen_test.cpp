@@ -600,6 +600,14 @@ INSTANTIATE_TEST_SUITE_P(Wayland, WaylandScreenTest, ::testing::ValuesIn(wayland
     return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param)) + "x";
 });
 
+// Where a program's Ask panel shows on a Wayland output, in its pixels.
+std::optional<ScreenRect> askPanelOn(const WaylandDesktop& wayland, pid_t pid) {
+    for (const auto& w : wayland.windows())
+        if (w.pid == pid && w.role == "xdg_toplevel" && w.title == "Ask tandro")
+            return w.place;
+    return std::nullopt;
+}
+
 // On Wayland the Ask panel grows where the compositor has it: a question asked in the palette (typed, then
 // Ctrl+Return) turns it to the chat, taller, its top-left corner where it was. The output is a window of the
 // test's X desktop, so that the keys reach the panel.
@@ -613,12 +621,7 @@ TEST(WaylandAskPanel, GrowsWhereTheCompositorHasIt) {
     Home home;
     useTheWaylandDesktop(home, wayland);
     Program program(home, demoWith({"-TandroOpen", "palette"}));
-    const auto panel = [&]() -> std::optional<ScreenRect> {
-        for (const auto& w : wayland.windows())
-            if (w.pid == program.pid && w.role == "xdg_toplevel" && w.title == "Ask tandro")
-                return w.place;
-        return std::nullopt;
-    };
+    const auto panel = [&] { return askPanelOn(wayland, program.pid); };
     std::optional<ScreenRect> before;
     ASSERT_TRUE(waitFor([&] { return (before = panel()) && before->height > 0; }, 30s))
         << "the palette opens";
@@ -660,12 +663,7 @@ TEST_P(WaylandPaletteTyping, LeavesTheClearCornerAsTheDesktopShowsIt) {
     Home home;
     useTheWaylandDesktop(home, wayland);
     Program program(home, demoWith({"-TandroOpen", "palette"}));
-    const auto panel = [&]() -> std::optional<ScreenRect> {
-        for (const auto& w : wayland.windows())
-            if (w.pid == program.pid && w.role == "xdg_toplevel" && w.title == "Ask tandro")
-                return w.place;
-        return std::nullopt;
-    };
+    const auto panel = [&] { return askPanelOn(wayland, program.pid); };
     std::optional<ScreenRect> place;
     ASSERT_TRUE(waitFor([&] { return (place = panel()) && place->height > 0; }, 30s)) << "the palette opens";
     ASSERT_TRUE(wayland.takeKeyboard()) << "the output's window has the keyboard";
