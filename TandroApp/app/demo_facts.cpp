@@ -361,19 +361,45 @@ Takings cardsOfADay(Story story) {
     return cardSales(story, [](const Sale& sale) { return sale.at.daysAgo == 0; });
 }
 
-Takings cardsSoFar(Story story, const TimeZone& zone, WallTime made, WallTime now) {
-    return cardSales(story, [&](const Sale& sale) { return happenedToday(sale.at, zone, made, now); });
+namespace {
+
+// The days of `now`'s month before the day the demo was made: each a whole day like the demo's. From the
+// demo's day on, the month counts what happened, so the day that ends at midnight keeps what it had.
+std::int64_t wholeDaysOfMonth(const TimeZone& zone, WallTime made, WallTime now) {
+    const DateComponents m = zone.calendar().components(made), n = zone.calendar().components(now);
+    if (m.year == n.year && m.month == n.month)
+        return m.day - 1;
+    return made < now ? 0 : n.day - 1;
+}
+
+// Whether `time` falls on `now`'s month up to `now`'s day, and on or after `from`'s day.
+bool inMonthSince(WallTime time, const TimeZone& zone, WallTime from, WallTime now) {
+    const std::string day = date(0, zone, time), today = date(0, zone, now);
+    return day >= date(0, zone, from) && day <= today && day.compare(0, 7, today, 0, 7) == 0;
+}
+
+} // namespace
+
+CardTakings cardTakings(Story story, const TimeZone& zone, WallTime made, WallTime now) {
+    CardTakings out;
+    out.ofADay = cardsOfADay(story);
+    out.today = cardSales(story, [&](const Sale& sale) { return happenedToday(sale.at, zone, made, now); });
+    out.onTheWay = cardSales(story, [&](const Sale& sale) {
+        const WallTime at = happened(sale.at, zone, made);
+        return daysBefore(at, zone, made) == 0 && at <= now;
+    });
+    const Takings since = cardSales(story, [&](const Sale& sale) {
+        return inMonthSince(happened(sale.at, zone, made), zone, made, now);
+    });
+    const std::int64_t whole = wholeDaysOfMonth(zone, made, now);
+    const Takings& day = out.ofADay;
+    out.month = {day.amount * whole + since.amount, day.count * whole + since.count,
+                 day.fees * whole + since.fees, day.tips * whole + since.tips};
+    return out;
 }
 
 std::int64_t earlierDaysOfMonth(const TimeZone& zone, WallTime now) {
     return zone.calendar().components(now).day - 1;
-}
-
-Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime made, WallTime now) {
-    const std::int64_t earlierDays = earlierDaysOfMonth(zone, now);
-    const Takings day = cardsOfADay(story), today = cardsSoFar(story, zone, made, now);
-    return {day.amount * earlierDays + today.amount, day.count * earlierDays + today.count,
-            day.fees * earlierDays + today.fees, day.tips * earlierDays + today.tips};
 }
 
 std::int64_t paidOfADay(Story story) {
@@ -388,16 +414,24 @@ std::int64_t paidOfADay(Story story) {
 }
 
 std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
-    const DaySoFar today = daySoFar(story, zone, now, paid);
-    const std::int64_t earlierDays = earlierDaysOfMonth(zone, now);
-    // What the person recorded on an earlier day of the month stays in it after midnight.
-    std::int64_t recorded = 0;
-    for (const auto& invoice : facts(story).invoices)
-        for (const auto& payment : paymentsOf(invoice, paid))
-            if (const int days = daysBefore(payment.at, zone, now); days >= 1 && days <= earlierDays)
-                recorded += payment.amount;
-    return paidOfADay(story) * earlierDays + recorded + today.till.amount + today.invoices.amount +
-           today.website.amount;
+    const WallTime made = paid.made.value_or(now);
+    const auto since = [&](When when) { return inMonthSince(happened(when, zone, made), zone, made, now); };
+    std::int64_t came = 0;
+    for (const auto& sale : facts(story).sales)
+        if (since(sale.at))
+            came += sale.total;
+    for (const auto& invoice : facts(story).invoices) {
+        // What the person recorded counts on its own day, on any day of the month.
+        if (const auto payments = paymentsOf(invoice, paid); !payments.empty()) {
+            for (const auto& payment : payments)
+                if (inMonthSince(payment.at, zone, payment.at, now))
+                    came += payment.amount;
+            continue;
+        }
+        if (invoice.paidAt && since(*invoice.paidAt))
+            came += invoice.total;
+    }
+    return paidOfADay(story) * wholeDaysOfMonth(zone, made, now) + came;
 }
 
 OrdersToGetOut ordersToGetOut(Story story) {

@@ -133,17 +133,21 @@ struct DaySoFar {
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 
 /// What the cards took, at the tills and online, and what the processor kept of it: on a whole day like the
-/// demo's (every sale the facts date on it, its later hours too), on the day so far, and this month so far
-/// (each earlier day of it a whole day like that, then the day so far), of a demo made at `made`. Payouts
-/// pay them out.
+/// demo's (every sale the facts date on it, its later hours too), which the next payout pays out.
 Takings cardsOfADay(Story story);
-Takings cardsSoFar(Story story, const TimeZone& zone, WallTime made, WallTime now);
-Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime made, WallTime now);
+/// The one record of the card takings of a demo made at `made`, at `now`: of a whole day, of `now`'s day as
+/// Sales counts it, those of the demo's day still on their way to the bank (no payout is made during the
+/// run, so they stay on their way past midnight), and this month so far: each day of it before the demo's a
+/// whole day, then what each day from the demo's took.
+struct CardTakings {
+    Takings ofADay, today, onTheWay, month;
+};
+CardTakings cardTakings(Story story, const TimeZone& zone, WallTime made, WallTime now);
 
 /// What came in, at the tills, by invoice and on the website, on the same days: a whole day like the demo's,
-/// and this month so far (each earlier day a whole day, then the day so far). Every month figure counts its
-/// days this way, so a month's running total never falls: at midnight the day so far, by then the whole day,
-/// becomes one more earlier day.
+/// and this month so far (each day before the demo's a whole day, then what each day from the demo's took).
+/// Every month figure counts its days this way, so a month's running total neither falls nor jumps at
+/// midnight: the day that ends keeps what it took.
 std::int64_t paidOfADay(Story story);
 /// Each payment the person recorded on one of this month's days counts too, on its day.
 std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});

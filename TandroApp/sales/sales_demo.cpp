@@ -416,13 +416,14 @@ std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story) {
 }
 
 std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story, WallTime made, WallTime now) {
-    // The next payout pays out a whole day's card sales and is still to reach the bank; today's are on their
-    // way; the month counts the card sales from its first day; the earlier payouts came some days ago. The
-    // payouts' own dates are of the day the demo made them; the month is of `now`'s.
+    // The next payout pays out a whole day's card sales and is still to reach the bank; the demo's day's are
+    // on their way, past midnight too; the month counts the card sales from its first day; the earlier
+    // payouts came some days ago. The payouts' own dates are of the day the demo made them; the month is of
+    // `now`'s.
     const TimeZone zone = TimeZone::current();
     const Story& told = storyOf(story);
-    const demo::Takings day = demo::cardsOfADay(story), today = demo::cardsSoFar(story, zone, made, now);
-    const demo::Takings month = demo::cardsThisMonth(story, zone, made, now);
+    const demo::CardTakings cards = demo::cardTakings(story, zone, made, now);
+    const demo::Takings &day = cards.ofADay, &today = cards.onTheWay, &month = cards.month;
     const auto n = [](std::int64_t value) { return std::to_string(value); };
     return decode<PayoutsResponse>(dated(
         R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":)" +

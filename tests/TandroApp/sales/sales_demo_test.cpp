@@ -6,6 +6,7 @@
 #include "base/async/test_world.hpp"
 #include "base/time/iso8601.hpp"
 #include "tests/TandroApp/sales/sales_feature.hpp"
+#include "tests/base/scoped_tz.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,71 @@ TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
     EXPECT_EQ(SalesDemo::invoice("i119")->customerName.value_or(""), "Lena Ortiz");
     EXPECT_EQ(SalesDemo::invoice("i119", demo::Story::bakery)->customerName.value_or(""),
               "Harbour Street Caf\u00E9");
+}
+
+// The card takings Sales counts on a day of the running demo, less what the processor keeps.
+struct Cards {
+    std::int64_t amount = 0, fees = 0;
+};
+Cards cardsSalesCounts(demo::Story story, rt::WallTime made, rt::WallTime now) {
+    const auto report = SalesDemo::report(story, made, now);
+    Cards out;
+    if (!report)
+        return out;
+    for (const auto& m : report->byMethod)
+        if (m.method.rawValue == "card" || m.method.rawValue == "card_present")
+            out.amount += m.total;
+    out.fees = report->fees; // cash and cheques cost nothing
+    return out;
+}
+
+// Either side of midnight, 17:00 and a sale's minute, the payouts read what Sales counted: the demo's card
+// takings stay on their way past midnight (no payout is made during the run), and the month neither loses
+// nor gains a cent at a turn of the day.
+TEST(SalesDemo, PayoutsAgreeWithSalesTakingsEitherSideOfEachTurn) {
+    rt::test::World world;
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    struct Turn {
+        const char* what;
+        int hour, minute;
+    };
+    for (const Turn turn : {Turn{"midnight", 0, 0}, Turn{"17:00", 17, 0}, Turn{"a sale's minute", 14, 31}})
+        for (const auto story : {demo::Story::bikeShop, demo::Story::bakery}) {
+            SCOPED_TRACE(std::string(turn.what) + (story == demo::Story::bakery ? " bakery" : " bike shop"));
+            const auto at = zone.calendar().date(2026, 12, 16, turn.hour, turn.minute);
+            ASSERT_TRUE(at);
+            world.jumpWall(*at - std::chrono::minutes(1) - world.wall());
+            const rt::WallTime made = world.wall();
+            const Cards before = cardsSalesCounts(story, made, made);
+            const auto first = SalesDemo::payouts(story, made, made);
+            ASSERT_TRUE(first);
+            const auto day = demo::cardsOfADay(story);
+            const std::int64_t earlierDays = demo::earlierDaysOfMonth(zone, made);
+            ASSERT_GT(before.amount, 0);
+            EXPECT_EQ(first->onTheWay.value_or(-1), before.amount - before.fees);
+            EXPECT_EQ(first->month.sales, day.amount * earlierDays + before.amount);
+            world.jumpWall(std::chrono::minutes(2));
+            const rt::WallTime now = world.wall();
+            const Cards after = cardsSalesCounts(story, made, now);
+            const auto then = SalesDemo::payouts(story, made, now);
+            ASSERT_TRUE(then);
+            const bool newDay = turn.hour == 0;
+            // What Sales counted on each day since the demo was made.
+            const Cards counted =
+                newDay ? Cards{before.amount + after.amount, before.fees + after.fees} : after;
+            if (newDay) {
+                EXPECT_EQ(after.amount, 0) << "the new day has had no sale yet";
+            }
+            EXPECT_EQ(then->onTheWay.value_or(-1), counted.amount - counted.fees);
+            EXPECT_EQ(then->month.sales, day.amount * earlierDays + counted.amount);
+            EXPECT_EQ(then->month.sales, first->month.sales);
+            EXPECT_EQ(then->month.costs, first->month.costs);
+            EXPECT_EQ(then->month.count, first->month.count);
+            EXPECT_EQ(then->next, first->next);
+            EXPECT_EQ(then->earlier, first->earlier);
+        }
 }
 
 struct SalesDemoModel : sales_test::Fixture {};

@@ -208,9 +208,8 @@ TEST_F(SalesViews, PayoutsShowTheNextPayoutTheMonthAndEarlierOnes) {
     // counts a whole day for each of its earlier days.
     const auto story = demo::storyOf(model->org());
     const auto zone = TimeZone::current();
-    const auto day = demo::cardsOfADay(story);
-    const auto soFar = demo::cardsSoFar(story, zone, rt::clock().wall(), rt::clock().wall());
-    const auto month = demo::cardsThisMonth(story, zone, rt::clock().wall(), rt::clock().wall());
+    const auto cards = demo::cardTakings(story, zone, rt::clock().wall(), rt::clock().wall());
+    const auto &day = cards.ofADay, &soFar = cards.today, &month = cards.month;
     ASSERT_GT(soFar.amount - soFar.fees, 0);
     EXPECT_TRUE(host.has(by::text(model->money(day.amount - day.fees))));
     const std::string arrives = "Reaches your bank " + model->day(model->payouts.peek()->next->arrival);
