@@ -52,7 +52,8 @@ public:
     static constexpr std::string_view probe = "https://example.com/";
 
     /// The blocking part, run on the workspace queue: the default browser unless that is this program itself,
-    /// else the desktop's plain opener. `ended` is told whether a handler took the link, before this returns.
+    /// else the desktop's plain opener. `ended` is told once whether a handler took the link: by the default
+    /// browser before this returns, by the plain opener within its first moments, on any thread.
     static void openNow(platform::Workspace& workspace, const std::string& url,
                         std::function<void(bool opened)> ended);
 

@@ -3,17 +3,24 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace tandro::platform {
 
@@ -33,55 +40,148 @@ void dropError(GError* error) {
         g_error_free(error);
 }
 
-long millisecondsSince(const timespec& start) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+// Starts the opener on the link, as one argument of its own (no shell sees it), by posix_spawn: no copy of
+// this program's address space is made, however large it is. What a program started afresh expects: no
+// signal blocked or left ignored, only the standard streams. Its id, or none when it could not start.
+std::optional<pid_t> spawnOpener(const std::string& opener, const std::string& link) {
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
+        return std::nullopt;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(link.c_str()), nullptr};
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, opener.c_str(), &files, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return std::nullopt;
+    return pid;
 }
 
-// The go-between, in the forked copy of this program, where other threads' locks may be held: only calls
-// that are safe in a signal handler. It starts the opener, watches it for `settles` milliseconds, writes
-// 'o' (it ended well or runs on) or 'f' (it could not start or failed) to `report` and ends, so that the
-// opener, and a browser it runs in the foreground, is left to the system to reap.
-[[noreturn]] void goBetween(char* const argv[], int report, int lastDescriptor, long settles) {
-    // _Fork runs no fork handlers, which need not be safe here.
-    const pid_t opener = _Fork();
-    if (opener == 0) {
-        // What a program started afresh expects: no signal blocked or ignored, only the standard streams.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction plain {};
-        plain.sa_handler = SIG_DFL;
-        for (int signal = 1; signal < NSIG; ++signal)
-            sigaction(signal, &plain, nullptr);
-        if (close_range(3, ~0U, 0) != 0)
-            for (int fd = 3; fd < lastDescriptor; ++fd)
-                close(fd);
-        execve(argv[0], argv, environ);
-        _exit(127);
+// The openers this program started, watched by one thread of its own: each caller is told within the
+// opener's first moments whether it ended well or runs on, and each opener is reaped when it ends, however
+// much later. Nothing else waits on an opener; the watch's end waits for none of them.
+class OpenerWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ~OpenerWatch() {
+        std::vector<Opener> left;
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            left = std::move(added_);
+        }
+        wake();
+        if (thread_.joinable())
+            thread_.join();
+        // Still running at the end: handed over, as at the end of its first moments.
+        for (auto& opener : watched_)
+            left.push_back(std::move(opener));
+        for (auto& opener : left) {
+            if (opener.pidfd >= 0)
+                close(opener.pidfd);
+            if (opener.ended)
+                opener.ended(true);
+        }
+        if (wake_ >= 0)
+            close(wake_);
     }
-    char verdict = 'f';
-    if (opener > 0) {
-        timespec start{};
-        clock_gettime(CLOCK_MONOTONIC, &start);
-        verdict = 'o';
-        for (;;) {
-            int status = 0;
-            const pid_t ended = waitpid(opener, &status, WNOHANG);
-            if (ended == opener) {
-                verdict = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 'o' : 'f';
-                break;
-            }
-            if ((ended < 0 && errno != EINTR) || millisecondsSince(start) >= settles)
-                break;
-            poll(nullptr, 0, 10);
+
+    /// Watches `pid` from now on: `ended` (when given) is told on the watch's thread, within `settles`.
+    void watch(pid_t pid, std::chrono::milliseconds settles, std::function<void(bool opened)> ended) {
+        Opener opener{pid, static_cast<int>(syscall(SYS_pidfd_open, pid, 0)), Clock::now() + settles,
+                      std::move(ended)};
+        {
+            const std::lock_guard lock(mutex_);
+            if (wake_ < 0)
+                wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            added_.push_back(std::move(opener));
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+        }
+        wake();
+    }
+
+private:
+    struct Opener {
+        pid_t pid;
+        int pidfd; // -1 where the kernel has none: looked at every tenth of a second
+        Clock::time_point settled;
+        std::function<void(bool opened)> ended;
+    };
+
+    void wake() const {
+        if (wake_ >= 0) {
+            const std::uint64_t one = 1;
+            (void)!write(wake_, &one, sizeof one);
         }
     }
-    while (write(report, &verdict, 1) < 0 && errno == EINTR) {
+
+    void run() {
+        pthread_setname_np(pthread_self(), "opener-watch");
+        for (;;) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (stopping_)
+                    return;
+                for (auto& opener : added_)
+                    watched_.push_back(std::move(opener));
+                added_.clear();
+            }
+            std::vector<pollfd> fds{{wake_, POLLIN, 0}};
+            auto next = Clock::time_point::max();
+            for (const auto& opener : watched_) {
+                if (opener.pidfd >= 0)
+                    fds.push_back({opener.pidfd, POLLIN, 0});
+                else
+                    next = std::min(next, Clock::now() + std::chrono::milliseconds(100));
+                if (opener.ended)
+                    next = std::min(next, opener.settled);
+            }
+            int timeout = -1;
+            if (next != Clock::time_point::max())
+                timeout = static_cast<int>(std::clamp<std::int64_t>(
+                    std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count(), 0, 60'000));
+            if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+                return;
+            std::uint64_t count = 0;
+            while (read(wake_, &count, sizeof count) > 0) {
+            }
+            const auto now = Clock::now();
+            std::erase_if(watched_, [now](Opener& opener) {
+                int status = 0;
+                const pid_t ended = waitpid(opener.pid, &status, WNOHANG);
+                if (ended == opener.pid || (ended < 0 && errno == ECHILD)) {
+                    if (opener.ended)
+                        opener.ended(ended == opener.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                    if (opener.pidfd >= 0)
+                        close(opener.pidfd);
+                    return true;
+                }
+                if (opener.ended && now >= opener.settled)
+                    std::exchange(opener.ended, nullptr)(true);
+                return false;
+            });
+        }
     }
-    _exit(0);
-}
+
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::vector<Opener> added_;
+    // The watch's thread's own.
+    std::vector<Opener> watched_;
+    int wake_ = -1;
+    std::thread thread_;
+};
 
 class LinuxWorkspace final : public Workspace {
 public:
@@ -96,13 +196,11 @@ public:
     bool startHandler(std::string_view scheme) override;
 
 private:
-    /// Starts the plain opener on the link as no child of this program: true when it started and did not
-    /// fail within `settles_`.
-    bool handOver(std::string_view url) const;
-
     std::string ownDesktopId_;
     std::string opener_;
     std::chrono::milliseconds settles_;
+    // Last, so that it ends first.
+    OpenerWatch watch_;
 };
 
 std::optional<std::string> LinuxWorkspace::applicationToOpen(std::string_view url) {
@@ -139,53 +237,19 @@ bool LinuxWorkspace::open(std::string_view url, std::string_view application) {
 }
 
 bool LinuxWorkspace::open(std::string_view url) {
-    const std::string link(url);
-    // The link is one argument of its own: no shell sees it.
-    char* argv[] = {const_cast<char*>(opener_.c_str()), const_cast<char*>(link.c_str()), nullptr};
-    GError* error = nullptr;
-    // Without DO_NOT_REAP_CHILD GLib detaches the child itself, so nothing is left to wait for.
-    const gboolean started =
-        g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
-    dropError(error);
-    return started;
-}
-
-bool LinuxWorkspace::handOver(std::string_view url) const {
-    // All the go-between needs is made before the fork.
-    const std::unique_ptr<gchar, GFreeDeleter> path(g_find_program_in_path(opener_.c_str()));
-    if (!path)
-        return false;
-    std::string link(url);
-    char* argv[] = {path.get(), link.data(), nullptr};
-    rlimit files{};
-    const int lastDescriptor = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
-                                   ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 16))
-                                   : 1 << 16;
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return false;
-    const pid_t between = fork();
-    if (between == 0)
-        goBetween(argv, report[1], lastDescriptor, static_cast<long>(settles_.count()));
-    close(report[1]);
-    char verdict = 'f';
-    ssize_t got = 0;
-    if (between > 0)
-        do
-            got = read(report[0], &verdict, 1);
-        while (got < 0 && errno == EINTR);
-    close(report[0]);
-    // The go-between ends as it reports (or without a word when it could not), so this wait is short.
-    if (between > 0) {
-        int status = 0;
-        while (waitpid(between, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    return got == 1 && verdict == 'o';
+    const auto opener = spawnOpener(opener_, std::string(url));
+    if (opener)
+        watch_.watch(*opener, settles_, {});
+    return opener.has_value();
 }
 
 void LinuxWorkspace::open(std::string_view url, std::function<void(bool opened)> ended) {
-    ended(handOver(url));
+    const auto opener = spawnOpener(opener_, std::string(url));
+    if (!opener) {
+        ended(false);
+        return;
+    }
+    watch_.watch(*opener, settles_, std::move(ended));
 }
 
 bool LinuxWorkspace::startHandler(std::string_view scheme) {

@@ -29,8 +29,9 @@ public:
 
     /// Opens the link with the plain opener and tells `ended` whether the opener took it: false when it could
     /// not start or failed within its first moments (it found no handler), true when it ended well or still
-    /// runs then (a browser it runs in the foreground). Told once, on the calling thread, before this
-    /// returns; nothing of the program waits on the opener afterwards, and how it ends later is never told.
+    /// runs then (a browser it runs in the foreground). Returns once the opener has started; `ended` is told
+    /// once, within those first moments, on any thread (at once on the calling one when it could not
+    /// start), so the caller's queue is not held meanwhile. How the opener ends later is never told.
     virtual void open(std::string_view url, std::function<void(bool opened)> ended) { ended(open(url)); }
 
     /// Starts the desktop's application for links of `scheme` without any link (a mail program comes up at
@@ -41,8 +42,9 @@ public:
 /// How long the plain opener is watched for a failure before the link counts as handed over.
 inline constexpr std::chrono::milliseconds openerSettles{2000};
 
-/// Handlers from the desktop's database of applications (GIO); the plain opener is a command run with the
-/// link as its one argument (xdg-open by default), watched for `settles` when its caller asks how it went.
+/// Handlers from the desktop's database of applications (GIO); the plain opener is a command started with
+/// the link as its one argument (xdg-open by default, found on PATH), watched for `settles` when its caller
+/// asks how it went, and reaped whenever it ends.
 std::unique_ptr<Workspace> makeLinuxWorkspace(std::string ownDesktopId, std::string opener = "xdg-open",
                                               std::chrono::milliseconds settles = openerSettles);
 

@@ -1,3 +1,4 @@
+#include "base/async/serial_queue.hpp"
 #include "platform/workspace/workspace.hpp"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,29 @@ namespace fs = std::filesystem;
 using tandro::platform::makeLinuxWorkspace;
 
 namespace {
+
+// What the openers' watch told, from whichever thread it tells on.
+class Told {
+public:
+    std::function<void(bool)> record() {
+        return [this](bool opened) {
+            const std::lock_guard lock(mutex_);
+            told_.push_back(opened);
+            changed_.notify_all();
+        };
+    }
+    /// Once `count` answers came, or the limit passed.
+    std::vector<bool> waitFor(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, limit, [&] { return told_.size() >= count; });
+        return told_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<bool> told_;
+};
 
 // A private desktop database: one browser that claims https and records what it is asked to open, a mail
 // program that claims mailto and records its arguments, and a stand-in for the plain opener that records
@@ -132,9 +158,9 @@ TEST_F(LinuxWorkspaceTest, PlainOpenTellsWhetherTheOpenerTookTheLink) {
         // Long enough for a loaded machine to run the stand-in to its end.
         auto workspace =
             makeLinuxWorkspace("tandro.desktop", (root / c.opener).string(), std::chrono::seconds(20));
-        std::vector<bool> told;
-        workspace->open("https://example.com/", [&](bool opened) { told.push_back(opened); });
-        EXPECT_EQ(told, std::vector<bool>{c.opened}) << c.opener;
+        Told told;
+        workspace->open("https://example.com/", told.record());
+        EXPECT_EQ(told.waitFor(1), std::vector<bool>{c.opened}) << c.opener;
         if (std::string_view(c.opener) != "no-such-opener") {
             EXPECT_NE(nextReport(), "") << c.opener << " ran";
         }
@@ -142,8 +168,8 @@ TEST_F(LinuxWorkspaceTest, PlainOpenTellsWhetherTheOpenerTookTheLink) {
 }
 
 // An opener that runs on (xdg-open running a browser in the foreground) has taken the link once its first
-// moments pass. It is no child of this program, which waits on nothing of it, and its failure a while later
-// is told to no one.
+// moments pass. Nothing of the program waits on it, its failure a while later is told to no one, and it is
+// reaped when it ends: no child of it is left behind.
 TEST_F(LinuxWorkspaceTest, AnOpenerThatRunsOnIsHandedTheLinkAndLeftAlone) {
     const fs::path gate = root / "gate";
     ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
@@ -153,21 +179,64 @@ TEST_F(LinuxWorkspaceTest, AnOpenerThatRunsOnIsHandedTheLinkAndLeftAlone) {
                                       gate.string() + "; printf 'ended\\n' > " + fifo.string() + "; exit 3");
     auto workspace =
         makeLinuxWorkspace("tandro.desktop", (root / "running").string(), std::chrono::milliseconds(100));
-    std::vector<bool> told;
-    workspace->open("https://example.com/on", [&](bool opened) { told.push_back(opened); });
-    EXPECT_EQ(told, std::vector<bool>{true});
+    Told told;
+    workspace->open("https://example.com/on", told.record());
+    EXPECT_EQ(told.waitFor(1), std::vector<bool>{true});
     EXPECT_EQ(nextReport(), "running https://example.com/on");
-
-    // While it runs, this process has no child at all: neither the opener nor anything that watched it.
-    int status = 0;
-    errno = 0;
-    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
 
     ASSERT_EQ(::write(release, "\n", 1), 1);
     EXPECT_EQ(nextReport(), "ended");
-    EXPECT_EQ(told, std::vector<bool>{true}) << "its end is never told";
+    // Reaped once it ends: this process is left with no child at all.
+    int status = 0;
+    bool reaped = false;
+    for (int i = 0; i < 2000 && !reaped; ++i) {
+        errno = 0;
+        reaped = waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
+        if (!reaped)
+            poll(nullptr, 0, 10);
+    }
+    EXPECT_TRUE(reaped);
+    EXPECT_EQ(told.waitFor(1), std::vector<bool>{true}) << "its end is never told";
     ::close(release);
+    fs::remove(gate);
+}
+
+// Links whose opener runs on hold up nothing: three of them, each watched for an hour, are handed over at
+// once, a job behind them on their queue runs at once, and the workspace's end waits for none of them.
+TEST_F(LinuxWorkspaceTest, LinksWhoseOpenerRunsOnHoldUpNoJobBehindThem) {
+    const fs::path gate = root / "held";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    const int release = ::open(gate.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(release, 0);
+    writeScript(root / "sleeping", "read line < " + gate.string());
+    auto workspace =
+        makeLinuxWorkspace("tandro.desktop", (root / "sleeping").string(), std::chrono::hours(1));
+    Told told;
+    {
+        tandro::rt::SerialQueue queue("workspace");
+        for (int i = 0; i < 3; ++i)
+            queue.send([&] { workspace->open("https://example.com/" + std::to_string(i), told.record()); });
+        const auto job = queue.syncFor(std::chrono::seconds(20), [] { return 7; });
+        ASSERT_TRUE(job.has_value()) << "the job behind the links ran";
+        EXPECT_EQ(*job, 7);
+    }
+    EXPECT_TRUE(told.waitFor(0).empty()) << "each opener runs on, still within its first moments";
+    workspace.reset();
+    EXPECT_EQ(told.waitFor(3), (std::vector<bool>{true, true, true})) << "handed over at the end";
+    // The openers run on after it; they end when let go.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(::write(release, "\n", 1), 1);
+    int status = 0;
+    int ended = 0;
+    for (int i = 0; i < 2000 && ended < 3; ++i) {
+        if (waitpid(-1, &status, WNOHANG) > 0)
+            ++ended;
+        else
+            poll(nullptr, 0, 10);
+    }
+    EXPECT_EQ(ended, 3);
+    ::close(release);
+    fs::remove(gate);
 }
 
 TEST_F(LinuxWorkspaceTest, StartsTheHandlerOfASchemeWithoutALink) {
