@@ -296,8 +296,10 @@ ICalTimezone* sharedRenamed(ICalTimezone* builtIn) {
     auto& copies = *made;
     std::lock_guard lock(*mutex);
     const auto [at, fresh] = copies.try_emplace(builtIn, nullptr);
-    if (fresh)
+    if (fresh) {
         at->second = renamed(builtIn, "Tandro stepped built-in zone " + std::to_string(copies.size()));
+        readAsTheBuiltIn(at->second, builtIn);
+    }
     return at->second;
 }
 

@@ -4,10 +4,16 @@
 
 #include "base/time/time_zone.hpp"
 
+#include <unicode/timezone.h>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 namespace tandro::platform::ical {
 
@@ -97,7 +103,84 @@ ICalTime* utcTime(std::int64_t seconds) {
     return out;
 }
 
+namespace {
+
+// libical lists a built-in zone's changes up to 2037 and steps its last rule after that, reading a change
+// of a zone at a half hour's offset (Lord Howe, Chatham) on the wrong hour: from 2038 on, ICU's zone data
+// (which reads those changes as the C library does) is read instead.
+constexpr std::int64_t builtInListEnds = 2145916800; // 2038-01-01T00:00:00Z
+
+// The zone names copies of built-in zones are read by, and ICU's zones, each once in the process.
+// Never destroyed: a reader the read stopped waiting for may still ask as the program ends.
+struct HostZones {
+    std::mutex mutex;
+    std::map<void*, std::string> copies; // by libical's own zone: a time lends it under a wrapper of its own
+    std::map<std::string, std::unique_ptr<icu::TimeZone>, std::less<>> zones;
+    std::map<std::string, std::optional<std::string>, std::less<>> names; // by TZID
+};
+HostZones& hostZones() {
+    static auto* zones = new HostZones;
+    return *zones;
+}
+
+// ICU's zone of an IANA name, made once; null when it has none. With the mutex held.
+const icu::TimeZone* hostZone(HostZones& host, const std::string& name) {
+    auto [at, fresh] = host.zones.try_emplace(name);
+    if (fresh) {
+        std::unique_ptr<icu::TimeZone> zone(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+        if (zone && *zone != icu::TimeZone::getUnknown())
+            at->second = std::move(zone);
+    }
+    return at->second.get();
+}
+
+// The IANA name of a built-in zone (its TZID an IANA name after libical's prefix, or another vendor's), or
+// of a copy of one; none for a zone a calendar names otherwise.
+std::optional<std::string> ianaName(HostZones& host, ICalTimezone* zone) {
+    if (const auto copy = host.copies.find(i_cal_object_get_native(I_CAL_OBJECT(zone)));
+        copy != host.copies.end())
+        return copy->second;
+    const char* tzid = i_cal_timezone_get_tzid(zone);
+    if (!tzid || tzid[0] != '/')
+        return std::nullopt;
+    auto [at, fresh] = host.names.try_emplace(tzid);
+    if (fresh) {
+        const std::string_view id(tzid);
+        for (std::size_t slash = id.find('/', 1); slash != std::string_view::npos;
+             slash = id.find('/', slash + 1))
+            if (const std::string ending(id.substr(slash + 1)); !ending.empty() && hostZone(host, ending)) {
+                at->second = ending;
+                break;
+            }
+    }
+    return at->second;
+}
+
+} // namespace
+
+void readAsTheBuiltIn(ICalTimezone* copy, ICalTimezone* builtIn) {
+    if (!copy || !builtIn)
+        return;
+    HostZones& host = hostZones();
+    const std::lock_guard lock(host.mutex);
+    if (auto name = ianaName(host, builtIn))
+        host.copies[i_cal_object_get_native(I_CAL_OBJECT(copy))] = std::move(*name);
+}
+
 int offsetAt(ICalTimezone* zone, std::int64_t seconds) {
+    if (seconds >= builtInListEnds) {
+        HostZones& host = hostZones();
+        const std::lock_guard lock(host.mutex);
+        if (const auto name = ianaName(host, zone))
+            if (const icu::TimeZone* read = hostZone(host, *name)) {
+                UErrorCode status = U_ZERO_ERROR;
+                std::int32_t raw = 0, daylight = 0;
+                read->getOffset(static_cast<UDate>(seconds) * 1000.0, false, raw, daylight, status);
+                if (U_SUCCESS(status))
+                    return (raw + daylight) / 1000;
+            }
+    }
     ICalTime* at = utcTime(seconds);
     int daylight = 0;
     const int out = i_cal_timezone_get_utc_offset_of_utc_time(zone, at, &daylight);

@@ -11,6 +11,9 @@ namespace {
 
 /// What the walk of a rule looks at in one piece.
 constexpr std::int64_t pieceBudget = 20000;
+/// The most occurrences one walk makes and leaves out (before the window, excluded, not held): past it the
+/// walk ends, whatever the read's bounds.
+constexpr std::int64_t fruitlessLimit = 1'000'000;
 
 /// A face before every face of the start's zone that names an instant from `instant` on: by the zone's
 /// offsets there and a day before (a change just past, a day the zone left out), an hour earlier still. A
@@ -40,12 +43,23 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
     const std::int64_t startFace = faceSeconds(event.first);
     RuleWalk walk(parts, startFace);
     const std::int64_t windowFrom = toTimeT(from);
-    const std::int64_t lastFace = plus(toTimeT(to), faceSpare);
+    // Only an occurrence whose start and end an instant holds is kept: the walk starts and ends where one
+    // can be, so that a start centuries before what an instant holds is not walked up to it.
+    const std::int64_t heldFrom = toTimeT(heldInstant(std::numeric_limits<std::int64_t>::min()));
+    const std::int64_t heldTo =
+        plus(toTimeT(heldInstant(std::numeric_limits<std::int64_t>::max())), -event.length.total());
+    if (heldTo < heldFrom)
+        return out;
+    const std::int64_t lastFace = plus(std::min(toTimeT(to), heldTo), faceSpare);
     // A count runs from the start, and is counted on to the window where every period holds as many
     // occurrences; else the walk goes straight to the window.
-    const std::int64_t seekFace = parts.frequency <= Frequency::hourly
-                                      ? faceBefore(event.first, plus(windowFrom, -event.length.total()))
-                                      : plus(plus(windowFrom, -event.length.total()), -faceSpare);
+    const std::int64_t windowLess = std::max(plus(windowFrom, -event.length.total()), heldFrom);
+    const std::int64_t seekFace = parts.frequency <= Frequency::hourly ? faceBefore(event.first, windowLess)
+                                                                       : plus(windowLess, -faceSpare);
+    // A whole-day event of a rule within the day names each day once: the first of its times that day.
+    const bool wholeDays = i_cal_time_is_date(event.first) && parts.frequency <= Frequency::hourly;
+    std::int64_t lastDay = dayOfFace(startFace);
+    std::int64_t fruitless = 0;
     std::int64_t left = count > 0 ? count - 1 : std::numeric_limits<std::int64_t>::max();
     if (count == 0) {
         walk.seek(seekFace);
@@ -79,6 +93,24 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
                 over = true;
                 break;
             }
+            if (wholeDays) {
+                const std::int64_t day = dayOfFace(*face);
+                if (day == lastDay)
+                    continue;
+                lastDay = day;
+                // Uncounted, the rest of the day's times are passed over.
+                if (count == 0)
+                    walk.seek(times(day + 1, 86400));
+            }
+            if (++fruitless > fruitlessLimit) {
+                stopped = true;
+                over = true;
+                if (firstNote("fruitless walk"))
+                    calendarLog().notice("a calendar rule gave %lld occurrences in a row outside the read; "
+                                         "its walk ends there",
+                                         static_cast<long long>(fruitlessLimit));
+                break;
+            }
             ICalTime* at = i_cal_time_clone(event.first);
             setFace(at, *face);
             auto one = occurrenceAt(*event.shared, at, event.length);
@@ -91,6 +123,7 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
             if (!one || one->end < from || one->start > to || event.exceptions->exclude(toTimeT(one->start)))
                 continue;
             found.push_back(std::move(*one));
+            fruitless = 0;
             if (found.size() >= cap) {
                 over = true;
                 break;

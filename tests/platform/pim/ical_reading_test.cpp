@@ -2,9 +2,13 @@
 
 #include "base/time/iso8601.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace tandro::platform {
@@ -133,6 +137,45 @@ TEST(ICalReading, FrequentRecurrencesExpandOnlyInsideTheWindow) {
         event("DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=MINUTELY;COUNT=3\r\n");
     EXPECT_TRUE(read(three, from, from + std::chrono::hours(1)).empty());
     EXPECT_EQ(read(three, at("2000-01-01T00:00:00Z"), at("2000-01-01T01:00:00Z")).size(), 3u);
+}
+
+// A whole-day event whose rule steps by seconds or minutes names each day of a month's window once: every
+// day, none twice, however many of its times fall on it.
+TEST(ICalReading, AWholeDayEventOfARuleWithinTheDayNamesEachDayOnce) {
+    const WallTime from = at("2026-12-01T12:00:00Z"), to = at("2026-12-31T12:00:00Z");
+    for (const char* rule : {"FREQ=SECONDLY", "FREQ=MINUTELY", "FREQ=MINUTELY;INTERVAL=7", "FREQ=HOURLY"}) {
+        SCOPED_TRACE(rule);
+        const auto days = read(event("DTSTART;VALUE=DATE:20261101\r\nDTEND;VALUE=DATE:20261102\r\nRRULE:" +
+                                     std::string(rule) + "\r\n"),
+                               from, to);
+        ASSERT_GE(days.size(), 30u);
+        EXPECT_LE(days.size(), 32u);
+        EXPECT_LE(days.front().start, from);
+        EXPECT_GE(days.back().end, to);
+        for (std::size_t i = 1; i < days.size(); ++i)
+            EXPECT_EQ(days[i].start - days[i - 1].start, std::chrono::hours(24)) << shown(days[i].start);
+    }
+}
+
+// An event of seconds from before the first instant that lasts past the last one has no occurrence an
+// instant holds: a read with the default bounds ends, with none, as does one whose window is the whole range.
+TEST(ICalReading, AnEventOfSecondsOverTheWholeInstantRangeIsReadToItsEnd) {
+    for (const char* rule : {"FREQ=SECONDLY", "FREQ=MINUTELY", "FREQ=SECONDLY;COUNT=1000000000"}) {
+        SCOPED_TRACE(rule);
+        const std::string lines =
+            "DTSTART:15000101T000000Z\r\nDTEND:24000101T000000Z\r\nRRULE:" + std::string(rule) + "\r\n";
+        EXPECT_TRUE(read(event(lines), at("2026-12-01T00:00:00Z"), at("2026-12-02T00:00:00Z")).empty());
+        EXPECT_TRUE(read(event(lines), WallTime::min(), WallTime::max()).empty());
+    }
+    // One that starts before the first instant and ends within the range: its occurrences from there on.
+    ical::Expansion three;
+    three.cap = 3;
+    const auto held =
+        read(event("DTSTART:16000101T000000Z\r\nDTEND:20000101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n"),
+             at("2026-12-01T00:00:00Z"), at("2026-12-02T00:00:00Z"), three);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_LT(held.front().start, at("1700-01-01T00:00:00Z"));
+    EXPECT_EQ(held[1].start - held[0].start, std::chrono::seconds(1));
 }
 
 // Mended: a rule that never falls (a day none of its months has: RFC 5545 leaves such days out) gives its
@@ -421,6 +464,52 @@ TEST(ICalReading, OccurrencesEndTheirLengthAfterTheirStart) {
         ASSERT_FALSE(found.empty()) << c.name;
         EXPECT_EQ(shown(found[0].start), shown(at(c.start))) << c.name;
         EXPECT_EQ(shown(found[0].end), shown(at(c.end))) << c.name;
+    }
+}
+
+// A built-in zone reads the day its clocks go forward as the host's zone data does, past 2037 too, where
+// libical's list of its changes stops: Lord Howe goes on half an hour, Chatham an hour at a quarter to three.
+TEST(ICalReading, TheChangeDayOfABuiltInZoneReadsAsTheHostsZoneDataPast2037) {
+    struct Day {
+        const char* zone;
+        int year, month, day;
+    };
+    const char* saved = std::getenv("TZ");
+    const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+    for (const Day d : {Day{"Australia/Lord_Howe", 2038, 10, 3}, Day{"Australia/Lord_Howe", 2030, 10, 6},
+                        Day{"Pacific/Chatham", 2038, 9, 26}, Day{"Pacific/Chatham", 2039, 9, 25},
+                        Day{"Australia/Lord_Howe", 2039, 4, 3}}) {
+        // Times of the day away from the hour the clocks skip or repeat.
+        for (const auto& [hour, minute] : {std::pair{0, 30}, {1, 30}, {4, 15}, {6, 0}, {12, 0}, {23, 30}}) {
+            char local[32];
+            std::snprintf(local, sizeof local, "%04d%02d%02dT%02d%02d00", d.year, d.month, d.day, hour,
+                          minute);
+            SCOPED_TRACE(std::string(d.zone) + " " + local);
+            ::setenv("TZ", d.zone, 1);
+            ::tzset();
+            std::tm face{};
+            face.tm_year = d.year - 1900;
+            face.tm_mon = d.month - 1;
+            face.tm_mday = d.day;
+            face.tm_hour = hour;
+            face.tm_min = minute;
+            face.tm_isdst = -1;
+            const std::time_t expected = std::mktime(&face);
+            std::tm back{};
+            ASSERT_TRUE(localtime_r(&expected, &back));
+            ASSERT_EQ(back.tm_hour * 60 + back.tm_min, hour * 60 + minute) << "a time the C library holds";
+            if (before)
+                ::setenv("TZ", before->c_str(), 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
+            const auto found =
+                read(event(std::string("DTSTART;TZID=") + d.zone + ":" + local + "\r\nDURATION:PT1M\r\n"),
+                     WallTime(std::chrono::seconds(expected)) - std::chrono::hours(48),
+                     WallTime(std::chrono::seconds(expected)) + std::chrono::hours(48));
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(shown(found[0].start), shown(WallTime(std::chrono::seconds(expected))));
+        }
     }
 }
 
