@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""scripts/check-includes over a small tree of its own: each form of an include that names a folder above
+the including file's fails, each form that names its own folder or one below passes."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "scripts", "check-includes")
+README = "# ui/qt\n\n## The order of the folders\n\n```\nwindows\nlook\n```\n"
+
+# (what, the line in ui/qt/look/a.hpp, whether the check fails)
+ROWS = [
+    ("quoted from the top", '#include "ui/qt/windows/x.hpp"', True),
+    ("angled from the top", "#include <ui/qt/windows/x.hpp>", True),
+    ("quoted, relative to the file", '#include "../windows/x.hpp"', True),
+    ("quoted, relative, a file beside it", '#include "b.hpp"', False),
+    ("quoted, with a dot folder", '#include "ui/qt/./windows/x.hpp"', True),
+    ("quoted, through another folder", '#include "ui/qt/look/../windows/x.hpp"', True),
+    ("angled, through another folder", "#include <ui/qt/look/../windows/x.hpp>", True),
+    ("spaced out", '  #  include   "../windows/x.hpp"', True),
+    ("its own folder from the top", '#include "ui/qt/look/b.hpp"', False),
+    ("its own folder, angled", "#include <ui/qt/look/b.hpp>", False),
+    ("its own folder, relative through the one above", '#include "../windows/../look/b.hpp"', False),
+    ("outside ui/qt", '#include "base/x.hpp"', False),
+    ("a library's", "#include <vector>", False),
+    ("relative, out of ui/qt", '#include "../../../base/x.hpp"', False),
+    ("a file outside every folder", '#include "../loose.hpp"', True),
+]
+
+
+def tree(root, line):
+    def write(path, text):
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    write("ui/qt/README.md", README)
+    write("ui/qt/CMakeLists.txt", "")
+    write("ui/qt/windows/x.hpp", '#pragma once\n#include "ui/qt/look/b.hpp"\n')
+    write("ui/qt/look/b.hpp", "#pragma once\n")
+    write("ui/qt/look/a.hpp", "#pragma once\n" + line + "\n")
+    write("base/x.hpp", "#pragma once\n")
+
+
+class CheckIncludes(unittest.TestCase):
+    def test_each_form_of_an_include(self):
+        for what, line, fails in ROWS:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                tree(root, line)
+                run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
+                self.assertEqual(run.returncode != 0, fails, f"{line}: {run.stderr}")
+                if fails:
+                    self.assertIn("ui/qt/look/a.hpp:2", run.stderr)
+
+    def test_pieces_that_include_each_other_in_any_form(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, '#include "b.hpp"')
+            with open(os.path.join(root, "ui/qt/look/b.hpp"), "a", encoding="utf-8") as f:
+                f.write("#include <ui/qt/look/./a.hpp>\n")
+            run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
+            self.assertNotEqual(run.returncode, 0)
+            self.assertIn("look/a -> look/b", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
