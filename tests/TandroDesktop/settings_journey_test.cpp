@@ -269,15 +269,21 @@ struct SettingsOutOfReach : ProgramOnTheTestDesktop {
             return n.showing && n.name.find("You\u2019re offline") != std::string::npos;
         }) != nullptr;
     }
-    // Looks at General every 100 ms for 3 s: each row found stays where it was first seen, and the note
-    // shows at the end.
+    // Looks at General every 100 ms for 3 s, and on until it has had six looks (a loaded machine reads the
+    // tree slowly; a minute at most): each row found stays where it was first seen, and the note shows at
+    // the end.
     void watchGeneral(const std::string& when, const ShownWindow& window) {
         SCOPED_TRACE(when);
+        constexpr int enough = 6;
         Places first;
         bool sawNote = false;
         int looks = 0;
-        const auto until = std::chrono::steady_clock::now() + 3s;
-        for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto watching = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            return now < start + 60s && (now < start + 3s || looks < enough);
+        };
+        for (int n = 0; watching(); ++n) {
             const auto next = std::chrono::steady_clock::now() + 100ms;
             const auto read = desktop().accessibleWindow(program->pid, "Settings");
             if (const AccessibleNode* w = read && read->showing ? &*read : nullptr) {
@@ -292,7 +298,7 @@ struct SettingsOutOfReach : ProgramOnTheTestDesktop {
                 picture->savePng(artifact("settings-out-of-reach/" + when + "-" + std::to_string(n)));
             std::this_thread::sleep_until(next);
         }
-        EXPECT_GT(looks, 5) << "the settings were read";
+        EXPECT_GE(looks, enough) << "the settings were read";
         EXPECT_TRUE(first.contains("Sign out\u2026")) << "General shows its rows";
         EXPECT_TRUE(sawNote || waitNode([](const AccessibleNode& n) {
                         return n.showing && n.name.find("You\u2019re offline") != std::string::npos;
