@@ -215,7 +215,8 @@ TEST_F(LinuxWorkspaceTest, LinksWhoseOpenerRunsOnHoldUpNoJobBehindThem) {
     {
         tandro::rt::SerialQueue queue("workspace");
         for (int i = 0; i < 3; ++i)
-            queue.send([&] { workspace->open("https://example.com/" + std::to_string(i), told.record()); });
+            queue.send(
+                [&, i] { workspace->open("https://example.com/" + std::to_string(i), told.record()); });
         const auto job = queue.syncFor(std::chrono::seconds(20), [] { return 7; });
         ASSERT_TRUE(job.has_value()) << "the job behind the links ran";
         EXPECT_EQ(*job, 7);
