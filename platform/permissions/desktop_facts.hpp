@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tandro::platform {
@@ -19,14 +20,17 @@ public:
     virtual bool soundSource() = 0;
     /// The file can be opened for reading.
     virtual bool readable(const std::filesystem::path& file) = 0;
-    /// The accessibility (AT-SPI) bus answers with its address.
+    /// The accessibility (AT-SPI) bus runs and answers, as it is: its launcher tells its status and the bus's
+    /// address, without being started by the question.
     virtual bool accessibilityBus() = 0;
     /// The session runs on X11 (not Wayland), where any client may read the screen.
     virtual bool x11Session() = 0;
 };
 
-/// The session bus through GIO, the sound server through libpulse (two seconds at most), the environment's
-/// XDG_SESSION_TYPE, WAYLAND_DISPLAY and DISPLAY.
-std::unique_ptr<DesktopFacts> makeLinuxDesktopFacts();
+/// The session bus (or the bus at `sessionBusAddress`) through GIO, each question waiting 1.5 s at most, the
+/// sound server through libpulse (two seconds at most), the environment's XDG_SESSION_TYPE, WAYLAND_DISPLAY
+/// and DISPLAY.
+std::unique_ptr<DesktopFacts>
+makeLinuxDesktopFacts(std::optional<std::string> sessionBusAddress = std::nullopt);
 
 } // namespace tandro::platform

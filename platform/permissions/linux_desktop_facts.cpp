@@ -7,7 +7,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace tandro::platform {
@@ -16,58 +19,71 @@ namespace {
 
 constexpr int kCallMillis = 1500;
 
-// One synchronous call on the session bus; none when the bus or the call fails.
-GVariant* call(const char* destination, const char* path, const char* interface, const char* method,
-               GVariant* parameters, const char* replyType) {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+// One synchronous call on `bus`, waiting `millis` at most; none when it fails. With `autoStart` false the bus
+// starts no program for the name: a service that is not running answers nothing.
+GVariant* callOn(GDBusConnection* bus, const char* destination, const char* path, const char* interface,
+                 const char* method, GVariant* parameters, const char* replyType, int millis = kCallMillis,
+                 bool autoStart = true) {
     if (!bus) {
-        g_clear_error(&error);
         if (parameters)
             g_variant_unref(g_variant_ref_sink(parameters));
         return nullptr;
     }
-    GVariant* reply = g_dbus_connection_call_sync(bus, destination, path, interface, method, parameters,
-                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
-                                                  kCallMillis, nullptr, &error);
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, destination, path, interface, method, parameters, G_VARIANT_TYPE(replyType),
+        autoStart ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START, millis, nullptr, &error);
     g_clear_error(&error);
-    g_object_unref(bus);
     return reply;
 }
 
-GVariant* busCall(const char* method, GVariant* parameters, const char* replyType) {
-    return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, parameters,
-                replyType);
-}
-
-bool hasOwner(const std::string& name) {
-    GVariant* reply = busCall("NameHasOwner", g_variant_new("(s)", name.c_str()), "(b)");
+// Whether at-spi's launcher answers on `bus` as it runs now, all within `millis`: its status
+// (org.a11y.Status, IsEnabled and ScreenReaderEnabled, whatever they are: the program turns them on for an
+// app it works in) and the address of the accessibility bus. Neither question starts it.
+bool accessibilityBusAnswers(GDBusConnection* bus, int millis) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(millis);
+    const auto left = [&until] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        return static_cast<int>(ms);
+    };
+    GVariant* status = callOn(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                              "GetAll", g_variant_new("(s)", "org.a11y.Status"), "(a{sv})", millis, false);
+    if (!status)
+        return false;
+    GVariant* all = g_variant_get_child_value(status, 0);
+    bool told = true;
+    for (const char* name : {"IsEnabled", "ScreenReaderEnabled"}) {
+        GVariant* value = g_variant_lookup_value(all, name, G_VARIANT_TYPE_BOOLEAN);
+        told = told && value;
+        if (value)
+            g_variant_unref(value);
+    }
+    g_variant_unref(all);
+    g_variant_unref(status);
+    if (!told || left() <= 0)
+        return false;
+    GVariant* reply = callOn(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                             "(s)", left(), false);
     if (!reply)
         return false;
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
+    const gchar* address = nullptr;
+    g_variant_get(reply, "(&s)", &address);
+    const bool ok = address && *address;
     g_variant_unref(reply);
-    return owned != FALSE;
-}
-
-bool activatable(const std::string& name) {
-    GVariant* reply = busCall("ListActivatableNames", nullptr, "(as)");
-    if (!reply)
-        return false;
-    bool found = false;
-    GVariantIter* names = nullptr;
-    g_variant_get(reply, "(as)", &names);
-    const gchar* each = nullptr;
-    while (g_variant_iter_next(names, "&s", &each))
-        if (name == each)
-            found = true;
-    g_variant_iter_free(names);
-    g_variant_unref(reply);
-    return found;
+    return ok;
 }
 
 class LinuxDesktopFacts final : public DesktopFacts {
 public:
+    explicit LinuxDesktopFacts(std::optional<std::string> address) : address_(std::move(address)) {}
+    ~LinuxDesktopFacts() override {
+        if (bus_)
+            g_object_unref(bus_);
+    }
+    LinuxDesktopFacts(const LinuxDesktopFacts&) = delete;
+    LinuxDesktopFacts& operator=(const LinuxDesktopFacts&) = delete;
+
     bool busNameOwned(const std::string& name) override {
         rt::assertBlockingAllowed("desktop facts: bus name");
         return hasOwner(name);
@@ -92,14 +108,7 @@ public:
 
     bool accessibilityBus() override {
         rt::assertBlockingAllowed("desktop facts: accessibility bus");
-        GVariant* reply = call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr, "(s)");
-        if (!reply)
-            return false;
-        const gchar* address = nullptr;
-        g_variant_get(reply, "(&s)", &address);
-        const bool ok = address && *address;
-        g_variant_unref(reply);
-        return ok;
+        return accessibilityBusAnswers(bus(), kCallMillis);
     }
 
     bool x11Session() override {
@@ -112,12 +121,66 @@ public:
         const char* display = std::getenv("DISPLAY");
         return !(wayland && *wayland) && display && *display;
     }
+
+private:
+    // The session bus, or the bus at the address given; made once, none when it cannot be reached.
+    GDBusConnection* bus() {
+        std::lock_guard hold(lock_);
+        if (bus_)
+            return bus_;
+        GError* error = nullptr;
+        if (address_)
+            bus_ = g_dbus_connection_new_for_address_sync(
+                address_->c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error);
+        else
+            bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        g_clear_error(&error);
+        return bus_;
+    }
+
+    GVariant* busCall(const char* method, GVariant* parameters, const char* replyType) {
+        return callOn(bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                      parameters, replyType);
+    }
+
+    bool hasOwner(const std::string& name) {
+        GVariant* reply = busCall("NameHasOwner", g_variant_new("(s)", name.c_str()), "(b)");
+        if (!reply)
+            return false;
+        gboolean owned = FALSE;
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+        return owned != FALSE;
+    }
+
+    bool activatable(const std::string& name) {
+        GVariant* reply = busCall("ListActivatableNames", nullptr, "(as)");
+        if (!reply)
+            return false;
+        bool found = false;
+        GVariantIter* names = nullptr;
+        g_variant_get(reply, "(as)", &names);
+        const gchar* each = nullptr;
+        while (g_variant_iter_next(names, "&s", &each))
+            if (name == each)
+                found = true;
+        g_variant_iter_free(names);
+        g_variant_unref(reply);
+        return found;
+    }
+
+    std::optional<std::string> address_;
+    std::mutex lock_;
+    GDBusConnection* bus_ = nullptr;
 };
 
 } // namespace
 
-std::unique_ptr<DesktopFacts> makeLinuxDesktopFacts() {
-    return std::make_unique<LinuxDesktopFacts>();
+std::unique_ptr<DesktopFacts> makeLinuxDesktopFacts(std::optional<std::string> sessionBusAddress) {
+    return std::make_unique<LinuxDesktopFacts>(std::move(sessionBusAddress));
 }
 
 } // namespace tandro::platform

@@ -24,9 +24,8 @@ inline constexpr const char* calendar = "org.gnome.evolution.dataserver.Calendar
 /// | contacts, calendars | Evolution Data Server's address book / calendar is reachable | denied |
 /// | local network | always not needed | |
 /// | full disk access | the messages database is readable within 2 s | not asked |
-/// | accessibility | the AT-SPI bus answers | not asked |
-/// | screen recording | an X11 session | not asked (Wayland) |
-/// | automation | always unknown | |
+/// | accessibility | the AT-SPI bus runs and answers (its status and address; the read never starts it) | not
+/// asked | | screen recording | an X11 session | not asked (Wayland) | | automation | always unknown | |
 ///
 /// Nothing here can be granted by a prompt, so a request reads the status again. The blocking reads run
 /// one at a time on the probe's own queue, each with a 2-second limit (past it: the "otherwise" column).

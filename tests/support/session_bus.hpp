@@ -30,22 +30,9 @@ inline bool machineHasService(const std::string& name) {
     return false;
 }
 
-// The configuration file of a session bus that starts only `services` (bus names, such as "org.a11y.Bus",
-// as the machine has them), kept for the test program's run.
-inline std::string sessionBusConfiguration(const std::vector<std::string>& services = {}) {
-    static TempDir dir;
-    static std::map<std::vector<std::string>, std::string> made;
-    if (const auto found = made.find(services); found != made.end())
-        return found->second;
-    const std::filesystem::path own = dir.path() / std::to_string(made.size());
-    const std::filesystem::path folder = own / "services";
-    std::filesystem::create_directories(folder);
-    std::error_code ec;
-    for (const auto& name : services)
-        for (const auto& machine : machineServiceFolders())
-            if (const auto file = machine / (name + ".service");
-                std::filesystem::exists(file) && !std::filesystem::exists(folder / file.filename()))
-                std::filesystem::copy_file(file, folder / file.filename(), ec);
+// The configuration file, written in `own`, of a session bus that starts only the services of `folder`.
+inline std::string sessionBusConfigurationFor(const std::filesystem::path& own,
+                                              const std::filesystem::path& folder) {
     const std::filesystem::path config = own / "session.conf";
     std::ofstream(config)
         << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -64,7 +51,26 @@ inline std::string sessionBusConfiguration(const std::vector<std::string>& servi
            "    <allow own=\"*\"/>\n"
            "  </policy>\n"
            "</busconfig>\n";
-    return made[services] = config.string();
+    return config.string();
+}
+
+// The configuration file of a session bus that starts only `services` (bus names, such as "org.a11y.Bus",
+// as the machine has them), kept for the test program's run.
+inline std::string sessionBusConfiguration(const std::vector<std::string>& services = {}) {
+    static TempDir dir;
+    static std::map<std::vector<std::string>, std::string> made;
+    if (const auto found = made.find(services); found != made.end())
+        return found->second;
+    const std::filesystem::path own = dir.path() / std::to_string(made.size());
+    const std::filesystem::path folder = own / "services";
+    std::filesystem::create_directories(folder);
+    std::error_code ec;
+    for (const auto& name : services)
+        for (const auto& machine : machineServiceFolders())
+            if (const auto file = machine / (name + ".service");
+                std::filesystem::exists(file) && !std::filesystem::exists(folder / file.filename()))
+                std::filesystem::copy_file(file, folder / file.filename(), ec);
+    return made[services] = sessionBusConfigurationFor(own, folder);
 }
 
 // A runtime folder (XDG_RUNTIME_DIR) of its own for a test's session bus and the services it starts, kept
