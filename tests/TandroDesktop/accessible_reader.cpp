@@ -308,15 +308,20 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
             }
     }
     // An element that is no component keeps no place.
+    bool onScreen = false;
     if (has("org.a11y.atspi.Component"))
         if (Reply extents{
-                call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0U), "((iiii))")})
+                call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0U), "((iiii))")}) {
             g_variant_get(extents.v, "((iiii))", &node.x, &node.y, &node.width, &node.height);
+            onScreen = true;
+        }
     if (full_ && has("org.a11y.atspi.Component"))
         if (Reply extents{
-                call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 1U), "((iiii))")})
+                call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 1U), "((iiii))")}) {
             g_variant_get(extents.v, "((iiii))", &node.windowX, &node.windowY, &node.windowWidth,
                           &node.windowHeight);
+            node.placed = onScreen;
+        }
     if (full_ && has("org.a11y.atspi.Action"))
         if (Reply all{call(e, "org.a11y.atspi.Action", "GetActions", nullptr, "(a(sss))")}) {
             GVariantIter* it = nullptr;

@@ -98,7 +98,9 @@ struct AccessibleNode {
     bool showing = false;
     bool focused = false;                    // it has the keyboard
     int x = 0, y = 0, width = 0, height = 0; // on the screen
-    // Read only by a full read: in its window's coordinates, and the names of its actions.
+    // Read only by a full read: in its window's coordinates (`placed` once the element told them; an
+    // element that is no component has none), and the names of its actions.
+    bool placed = false;
     int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
     std::vector<std::string> actions;
     std::vector<AccessibleNode> children;

@@ -418,8 +418,10 @@ TEST_F(ScreenReaders, AtTwiceTheDensityTheRectanglesAreTheScreens) {
 }
 
 // An element's extents are the same size in window coordinates as on the screen, and its place there is
-// its distance from its window's corner, at every density: a magnifier asking in window coordinates is sent
-// where the element is. Each window of the program, and every element showing in it.
+// its distance from its window's corner, at every density and wherever the window is (a place of an odd
+// pixel at 1.5x too): a magnifier asking in window coordinates is sent where the element is. Each window of
+// the program, and every element in it, those of no width or height too. The window itself is told where the
+// X server has it, to the pixel.
 TEST_F(ScreenReaders, AnElementsExtentsAreTheSameInItsWindowAsOnTheScreenAtEveryDensity) {
     using Node = tandro::test::AccessibleNode;
     for (const char* scale : {"1", "1.5", "2"}) {
@@ -427,42 +429,115 @@ TEST_F(ScreenReaders, AnElementsExtentsAreTheSameInItsWindowAsOnTheScreenAtEvery
         home.env["QT_SCALE_FACTOR"] = scale;
         // The same home each time: the first-run window shows at the first start alone.
         Program program(home, {"-TandroLaunch", "demo"});
-        std::optional<Node> tree;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                tree = desktop().fullAccessibleTree(program.pid);
-                return tree && tree->find([](const Node& n) {
-                    return n.role == "push button" && n.name.starts_with("Ask tandro, Control K") &&
-                           n.width > 0;
-                });
-            },
-            60s));
+        auto main = desktop().mainWindow(program.pid);
+        ASSERT_TRUE(main) << "the main window shows";
         const auto describe = [](const Node& n) {
             return n.role + " \"" + n.name.substr(0, 40) + "\" at " + std::to_string(n.x) + "," +
                    std::to_string(n.y) + " " + std::to_string(n.width) + "x" + std::to_string(n.height) +
                    ", in its window " + std::to_string(n.windowX) + "," + std::to_string(n.windowY) + " " +
                    std::to_string(n.windowWidth) + "x" + std::to_string(n.windowHeight);
         };
-        int checked = 0;
-        for (const Node& window : tree->children) {
-            if (!window.showing || window.width <= 0)
-                continue;
-            EXPECT_EQ(std::make_pair(window.windowX, window.windowY), std::make_pair(0, 0))
-                << describe(window);
-            std::function<void(const Node&)> walk = [&](const Node& n) {
-                if (n.showing && n.width > 0 && n.height > 0) {
-                    ++checked;
-                    EXPECT_TRUE(n.windowWidth == n.width && n.windowHeight == n.height &&
-                                n.windowX == n.x - window.x && n.windowY == n.y - window.y)
-                        << describe(n) << "; its window at " << window.x << "," << window.y;
-                }
-                for (const Node& c : n.children)
-                    walk(c);
-            };
-            walk(window);
+        // Two places a pixel apart, so that one of them is odd whatever the window manager's frame adds.
+        for (const int at : {301, 302}) {
+            SCOPED_TRACE("moved to " + std::to_string(at));
+            desktop().moveByWindowManager(*main, at, at);
+            std::optional<tandro::test::ShownWindow> shown;
+            std::optional<Node> tree;
+            const Node* frame = nullptr;
+            // Read once the program has its window where the X server has it.
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    shown.reset();
+                    for (const auto& w : desktop().windows(program.pid))
+                        if (w.id == main->id)
+                            shown = w;
+                    if (!shown || shown->x == main->x)
+                        return false;
+                    tree = desktop().fullAccessibleTree(program.pid);
+                    frame = tree ? tree->mainFrame() : nullptr;
+                    return frame && frame->x == shown->x && frame->y == shown->y &&
+                           tree->find([](const Node& n) {
+                               return n.role == "push button" &&
+                                      n.name.starts_with("Ask tandro, Control K") && n.width > 0;
+                           });
+                },
+                60s))
+                << "the main window is told where the X server has it"
+                << (frame && shown ? ": " + describe(*frame) + ", on the X server at " +
+                                         std::to_string(shown->x) + "," + std::to_string(shown->y)
+                                   : std::string());
+            int checked = 0;
+            int sizeless = 0;
+            for (const Node& window : tree->children) {
+                if (!window.placed)
+                    continue;
+                EXPECT_EQ(std::make_pair(window.windowX, window.windowY), std::make_pair(0, 0))
+                    << describe(window);
+                std::function<void(const Node&)> walk = [&](const Node& n) {
+                    if (n.placed) {
+                        ++checked;
+                        if (n.width == 0 || n.height == 0)
+                            ++sizeless;
+                        EXPECT_TRUE(n.windowWidth == n.width && n.windowHeight == n.height &&
+                                    n.windowX == n.x - window.x && n.windowY == n.y - window.y)
+                            << describe(n) << "; its window at " << window.x << "," << window.y;
+                    }
+                    for (const Node& c : n.children)
+                        walk(c);
+                };
+                walk(window);
+            }
+            EXPECT_GT(checked, 20) << "the windows' elements are read";
+            EXPECT_GT(sizeless, 0) << "elements of no width or height are among them";
+            main = shown;
         }
-        EXPECT_GT(checked, 20) << "the windows' elements are read";
     }
+}
+
+// Bookings' choice of view is one choice of three, as a screen reader reads it: radio buttons in a group
+// named "Calendar view", the view shown checked, and a press on another (as a screen reader presses) chooses
+// it.
+TEST_F(ScreenReaders, BookingsViewIsOneChoiceOfThreeInAGroupNamedCalendarView) {
+    using Node = tandro::test::AccessibleNode;
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "bookings"});
+    const auto group = [](const Node& tree) {
+        return tree.find([](const Node& n) {
+            return n.name == "Calendar view" && n.showing &&
+                   n.find([](const Node& c) { return c.role == "radio button"; });
+        });
+    };
+    const auto choice = [](const Node& in, const std::string& name) {
+        return in.find([&](const Node& n) { return n.role == "radio button" && n.name == name; });
+    };
+    std::optional<Node> tree;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program.pid);
+            return tree && group(*tree);
+        },
+        60s))
+        << "Bookings shows its choice of view";
+    const Node* view = group(*tree);
+    EXPECT_EQ(view->role, "panel");
+    std::vector<const Node*> checked;
+    view->collect([](const Node& n) { return n.role == "check box" || n.role == "toggle button"; }, checked);
+    EXPECT_TRUE(checked.empty()) << "a choice told as a check box: " << checked.front()->name;
+    checked.clear();
+    view->collect([](const Node& n) { return n.role == "radio button" && n.checked; }, checked);
+    ASSERT_EQ(checked.size(), 1u) << "one of them is chosen";
+    for (const char* name : {"Day", "Week", "List"})
+        EXPECT_TRUE(choice(*view, name)) << name;
+    const std::string other = checked.front()->name == "List" ? "Day" : "List";
+    ASSERT_TRUE(desktop().press(program.pid, "radio button", other));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program.pid);
+            const Node* now = tree ? group(*tree) : nullptr;
+            const Node* chosen = now ? choice(*now, other) : nullptr;
+            return chosen && chosen->checked;
+        },
+        30s))
+        << other << " is chosen";
 }
 
 } // namespace

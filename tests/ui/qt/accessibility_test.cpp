@@ -124,6 +124,62 @@ TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
     EXPECT_EQ(*picked, std::optional<std::string>("a"));
 }
 
+// A picker shown as its choices side by side (segmented, a radio group, inline) is one choice of several: a
+// group named by its label holding radio buttons, the chosen one checked, and a screen reader's press on
+// another chooses it. No element of it is a check box.
+TEST(Accessibility, APickerShownAsItsChoicesIsAGroupOfRadioButtonsNamedByItsLabel) {
+    testing::app();
+    for (const PickerStyle style : {PickerStyle::segmented, PickerStyle::radioGroup, PickerStyle::inline_}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        auto mode = std::make_shared<int>(1);
+        ViewHost host(Environment{}, testing::testLogger());
+        host.resize(480, 200);
+        host.show();
+        const auto build = [&] {
+            Node picker =
+                Picker(Empty(), Binding<int>{[mode] { return *mode; }, [mode](int m) { *mode = m; }},
+                       std::vector<PickerChoice<int>>{{0, "Day"}, {1, "Week"}, {2, "List"}}, style);
+            picker.accessibilityLabel("Calendar view");
+            host.mount(VStack({std::move(picker)}));
+            settle(host);
+        };
+        build();
+        std::vector<Seen> seen;
+        walk(QAccessible::queryAccessibleInterface(&host), seen);
+        for (const auto& s : seen)
+            EXPECT_NE(s.role, QAccessible::CheckBox) << s.name;
+        const Seen* day = find(seen, QAccessible::RadioButton, "Day");
+        const Seen* week = find(seen, QAccessible::RadioButton, "Week");
+        const Seen* list = find(seen, QAccessible::RadioButton, "List");
+        ASSERT_TRUE(day && week && list);
+        EXPECT_TRUE(day->state.checkable && !day->state.checked);
+        EXPECT_TRUE(week->state.checkable && week->state.checked);
+        EXPECT_TRUE(list->state.checkable && !list->state.checked);
+        QAccessibleInterface* group = week->iface->parent();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name).toStdString(), "Calendar view");
+        EXPECT_EQ(group->childCount(), 3);
+        // Named once: what holds the group is not told with the same name again.
+        for (QAccessibleInterface* up = group->parent(); up; up = up->parent())
+            EXPECT_NE(up->text(QAccessible::Name).toStdString(), "Calendar view") << up->role();
+
+        QAccessibleActionInterface* press = list->iface->actionInterface();
+        ASSERT_TRUE(press);
+        ASSERT_FALSE(press->actionNames().isEmpty());
+        press->doAction(press->actionNames().front());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *mode == 2; }, 2000)) << "the press chooses it";
+        build();
+        seen.clear();
+        walk(QAccessible::queryAccessibleInterface(&host), seen);
+        list = find(seen, QAccessible::RadioButton, "List");
+        week = find(seen, QAccessible::RadioButton, "Week");
+        ASSERT_TRUE(list && week);
+        EXPECT_TRUE(list->state.checked);
+        EXPECT_FALSE(week->state.checked);
+    }
+}
+
 // A screen reader reads the views in the order they are laid out in, after a view comes in before the others
 // and after the others change places.
 TEST(Accessibility, TheReadingOrderIsTheLaidOutOrder) {
@@ -405,7 +461,7 @@ TEST(Accessibility, AtTwiceTheDensityTheWrappersOfGoneCellsGo) {
     if (!atTwiceTheDensity())
         return;
     testing::app();
-    installAccessibility();
+    installAccessibility(testing::testLogger());
     QListWidget list;
     list.resize(300, 200);
     list.show();
@@ -630,7 +686,7 @@ std::vector<QAccessibleInterface*> where(QAccessibleInterface* a,
 // labels, not by what they show.
 TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
     testing::app();
-    installAccessibility();
+    installAccessibility(testing::testLogger());
     ViewHost host(Environment{}, testing::testLogger());
     host.resize(420, 400);
     host.show();
@@ -786,7 +842,7 @@ struct Going final : QWidget {
 // widgets go, is read as invalid, of no object, and Qt's cache keeps nothing for it once it has gone.
 TEST(Accessibility, AWindowReadAsItsWidgetsGoIsInvalid) {
     testing::app();
-    installAccessibility();
+    installAccessibility(testing::testLogger());
     auto* window = new QWidget;
     auto* child = new Going(window);
     (void)QAccessible::queryAccessibleInterface(window);

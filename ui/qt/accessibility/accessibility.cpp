@@ -53,8 +53,11 @@ bool marked(const NodeView& v, AccessibilityTrait t) {
     return has(v.accessibleFacts().traits, t);
 }
 
-// Whether the node is a button or a text, whose own widget then carries the node's label and hint.
+// Whether the node is a button or a text, whose own widget then carries the node's label and hint, or a
+// picker, whose pop-up box or group of choices is named by its label.
 bool spokenByItsWidget(const NodeView& v) {
+    if (v.kind() == Kind::Picker)
+        return true;
     const QWidget* w = v.content() ? v.content()->widget() : nullptr;
     return qobject_cast<const ButtonWidget*>(w) || qobject_cast<const TextWidget*>(w);
 }
@@ -385,11 +388,18 @@ public:
     }
     QRect rect() const override {
         const QAccessibleInterface* i = live();
-        return i ? toldRect(i->rect(), widget_) : QRect();
+        return i ? toldRect(i->rect(), widget_, this) : QRect();
     }
+    // A widget of Qt's marked with the role it plays (a segment of a segmented picker, one choice of
+    // several) plays it; its state and actions stay Qt's.
     QAccessible::Role role() const override {
         const QAccessibleInterface* i = live();
-        return i ? i->role() : QAccessible::NoRole;
+        if (!i)
+            return QAccessible::NoRole;
+        if (const QObject* o = i->object())
+            if (const QVariant r = o->property(kAccessibleRoleProperty); r.isValid())
+                return static_cast<QAccessible::Role>(r.toInt());
+        return i->role();
     }
     // Qt's state, with what the window shows of it, as the program's own interfaces give theirs.
     QAccessible::State state() const override {
@@ -830,7 +840,7 @@ public:
         if (!isValid())
             return {};
         const QRect r = bar_->tabRect(index_);
-        return toldRect({bar_->mapToGlobal(r.topLeft()), r.size()}, bar_);
+        return toldRect({bar_->mapToGlobal(r.topLeft()), r.size()}, bar_, this);
     }
     QAccessible::State state() const override {
         QAccessible::State s;
@@ -922,7 +932,9 @@ QAccessibleInterface* ownFor(const char* name, QObject* object) {
         return makeTabListAccessible(*static_cast<TabList*>(object));
     if (key == QLatin1String("QMainWindow") && unreportedScale(static_cast<QWidget*>(object)) != 1)
         return new PlainAccessible(static_cast<QWidget*>(object), QAccessible::Window);
-    if (key == QLatin1String("QWidget")) {
+    // A plain widget marked with a role; a button marked keeps Qt's interface behind the wrapper, which
+    // tells the role.
+    if (key == QLatin1String("QWidget") && !qobject_cast<QAbstractButton*>(object)) {
         auto* w = static_cast<QWidget*>(object);
         const QVariant r = w->property(kAccessibleRoleProperty);
         if (r.isValid())
@@ -959,10 +971,10 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
 
 } // namespace
 
-void installAccessibility() {
-    static const bool installed = [] {
+void installAccessibility(const log::Logger& logger) {
+    static const bool installed = [&logger] {
         QAccessible::installFactory(&factory);
-        watchCoordinateQuestions();
+        watchCoordinateQuestions(logger);
         // The keyboard on a control left out goes to a screen reader as the focus of what stands for it.
         if (qApp)
             QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {

@@ -5,6 +5,8 @@
 
 #include "ui/qt/node/accessible_facts.hpp"
 
+#include "base/log/logger.hpp"
+
 namespace tandro::ui::qt {
 
 class NodeView;
@@ -14,8 +16,8 @@ class NodeView;
 // marked selected a radio button with its checked state, lists lists of list items with the selected row
 // selected. A node's label and hint name its button or text when the node is one; an element that only
 // groups (a label of its own, or children it stands for) is a panel with that name. Installed once for the
-// process; every host installs it.
-void installAccessibility();
+// process; every host installs it. What goes wrong with Qt's bridge goes to the first host's `logger`.
+void installAccessibility(const log::Logger& logger);
 
 // The role a node's own widget takes, from its facts and its siblings.
 QAccessible::Role nodeRole(const NodeView& view);

@@ -1,5 +1,6 @@
 #include "ui/qt/accessibility/screen_pixels.hpp"
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -12,7 +13,13 @@
 #include <QScreen>
 
 #include <QThread>
+#include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <unordered_map>
 
 namespace tandro::ui::qt {
@@ -27,6 +34,116 @@ std::unordered_map<const QAccessibleInterface*, const OwnInterface*>& own() {
 
 // Whether the bridge is answering a question in window coordinates (main thread only).
 bool askedInWindow = false;
+
+// Where the log says that the bridge was not found as expected (set once, with the first host's logger).
+std::optional<log::Logger>& bridgeLog() {
+    static auto* const logger = new std::optional<log::Logger>;
+    return *logger;
+}
+
+// Says once that the answers in window coordinates stay Qt's own, and why.
+void bridgeNotFound(const char* why) {
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    if (const auto& logger = bridgeLog())
+        logger->error("accessibility bridge not found as expected (%{public}s): extents in window "
+                      "coordinates are Qt's own, grown by the window's place",
+                      why);
+}
+
+// The corners of the program's windows in the screen's pixels as the X server has them, by window. Qt keeps
+// a window's place in its own pixels rounded to whole ones, so under its scaling the place it gives is up to
+// a pixel away from the window's; asked once, each is kept until the X server says the window moved or
+// changed (a ConfigureNotify, which the window manager also sends as it moves the frame).
+class WindowCorners final : public QAbstractNativeEventFilter {
+public:
+    static WindowCorners& get() {
+        // Never destroyed: the application holds it among its filters until it goes.
+        static auto* const corners = [] {
+            auto* c = new WindowCorners;
+            if (qApp)
+                qApp->installNativeEventFilter(c);
+            return c;
+        }();
+        return *corners;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (known_.empty() || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_CONFIGURE_NOTIFY || kind == XCB_REPARENT_NOTIFY || kind == XCB_MAP_NOTIFY ||
+            kind == XCB_UNMAP_NOTIFY || kind == XCB_DESTROY_NOTIFY)
+            known_.clear();
+        return false;
+    }
+
+    // The corner of the window with this native window, none where the X server is not asked (no X11).
+    std::optional<QPoint> corner(const QWindow* window) {
+        if (!window || !window->handle())
+            return std::nullopt;
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c)
+            return std::nullopt;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        if (const auto it = known_.find(id); it != known_.end())
+            return it->second;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (!screen)
+            return std::nullopt;
+        auto* reply =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0), nullptr);
+        std::optional<QPoint> at;
+        if (reply && reply->same_screen)
+            at = QPoint(reply->dst_x, reply->dst_y);
+        std::free(reply);
+        if (at)
+            known_[id] = *at;
+        return at;
+    }
+
+private:
+    std::unordered_map<xcb_window_t, QPoint> known_;
+};
+
+// A part of a window, in the screen's pixels: its place from the window's corner and the corner.
+struct Placed {
+    QRect inWindow;
+    QPoint corner;
+};
+
+// `r` (in Qt's pixels on the screen) of a part of `w`, in the screen's pixels. Its distance from its window's
+// corner is scaled (a side of no length keeps none, and the rest covers every pixel it touches), and the
+// window's corner is where the X server has it; elsewhere the scaled distance of Qt's place from the
+// screen's corner, which Qt keeps where the screen puts it. An element of no size still has its place.
+Placed placed(const QRect& r, const QWidget* w) {
+    const QWidget* window = w ? w->window() : nullptr;
+    if (!window)
+        return {r, {}};
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const double scale = unreportedScale(w);
+    if (scale == 1)
+        return {r.translated(-origin), origin};
+    const QRect local = r.translated(-origin);
+    const auto low = [scale](int at) { return static_cast<int>(std::floor(at * scale)); };
+    const auto high = [scale](int at) { return static_cast<int>(std::ceil(at * scale)); };
+    const int left = low(local.x());
+    const int top = low(local.y());
+    const int right = local.width() > 0 ? high(local.x() + local.width()) : left;
+    const int bottom = local.height() > 0 ? high(local.y() + local.height()) : top;
+    QPoint corner;
+    if (const auto native = WindowCorners::get().corner(window->windowHandle())) {
+        corner = *native;
+    } else {
+        const QPointF screen = window->screen()->geometry().topLeft();
+        corner = (screen + (QPointF(origin) - screen) * scale).toPoint();
+    }
+    return {QRect(left, top, right - left, bottom - top), corner};
+}
 
 // AT-SPI's coordinate kinds: 0 the screen's, 1 the window's.
 constexpr unsigned kWindowCoordinates = 1;
@@ -78,12 +195,16 @@ void standInFrontOfBridge() {
     if (!qApp || QThread::currentThread() != qApp->thread() || standing)
         return;
     QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
-    if (!bus.isConnected())
+    if (!bus.isConnected()) {
+        bridgeNotFound("no connection named \"a11y\"");
         return;
+    }
     const QString path = QString::fromLatin1(kElementsPath);
     auto* bridge = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(path));
-    if (!bridge)
+    if (!bridge) {
+        bridgeNotFound("no tree at /org/a11y/atspi/accessible");
         return;
+    }
     auto* answers = new CoordinateAnswers(bridge);
     answers->setParent(bridge);
     bus.unregisterObject(path, QDBusConnection::UnregisterTree);
@@ -91,6 +212,7 @@ void standInFrontOfBridge() {
         // Back as it was: the bridge answers, as Qt gives them, the rectangles in window coordinates.
         bus.registerVirtualObject(path, bridge, QDBusConnection::SubPath);
         delete answers;
+        bridgeNotFound("its tree could not be answered in front of");
         return;
     }
     standing = answers;
@@ -124,35 +246,41 @@ double unreportedScale(const QWidget* w) {
 }
 
 QRect inScreenPixels(const QRect& r, const QWidget* w) {
-    const double scale = unreportedScale(w);
-    if (scale == 1 || !r.isValid())
+    if (unreportedScale(w) == 1)
         return r;
-    const QPointF corner = w->screen()->geometry().topLeft();
-    const QPointF topLeft = corner + (QPointF(r.topLeft()) - corner) * scale;
-    const QPointF bottomRight =
-        corner + (QPointF(r.topLeft() + QPoint(r.width(), r.height())) - corner) * scale;
-    return QRectF(topLeft, bottomRight).toAlignedRect();
+    const Placed p = placed(r, w);
+    return p.inWindow.translated(p.corner);
 }
 
 QPoint fromScreenPixels(const QPoint& p, const QWidget* w) {
     const double scale = unreportedScale(w);
-    if (scale == 1)
+    const QWidget* window = w ? w->window() : nullptr;
+    if (scale == 1 || !window)
         return p;
-    const QPointF corner = w->screen()->geometry().topLeft();
-    return (corner + (QPointF(p) - corner) / scale).toPoint();
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const QPoint corner = placed(QRect(origin, QSize()), window).corner;
+    return origin + (QPointF(p - corner) / scale).toPoint();
 }
 
-QRect toldRect(const QRect& r, const QWidget* w) {
-    const QRect screen = inScreenPixels(r, w);
-    if (!askedInWindow || !w || !screen.isValid())
-        return screen;
-    const QWidget* window = w->window();
-    const QPoint corner =
-        inScreenPixels(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), window).topLeft();
-    return screen.translated(-corner);
+QRect toldRect(const QRect& r, const QWidget* w, const QAccessibleInterface* self) {
+    if (!askedInWindow || !w)
+        return inScreenPixels(r, w);
+    const Placed p = placed(r, w);
+    // As Qt's bridge finds the window it tells an element in.
+    const QWidget* told = nullptr;
+    for (const QAccessibleInterface* i = self; i && !told; i = i->parent())
+        if (i->role() == QAccessible::Window)
+            told = qobject_cast<const QWidget*>(i->object());
+    if (!told || told->window() == w->window())
+        return p.inWindow;
+    const QWidget* window = told->window();
+    const QPoint corner = placed(QRect(window->mapToGlobal(QPoint(0, 0)), QSize()), window).corner;
+    return p.inWindow.translated(p.corner - corner);
 }
 
-void watchCoordinateQuestions() {
+void watchCoordinateQuestions(const log::Logger& logger) {
+    if (!bridgeLog())
+        bridgeLog() = logger;
     // Held here for the process's life: Qt's list of observers goes before the process ends.
     if (!bridgeWatch) {
         bridgeWatch = new BridgeWatch;

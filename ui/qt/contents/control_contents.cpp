@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/styling.hpp"
 
 #include "base/text/date_formatter.hpp"
@@ -176,6 +177,8 @@ public:
         setCheckable(true);
         setAutoRaise(false);
         setAttribute(Qt::WA_Hover);
+        // One choice of several: Qt tells a checkable tool button as a check box.
+        setAccessibleRole(*this, QAccessible::RadioButton);
     }
     std::optional<std::string> symbol;
     bool first = false;
@@ -244,6 +247,8 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
         delete combo_;
         combo_ = nullptr;
         segments_ = new QWidget(widget_);
+        // The group of the choices, named by the picker's label.
+        setAccessibleRole(*segments_, QAccessible::Grouping);
         group_ = new QButtonGroup(segments_);
         auto* row = new QHBoxLayout(segments_);
         row->setContentsMargins(0, 0, 0, 0);

@@ -42,7 +42,7 @@ ViewHost::ViewHost(Tree& tree, log::Logger logger, QWidget* parent, TokenResolve
 void ViewHost::setUp() {
     // A plain element for assistive technology: what it holds is read.
     setAccessibleRole(*this, QAccessible::Client);
-    installAccessibility();
+    installAccessibility(ctx_->logger);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
