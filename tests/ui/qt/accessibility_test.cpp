@@ -461,7 +461,7 @@ TEST(Accessibility, AtTwiceTheDensityTheWrappersOfGoneCellsGo) {
     if (!atTwiceTheDensity())
         return;
     testing::app();
-    installAccessibility(testing::testLogger());
+    installAccessibility();
     QListWidget list;
     list.resize(300, 200);
     list.show();
@@ -686,7 +686,7 @@ std::vector<QAccessibleInterface*> where(QAccessibleInterface* a,
 // labels, not by what they show.
 TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
     testing::app();
-    installAccessibility(testing::testLogger());
+    installAccessibility();
     ViewHost host(Environment{}, testing::testLogger());
     host.resize(420, 400);
     host.show();
@@ -842,7 +842,7 @@ struct Going final : QWidget {
 // widgets go, is read as invalid, of no object, and Qt's cache keeps nothing for it once it has gone.
 TEST(Accessibility, AWindowReadAsItsWidgetsGoIsInvalid) {
     testing::app();
-    installAccessibility(testing::testLogger());
+    installAccessibility();
     auto* window = new QWidget;
     auto* child = new Going(window);
     (void)QAccessible::queryAccessibleInterface(window);

@@ -971,10 +971,10 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
 
 } // namespace
 
-void installAccessibility(const log::Logger& logger) {
-    static const bool installed = [&logger] {
+void installAccessibility() {
+    static const bool installed = [] {
         QAccessible::installFactory(&factory);
-        watchCoordinateQuestions(logger);
+        watchCoordinateQuestions();
         // The keyboard on a control left out goes to a screen reader as the focus of what stands for it.
         if (qApp)
             QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
@@ -986,6 +986,11 @@ void installAccessibility(const log::Logger& logger) {
         return true;
     }();
     (void)installed;
+}
+
+void installAccessibility(const log::Logger& logger) {
+    logCoordinateQuestionsTo(logger);
+    installAccessibility();
 }
 
 bool isChoice(const NodeView& view) {

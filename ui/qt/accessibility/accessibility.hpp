@@ -16,7 +16,8 @@ class NodeView;
 // marked selected a radio button with its checked state, lists lists of list items with the selected row
 // selected. A node's label and hint name its button or text when the node is one; an element that only
 // groups (a label of its own, or children it stands for) is a panel with that name. Installed once for the
-// process; every host installs it. What goes wrong with Qt's bridge goes to the first host's `logger`.
+// process; every host installs it. What goes wrong with Qt's bridge goes to the first `logger` given.
+void installAccessibility();
 void installAccessibility(const log::Logger& logger);
 
 // The role a node's own widget takes, from its facts and its siblings.

@@ -278,9 +278,12 @@ QRect toldRect(const QRect& r, const QWidget* w, const QAccessibleInterface* sel
     return p.inWindow.translated(p.corner - corner);
 }
 
-void watchCoordinateQuestions(const log::Logger& logger) {
+void logCoordinateQuestionsTo(const log::Logger& logger) {
     if (!bridgeLog())
         bridgeLog() = logger;
+}
+
+void watchCoordinateQuestions() {
     // Held here for the process's life: Qt's list of observers goes before the process ends.
     if (!bridgeWatch) {
         bridgeWatch = new BridgeWatch;

@@ -33,8 +33,9 @@ QPoint fromScreenPixels(const QPoint& p, const QWidget* w);
 // picker's list pops up in a window of its own, and is told in the window it belongs to), else its own.
 QRect toldRect(const QRect& r, const QWidget* w, const QAccessibleInterface* self);
 // Watches the questions assistive technology asks, for those in window coordinates (once; main thread).
-// Where Qt's bridge is not where it is looked for, `logger` says so once.
-void watchCoordinateQuestions(const log::Logger& logger);
+void watchCoordinateQuestions();
+// Where Qt's bridge is not where it is looked for, `logger` says so once (the first logger given).
+void logCoordinateQuestionsTo(const log::Logger& logger);
 
 // The program's own accessible interfaces, every one with its rectangles in the screen's pixels: the one
 // registry of what is ours. They are known by address: some of the web engine's interfaces have no type
