@@ -145,25 +145,19 @@ std::string nameOf(QWidget* w) {
     return out;
 }
 
-// The menu a button opens, handed to `inside` while it is open (its own loop runs meanwhile), then closed.
+// The menu a button opens, handed to `inside` while it is open, then closed. A menu opens at the click, and
+// the click returns with it open.
 void withMenu(QAbstractButton& button, const std::function<void(QMenu&)>& inside) {
-    auto* poll = new QTimer(&button);
-    int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &tries, inside] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu && menu->isVisible()) {
-            poll->stop();
-            inside(*menu);
-            menu->close();
-        } else if (++tries > 50) {
-            poll->stop();
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-        }
-    });
-    poll->start(5);
     button.click();
-    delete poll;
+    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        return;
+    }
+    inside(*menu);
+    if (menu)
+        menu->close();
 }
 
 std::vector<std::string> menuItems(QAbstractButton& button) {

@@ -6,9 +6,12 @@
 #include <QAccessibleObject>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
@@ -16,6 +19,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -866,6 +870,120 @@ TEST(Accessibility, AWindowReadAsItsWidgetsGoIsInvalid) {
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->isValid());
     EXPECT_EQ(a->object(), &again);
+}
+
+// The open pop-up menus of the application, as a screen reader meets them: the windows Qt tells it has.
+std::vector<QAccessibleInterface*> openMenus() {
+    std::vector<QAccessibleInterface*> out;
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; app && i < app->childCount(); ++i)
+        if (QAccessibleInterface* c = app->child(i); c && c->role() == QAccessible::PopupMenu)
+            out.push_back(c);
+    return out;
+}
+
+// A menu the program opens (a menu button's, a text field's) is a window of the application while it is
+// open, its parent the application, which gives its place: its items are named, with their states and
+// their press, a press as a click does it (the menu closes, the item's action runs); closed, it is gone.
+// A screen reader's press opens it and is answered at once, the menu still open.
+TEST(Accessibility, AnOpenMenuIsAWindowOfTheApplicationWithItsItems) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 300);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    auto chosen = std::make_shared<std::vector<std::string>>();
+    auto text = std::make_shared<std::string>("Juniper");
+    host.mount(VStack({
+        Menu(Text("Import"),
+             [chosen] {
+                 return std::vector<MenuItem>{
+                     MenuItem::button("From Contacts\u2026", [chosen] { chosen->push_back("contacts"); })
+                         .withChecked(true),
+                     MenuItem::button("From a file, in your browser",
+                                      [chosen] { chosen->push_back("file"); }),
+                     MenuItem::button("From a card", [] {}).withDisabled(true)};
+             })
+            .testId("import"),
+        TextField("Name",
+                  Binding<std::string>{[text] { return *text; }, [text](std::string t) { *text = t; }})
+            .testId("name"),
+    }));
+    settle(host);
+    QWidget* import = host.findTestId("import")->content()->widget();
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(import);
+    ASSERT_TRUE(button && button->actionInterface());
+    ASSERT_TRUE(openMenus().empty());
+
+    // Whatever runs at the next turn of the loop runs only after the press has been answered.
+    bool answeredFirst = true;
+    QTimer::singleShot(0, [&answeredFirst] { answeredFirst = false; });
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    const bool openAtTheAnswer = QApplication::activePopupWidget() != nullptr;
+    EXPECT_TRUE(answeredFirst) << "no loop ran inside the press";
+    EXPECT_TRUE(openAtTheAnswer) << "the press opened the menu";
+    settle(host);
+
+    auto menus = openMenus();
+    ASSERT_EQ(menus.size(), 1u) << "the open menu is among the application's windows";
+    QAccessibleInterface* menu = menus.front();
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    EXPECT_EQ(menu->parent(), app);
+    EXPECT_GE(app->indexOfChild(menu), 0);
+    EXPECT_EQ(app->child(app->indexOfChild(menu)), menu);
+    ASSERT_EQ(menu->childCount(), 3);
+    struct Item {
+        QString name;
+        bool checked;
+        bool disabled;
+    };
+    const Item items[] = {{QStringLiteral("From Contacts\u2026"), true, false},
+                          {QStringLiteral("From a file, in your browser"), false, false},
+                          {QStringLiteral("From a card"), false, true}};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        ASSERT_TRUE(item);
+        SCOPED_TRACE(items[i].name.toStdString());
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), items[i].name);
+        EXPECT_EQ(item->state().checked, items[i].checked);
+        EXPECT_EQ(item->state().disabled, items[i].disabled);
+        EXPECT_EQ(item->parent(), menu);
+        EXPECT_EQ(menu->indexOfChild(item), i) << "its place in the menu";
+        ASSERT_TRUE(item->actionInterface());
+        EXPECT_TRUE(
+            item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    // A disabled item's press does nothing, as a click on it does.
+    menu->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    EXPECT_TRUE(chosen->empty());
+    ASSERT_EQ(openMenus().size(), 1u) << "the menu stays open";
+    menu->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    EXPECT_EQ(*chosen, std::vector<std::string>{"file"}) << "the press chose the item";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu closed as at a click";
+    EXPECT_TRUE(openMenus().empty()) << "a closed menu is gone from the application";
+
+    // A text field's own menu, opened by the Menu key, and closed by Escape.
+    QWidget* field = host.findTestId("name")->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(4, 4), field->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(field, &ask);
+    settle(host);
+    menus = openMenus();
+    ASSERT_EQ(menus.size(), 1u) << "the field's menu is among the application's windows";
+    EXPECT_EQ(menus.front()->parent(), app);
+    bool named = false;
+    for (int i = 0; i < menus.front()->childCount(); ++i)
+        named = named ||
+                menus.front()->child(i)->text(QAccessible::Name).startsWith(QStringLiteral("Select All"));
+    EXPECT_TRUE(named) << "its items are named";
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    settle(host);
+    EXPECT_TRUE(openMenus().empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFocusFrame>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -451,6 +452,48 @@ TEST(Interaction, TheRingGoesFromControlToControlAndOnlyThenAway) {
     // Nothing has the keyboard now: the ring goes at once.
     QApplication::focusWidget()->clearFocus();
     EXPECT_FALSE(host->findChild<QFocusFrame*>()->isVisible());
+}
+
+// A menu closed by a key leaves the keyboard on the control it opened from with its ring, for one who moves
+// by keys; closed by a click on an item, the ring stays away, as after any click.
+TEST(Interaction, AMenuClosedByAKeyLeavesTheRingOnItsControl) {
+    struct Case {
+        const char* how;
+        bool byKey;
+    };
+    for (const Case c : {Case{"Escape", true}, Case{"a click on an item", false}}) {
+        SCOPED_TRACE(c.how);
+        auto chosen = std::make_shared<int>(0);
+        auto host =
+            show(VStack({Button("First", [] {}).testId("first"),
+                         Menu(Text("Add"), [chosen] {
+                             return std::vector<MenuItem>{MenuItem::button("Photo", [chosen] { ++*chosen; })};
+                         }).testId("add")}));
+        QWidget* add = host->findTestId("add")->content()->widget();
+        add->setFocus(Qt::TabFocusReason);
+        settle(*host);
+        const auto ringOnAdd = [&] {
+            const auto* ring = host->findChild<QFocusFrame*>();
+            return ring && ring->isVisible() && ring->widget() &&
+                   (ring->widget() == add || ring->widget()->isAncestorOf(add));
+        };
+        ASSERT_TRUE(ringOnAdd()) << "the keyboard put it there";
+        QTest::keyClick(add, Qt::Key_Space);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "Space opens the menu";
+        settle(*host);
+        if (c.byKey) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        } else {
+            const QRect item = menu->actionGeometry(menu->actions().front());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+        settle(*host);
+        EXPECT_EQ(QApplication::focusWidget(), add);
+        EXPECT_EQ(*chosen, c.byKey ? 0 : 1);
+        EXPECT_EQ(ringOnAdd(), c.byKey);
+    }
 }
 
 } // namespace

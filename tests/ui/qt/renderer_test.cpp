@@ -229,7 +229,7 @@ TEST(Renderer, SpaceOpensAMenuAsItGoesDown) {
     QWidget* add = w.view("add")->content()->widget();
     QWidget* plain = w.view("plain")->content()->widget();
     int opened = 0;
-    // Each menu that opens is counted and closed from within its own loop.
+    // Each menu that opens is counted and closed at the next turn of the loop.
     const auto closeWhatOpens = [&] {
         QTimer::singleShot(0, [&opened] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -241,6 +241,7 @@ TEST(Renderer, SpaceOpensAMenuAsItGoesDown) {
     add->setFocus();
     closeWhatOpens();
     QTest::keyPress(add, Qt::Key_Space);
+    settle(*w.host);
     EXPECT_EQ(opened, 1) << "the press opens the menu";
     closeWhatOpens();
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);

@@ -6,12 +6,15 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDateTimeEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,6 +29,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ui/qt/accessibility/screen_pixels.hpp"
@@ -211,6 +215,52 @@ void choose(const PickerItem& p) {
     QMetaObject::invokeMethod(list, "itemSelected", Qt::DirectConnection, Q_ARG(QModelIndex, item));
 }
 
+// Whether the menu is open as a window of its own: none of a menu bar's, nor a submenu of an open menu, which
+// Qt tells under the item they open from. The program's pop-up menus and a text field's are; Qt leaves
+// them out of the application's windows and tells them as children of the control they opened from, which
+// does not list them.
+bool openOnItsOwn(const QMenu* menu) {
+    if (!menu || going(menu) || !menu->isWindow() || !menu->isVisible())
+        return false;
+    QList<QObject*> from{menu->parentWidget()};
+    if (const QAction* opens = menu->menuAction())
+        from += opens->associatedObjects();
+    for (const QObject* o : from)
+        if ((qobject_cast<const QMenu*>(o) || qobject_cast<const QMenuBar*>(o)) &&
+            static_cast<const QWidget*>(o)->isVisible())
+            return false;
+    return true;
+}
+
+// The menu of `item`, of Qt's interface of a menu's item near `near`, with the item's action, when it is one.
+std::optional<std::pair<QPointer<QMenu>, QPointer<QAction>>> menuItemOf(QAccessibleInterface* item,
+                                                                        QWidget* near) {
+    auto* menu = qobject_cast<QMenu*>(near);
+    auto* action = qobject_cast<QAction*>(item->object());
+    if (!menu || !action || item->role() != QAccessible::MenuItem || !menu->actions().contains(action))
+        return std::nullopt;
+    return std::pair{QPointer<QMenu>(menu), QPointer<QAction>(action)};
+}
+
+// Chooses the item as a click on it does: the open menus close, then its action runs (a check mark turns);
+// an item that opens a submenu opens it. Qt's own press runs the action behind the open menus.
+void choose(QMenu* menu, QAction* action) {
+    if (!menu || !action || going(menu) || !menu->isVisible() || !action->isEnabled() ||
+        action->isSeparator())
+        return;
+    if (action->menu()) {
+        menu->setActiveAction(action);
+        return;
+    }
+    // The innermost first, as far as menus go (a popover under them stays).
+    while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        open->close();
+        if (QApplication::activePopupWidget() == open)
+            break;
+    }
+    action->activate(QAction::Trigger);
+}
+
 // What stands for a widget that is going: invalid, of no object, so that Qt's cache keeps no interface for
 // the freed object; dropped at the next turn of the event loop.
 class GoneAccessible final : public QAccessibleInterface {
@@ -341,7 +391,12 @@ public:
     }
     QAccessibleInterface* parent() const override {
         const QAccessibleInterface* i = live();
-        return i ? outer(i->parent()) : nullptr;
+        if (!i)
+            return nullptr;
+        // A menu open on its own is a window of the application, where the application lists it.
+        if (openOnItsOwn(qobject_cast<const QMenu*>(i->object())))
+            return QAccessible::queryAccessibleInterface(qApp);
+        return outer(i->parent());
     }
     QAccessibleInterface* child(int index) const override {
         const QAccessibleInterface* i = live();
@@ -471,6 +526,11 @@ public:
             QTimer::singleShot(0, qApp, [p = *item] { choose(p); });
             return;
         }
+        if (const auto item = menuItem(); item && name == pressAction()) {
+            QTimer::singleShot(0, qApp,
+                               [menu = item->first, action = item->second] { choose(menu, action); });
+            return;
+        }
         QAccessibleActionInterface* a = actions();
         if (!a || !a->actionNames().contains(name))
             return;
@@ -549,6 +609,11 @@ private:
     std::optional<PickerItem> pickerItem() const {
         QAccessibleInterface* i = live();
         return i && !ownsInner_ ? pickerItemOf(i, widget_.data()) : std::nullopt;
+    }
+    // The menu and action, when what it wraps is an item of a menu.
+    std::optional<std::pair<QPointer<QMenu>, QPointer<QAction>>> menuItem() const {
+        QAccessibleInterface* i = live();
+        return i ? menuItemOf(i, widget_.data()) : std::nullopt;
     }
     const QAccessibleInterface* standsFor(const QAccessibleInterface*) const override { return inner(); }
     QAccessibleInterface* outer(QAccessibleInterface* other) const { return wrap(other, widget_); }
@@ -757,11 +822,12 @@ public:
     QAccessible::State state() const override { return seenState(QAccessibleWidget::state(), widget()); }
 };
 
-// The application, with its open popovers among its windows: Qt leaves popup windows out, and a popover's
-// rows are buttons a screen reader must reach. Left out are helper windows never put on the screen, such
-// as the one a web view renders its page in ("Offscreen"): a top-level window that is no widget's and is
-// not exposed; and a widget's window that is never drawn, the stand-in that blocks a window while the
-// desktop shows its own dialog over it (the file chooser portal's), which a screen reader finds instead.
+// The application, with its open popovers and menus among its windows: Qt leaves popup windows out, and a
+// popover's rows are buttons, a menu's items choices, a screen reader must reach. Left out are helper windows
+// never put on the screen, such as the one a web view renders its page in ("Offscreen"): a top-level window
+// that is no widget's and is not exposed; and a widget's window that is never drawn, the stand-in that blocks
+// a window while the desktop shows its own dialog over it (the file chooser portal's), which a screen reader
+// finds instead.
 class AppAccessible : public QAccessibleApplication {
 public:
     int childCount() const override { return static_cast<int>(windows().size() + popovers().size()); }
@@ -807,7 +873,8 @@ private:
     static std::vector<QWidget*> popovers() {
         std::vector<QWidget*> out;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowType() == Qt::Popup && w->property(kPopoverProperty).toBool())
+            if (w->isVisible() && w->windowType() == Qt::Popup &&
+                (w->property(kPopoverProperty).toBool() || openOnItsOwn(qobject_cast<const QMenu*>(w))))
                 out.push_back(w);
         return out;
     }

@@ -110,6 +110,8 @@ public:
     [[nodiscard]] bool justPressed(const QWidget& window) const {
         return receiver_ && receiver_->window() == &window && !keyed_ && !since_.hasExpired();
     }
+    // Whether the person's last input was a key (no press of the pointer came after it).
+    [[nodiscard]] bool keyedLast() const { return keyed_; }
     // Whether the person's last input was a key in `window` just now.
     [[nodiscard]] bool justKeyed(const QWidget& window) const {
         return keyed_ && keyedIn_ == &window && !since_.hasExpired();
@@ -221,13 +223,16 @@ bool FocusMarks::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    // The keyboard's and the program's moves show; a click or a popup closing put focus quietly. A window
-    // coming forward shows it as it was put there; where nothing put it (the window had none to give back,
-    // as after the window over it closed), as the keyboard's.
+    // The keyboard's and the program's moves show; a click, or a popup that a click closed, put focus
+    // quietly: a popup closed by a key (Escape, an item chosen by Return) leaves the keyboard where one who
+    // moves by keys looks for it. A window coming forward shows it as it was put there; where nothing put
+    // it (the window had none to give back, as after the window over it closed), as the keyboard's.
     const QVariant shown = w->property(kRingShows);
     bool quiet = shown.isValid() && !shown.toBool();
     if (reason != Qt::ActiveWindowFocusReason) {
-        quiet = reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason;
+        const bool popupClosed = reason == Qt::PopupFocusReason && w->window()->windowType() != Qt::Popup;
+        quiet = reason == Qt::MouseFocusReason || (reason == Qt::PopupFocusReason && !popupClosed) ||
+                (popupClosed && !PressedControl::watch().keyedLast());
         if (w->property(kRingShows).toBool() == quiet)
             w->setProperty(kRingShows, !quiet);
     }

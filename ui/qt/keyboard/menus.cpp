@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -73,15 +72,20 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
 
 namespace {
 
-// Opens the menu at the point `at` gives for its size, until it closes.
+// Opens the menu at the point `at` gives for its size, without waiting for it: its choice is its actions'
+// signal, so that what opened it (a click, a screen reader's press) is answered at once. It is deleted as it
+// closes.
 void runMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors,
              const std::function<QPoint(QSize)>& at) {
-    const QPointer<QMenu> menu = new QMenu(&owner);
+    auto* menu = new QMenu(&owner);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*menu, items, symbols, colors);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
     returnKeyboardAfterMenu(*menu, owner);
-    if (!menu->isEmpty())
-        menu->exec(at(menu->sizeHint()));
-    delete menu.data();
+    menu->popup(at(menu->sizeHint()));
 }
 
 } // namespace

@@ -19,10 +19,9 @@ inline constexpr const char* kMenuOutside = "tandroMenuOutside";
 // sections (a section is its entries between dividers, under its title when it has one).
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors);
 
-// Opens a menu of `items` at `at` (on the screen), a child of `owner`, until it closes: from the point
-// down, or up to it where there is no room below, inside the room the owner's screen (on Wayland, its
-// window) gives. Its loop runs the program's events, so the owner may go while it is open (its window
-// closed): nothing of it is touched after.
+// Opens a menu of `items` at `at` (on the screen), a child of `owner`, without waiting for it: from the
+// point down, or up to it where there is no room below, inside the room the owner's screen (on Wayland, its
+// window) gives. A choice runs its item's action; the menu is deleted as it closes, or with the owner.
 void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                ColorResolver& colors, QPoint at);
 
