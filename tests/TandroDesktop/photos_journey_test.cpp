@@ -60,8 +60,7 @@ TEST_F(PhotosJourney, QuitFromTheFileDialogsFileNotFoundBoxEndsCleanly) {
         return main.id != 0 && !asking;
     })) << "the main window is the one left";
     ASSERT_TRUE(desktop().activate(main)) << "the main window comes to the front";
-    // The menu's two items, "From Pictures…" and "From a file…", share its height; the accessible tree does
-    // not list them while it is up.
+    // The menu's two items, "From Pictures…" and "From a file…", share its height.
     ShownWindow menu;
     ASSERT_TRUE(waitFor(
         [&] {
