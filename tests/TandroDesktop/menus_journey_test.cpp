@@ -10,9 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <poll.h>
+#include <sstream>
+#include <stop_token>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -255,6 +267,200 @@ TEST_F(MenusJourney, EscapeFromTheAddMenuLeavesTheRingOnPlus) {
         },
         10s))
         << "the ring shows on + again";
+}
+
+// Orca, Debian's screen reader, on the journey's own buses with a home and preferences of its own (that speak
+// an item's place in its list, which Orca leaves out unless asked), logging what it speaks: one "SPEECH
+// OUTPUT" line for each thing said. Its log is a terminal, which Python writes a line at a time (a file it
+// would write in blocks, its last lines kept back), read as it comes.
+class Orca {
+public:
+    Orca() {
+        const std::filesystem::path h = home_.path();
+        std::filesystem::create_directories(h / "prefs");
+        std::filesystem::create_directories(h / "runtime");
+        std::filesystem::permissions(h / "runtime", std::filesystem::perms::owner_all);
+        std::ofstream(h / "prefs" / "user-settings.conf")
+            << R"({"general": {"enablePositionSpeaking": true}, "pronunciations": {}, "keybindings": {},)"
+            << R"( "profiles": {"default": {"profile": ["Default", "default"],)"
+            << R"( "enablePositionSpeaking": true, "pronunciations": {}, "keybindings": {}}}})";
+        terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0)
+            return;
+        const char* side = ::ptsname(terminal_);
+        if (!side)
+            return;
+        const std::string log = side;
+        // Held open here too, so that the terminal stays up until Orca opens its side.
+        side_ = ::open(log.c_str(), O_RDWR | O_NOCTTY);
+        reading_ = std::jthread([this](std::stop_token stop) { read(stop); });
+        const char* path = std::getenv("PATH");
+        started_ = orca_->start(
+            {"orca", "--replace", "--user-prefs", (h / "prefs").string(), "--debug-file", log},
+            {"DISPLAY=" + desktop().display(), "DBUS_SESSION_BUS_ADDRESS=" + desktop().busAddress(),
+             "HOME=" + h.string(), "XDG_CONFIG_HOME=" + (h / "config").string(),
+             "XDG_DATA_HOME=" + (h / "data").string(), "XDG_CACHE_HOME=" + (h / "cache").string(),
+             "XDG_RUNTIME_DIR=" + (h / "runtime").string(),
+             "PATH=" + std::string(path ? path : "/usr/bin:/bin"), "LANG=C.UTF-8", "NO_AT_BRIDGE=1",
+             "GTK_A11Y=none"});
+    }
+    ~Orca() {
+        orca_.reset();
+        reading_ = {};
+        if (side_ >= 0)
+            ::close(side_);
+        if (terminal_ >= 0)
+            ::close(terminal_);
+    }
+    Orca(const Orca&) = delete;
+    Orca& operator=(const Orca&) = delete;
+
+    [[nodiscard]] bool started() const { return started_; }
+    // The whole of its log as it is now.
+    [[nodiscard]] std::string text() const {
+        const std::lock_guard lock(mutex_);
+        return log_;
+    }
+    // What it has said, one entry a line of speech, in its order.
+    [[nodiscard]] std::vector<std::string> spoken() const {
+        std::vector<std::string> out;
+        std::istringstream in(text());
+        static constexpr std::string_view mark = "SPEECH OUTPUT: '";
+        for (std::string line; std::getline(in, line);)
+            if (const auto at = line.find(mark); at != std::string::npos) {
+                // The words, then the voice Orca says them in ("'{'established': False}").
+                std::string said = line.substr(at + mark.size());
+                if (const auto end = said.rfind("'{"); end != std::string::npos)
+                    said.resize(end);
+                else if (const auto quote = said.rfind("' {"); quote != std::string::npos)
+                    said.resize(quote);
+                out.push_back(said);
+            }
+        return out;
+    }
+
+private:
+    void read(const std::stop_token& stop) {
+        char buffer[65536];
+        while (!stop.stop_requested()) {
+            pollfd ready{terminal_, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0 || !(ready.revents & POLLIN))
+                continue;
+            const ssize_t n = ::read(terminal_, buffer, sizeof buffer);
+            if (n <= 0)
+                continue;
+            const std::lock_guard lock(mutex_);
+            for (ssize_t i = 0; i < n; ++i)
+                if (buffer[i] != '\r')
+                    log_.push_back(buffer[i]);
+        }
+    }
+
+    TempDir home_;
+    int terminal_ = -1;
+    int side_ = -1;
+    mutable std::mutex mutex_;
+    std::string log_;
+    std::jthread reading_;
+    std::unique_ptr<tandro::test::Child> orca_ = std::make_unique<tandro::test::Child>();
+    bool started_ = false;
+};
+
+bool installed(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// With Orca running, the arrows through Customers › Import's menu are spoken as a menu's items: each by its
+// name and its place in the menu, known as a menu item of Import's pop-up menu; Orca finds the menu where it
+// is in the program's tree, open and after it closed (no element it meets is one it cannot place).
+TEST_F(MenusJourney, OrcaSpeaksImportsItemsWithTheirPlaceInTheMenu) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    start({"-TandroLaunch", "demo", "-TandroOpen", "customers"});
+    const AccessibleNode* found = waitNode([](const AccessibleNode& n) {
+        return n.name == "Import" && n.role.find("button") != std::string::npos;
+    });
+    ASSERT_NE(found, nullptr) << "Customers shows Import";
+    const AccessibleNode import = *found;
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    Orca orca;
+    ASSERT_TRUE(orca.started()) << "orca starts";
+    // Orca has met the program once it speaks of what has the keyboard as the window comes forward.
+    const auto said = [&](const std::string& words, size_t from = 0) {
+        const auto all = orca.spoken();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto main = frontMain();
+            return main && waitFor([&] { return !orca.spoken().empty(); }, 5s);
+        },
+        60s))
+        << "orca speaks:\n"
+        << orca.text().substr(0, 4000);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            click(import);
+            return waitFor([&] { return menuDrawn(); }, 5s);
+        },
+        20s))
+        << "a click opens Import's menu";
+    ASSERT_TRUE(waitMenu()) << "the menu is on the accessibility bus";
+    const size_t before = orca.spoken().size();
+    desktop().chord({}, XKB_KEY_Down);
+    const bool first = waitFor([&] { return said("From Contacts", before); }, 20s);
+    const size_t atSecond = orca.spoken().size();
+    desktop().chord({}, XKB_KEY_Down);
+    const bool second = waitFor([&] { return said("From a file, in your browser", atSecond); }, 20s);
+    ASSERT_TRUE(escapeCloses()) << "Escape closes the menu";
+    // Its log is kept for the one who reads a failure.
+    const auto kept = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / "orca";
+    std::filesystem::create_directories(kept);
+    std::ofstream(kept / "import-menu.log") << orca.text();
+    const auto all = orca.spoken();
+    std::string heard;
+    for (size_t i = before; i < all.size(); ++i)
+        heard += "\n  " + all[i];
+    ASSERT_TRUE(first && second) << "orca speaks the items as the arrows reach them:" << heard;
+    // Each item's words, from its name up to the next item's.
+    const auto wordsOf = [&](const std::string& name, size_t from) {
+        std::string out;
+        bool in = false;
+        for (size_t i = from; i < all.size(); ++i) {
+            if (all[i].find(name) != std::string::npos)
+                in = true;
+            else if (in && (all[i].find("From ") != std::string::npos))
+                break;
+            if (in)
+                out += all[i] + " ";
+        }
+        return out;
+    };
+    const std::string contacts = wordsOf("From Contacts", before);
+    const std::string file = wordsOf("From a file, in your browser", atSecond);
+    EXPECT_NE(contacts.find("1 of 2"), std::string::npos) << heard;
+    EXPECT_NE(file.find("2 of 2"), std::string::npos) << heard;
+    // Orca speaks no role word for a menu's item (its own way, in every toolkit): what it knew of each it
+    // shows on its braille line, the item in the menu named by what it opened from.
+    const std::string log = orca.text();
+    for (const char* item : {"From Contacts\u2026", "From a file, in your browser"}) {
+        EXPECT_NE(
+            log.find(std::string("OBJECT EVENT: object:state-changed:focused (1, 0, [menu item | ") + item),
+            std::string::npos)
+            << item << " is met as a menu item";
+        EXPECT_NE(log.find(std::string("BRAILLE LINE:  'tandro application Import popup menu ") + item),
+                  std::string::npos)
+            << item << " is shown as an item of Import's pop-up menu";
+    }
+    EXPECT_EQ(orca.text().find("ZOMBIE"), std::string::npos) << "orca met an element it could not place";
 }
 
 } // namespace

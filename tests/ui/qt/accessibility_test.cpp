@@ -930,6 +930,7 @@ TEST(Accessibility, AnOpenMenuIsAWindowOfTheApplicationWithItsItems) {
     QAccessibleInterface* menu = menus.front();
     QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
     EXPECT_EQ(menu->parent(), app);
+    EXPECT_EQ(menu->text(QAccessible::Name), QStringLiteral("Import")) << "named by what it opened from";
     EXPECT_GE(app->indexOfChild(menu), 0);
     EXPECT_EQ(app->child(app->indexOfChild(menu)), menu);
     ASSERT_EQ(menu->childCount(), 3);

@@ -431,10 +431,17 @@ public:
         const QAccessibleInterface* i = live();
         if (!i)
             return {};
-        if (t == QAccessible::Name)
+        if (t == QAccessible::Name) {
             if (const auto* w = qobject_cast<const QWidget*>(i->object());
                 w && !w->accessibleName().isEmpty())
                 return w->accessibleName();
+            // A menu open on its own is named by what it opened from, as a popover is: Qt names a menu by its
+            // title, which a pop-up menu has none of.
+            if (const auto* menu = qobject_cast<const QMenu*>(i->object());
+                openOnItsOwn(menu) && i->text(t).isEmpty())
+                if (QAccessibleInterface* from = QAccessible::queryAccessibleInterface(menu->parentWidget()))
+                    return from->text(QAccessible::Name);
+        }
         return i->text(t);
     }
     void setText(QAccessible::Text t, const QString& text) override {

@@ -72,18 +72,34 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
 
 namespace {
 
+constexpr const char* kClosedMenu = "tandroClosedMenu";
+
+// A menu that closed stays, hidden, until the widget it is a child of opens another or goes: a screen reader
+// asks about the item that had the keyboard once the keyboard has moved back, and an item of a menu already
+// gone is one it cannot place. One of no parent goes as it closes.
+void keepUntilTheNext(QMenu& menu) {
+    QWidget* parent = menu.parentWidget();
+    if (!parent) {
+        menu.setAttribute(Qt::WA_DeleteOnClose);
+        return;
+    }
+    for (QMenu* closed : parent->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        if (closed != &menu && closed->property(kClosedMenu).toBool())
+            closed->deleteLater();
+    QObject::connect(&menu, &QMenu::aboutToHide, &menu, [&menu] { menu.setProperty(kClosedMenu, true); });
+}
+
 // Opens the menu at the point `at` gives for its size, without waiting for it: its choice is its actions'
-// signal, so that what opened it (a click, a screen reader's press) is answered at once. It is deleted as it
-// closes.
+// signal, so that what opened it (a click, a screen reader's press) is answered at once.
 void runMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors,
              const std::function<QPoint(QSize)>& at) {
     auto* menu = new QMenu(&owner);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*menu, items, symbols, colors);
     if (menu->isEmpty()) {
         delete menu;
         return;
     }
+    keepUntilTheNext(*menu);
     returnKeyboardAfterMenu(*menu, owner);
     menu->popup(at(menu->sizeHint()));
 }
@@ -110,11 +126,11 @@ void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolIma
 }
 
 void popUpOwnMenu(QMenu& menu, QWidget& owner, const QRect& anchor) {
-    menu.setAttribute(Qt::WA_DeleteOnClose);
     if (menu.isEmpty()) {
         menu.deleteLater();
         return;
     }
+    keepUntilTheNext(menu);
     returnKeyboardAfterMenu(menu, owner);
     menu.popup(menuPlace(menu.sizeHint(), anchor, menuRoom(owner)));
 }

@@ -21,7 +21,8 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
 
 // Opens a menu of `items` at `at` (on the screen), a child of `owner`, without waiting for it: from the
 // point down, or up to it where there is no room below, inside the room the owner's screen (on Wayland, its
-// window) gives. A choice runs its item's action; the menu is deleted as it closes, or with the owner.
+// window) gives. A choice runs its item's action; the menu, closed, stays hidden until the owner opens
+// another or goes.
 void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                ColorResolver& colors, QPoint at);
 
@@ -30,7 +31,7 @@ void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages&
 void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                    ColorResolver& colors, const QRect& anchor);
 // Opens `menu`, made elsewhere (a text field's own) and a child of `owner`, from `anchor` as `popUpMenuFrom`
-// does, without waiting for it; it is deleted as it closes.
+// does, without waiting for it; closed, it stays as `popUpMenu`'s does.
 void popUpOwnMenu(QMenu& menu, QWidget& owner, const QRect& anchor);
 // Where a menu of `menu`'s size opens from `anchor` in `room`: under it, its left edges together; above it
 // where it does not fit below and has no less room above (from the top of the room where even that is short);
