@@ -227,6 +227,18 @@ struct ProgramOnTheTestDesktop : OnTheTestDesktop {
             return std::nullopt;
         return main;
     }
+    // The main window alone in front with the keyboard: the first-run window closed.
+    std::optional<ShownWindow> mainAlone() const {
+        const auto main = frontMain();
+        if (!main)
+            return std::nullopt;
+        if (const auto asking = titled(firstRunTitle))
+            desktop().closeWindow(*asking);
+        if (!waitFor([&] { return !titled(firstRunTitle); }, std::chrono::seconds(20)) ||
+            !desktop().activate(*main))
+            return std::nullopt;
+        return main;
+    }
 };
 
 } // namespace tandro::test

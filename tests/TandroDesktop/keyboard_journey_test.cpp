@@ -41,17 +41,6 @@ struct KeyboardJourney : ProgramOnTheTestDesktop {
             },
             limit);
     }
-    // The main window alone in front with the keyboard: the first-run window closed.
-    std::optional<ShownWindow> mainAlone() {
-        const auto main = frontMain();
-        if (!main)
-            return std::nullopt;
-        if (const auto asking = titled(firstRunTitle))
-            desktop().closeWindow(*asking);
-        if (!waitFor([&] { return !titled(firstRunTitle); }, 20s) || !desktop().activate(*main))
-            return std::nullopt;
-        return main;
-    }
     // The menu a click on `opener` opens (clicked again while it does not, as a person would).
     std::optional<ShownWindow> openMenu(const AccessibleNode& opener) {
         std::optional<ShownWindow> menu;

@@ -65,17 +65,6 @@ struct MenusJourney : ProgramOnTheTestDesktop {
         desktop().chord({}, XKB_KEY_Escape);
         return waitFor([&] { return !menuDrawn() && !openMenu(); }, 10s);
     }
-    // The main window alone in front with the keyboard: the first-run window closed.
-    std::optional<ShownWindow> mainAlone() {
-        const auto main = frontMain();
-        if (!main)
-            return std::nullopt;
-        if (const auto asking = titled(firstRunTitle))
-            desktop().closeWindow(*asking);
-        if (!waitFor([&] { return !titled(firstRunTitle); }, 20s) || !desktop().activate(*main))
-            return std::nullopt;
-        return main;
-    }
 };
 
 struct MenuCase {

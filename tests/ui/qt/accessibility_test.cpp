@@ -961,11 +961,25 @@ TEST(Accessibility, AnOpenMenuIsAWindowOfTheApplicationWithItsItems) {
     settle(host);
     EXPECT_TRUE(chosen->empty());
     ASSERT_EQ(openMenus().size(), 1u) << "the menu stays open";
-    menu->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QAccessibleInterface* pressed = menu->child(1);
+    pressed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle(host);
     EXPECT_EQ(*chosen, std::vector<std::string>{"file"}) << "the press chose the item";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu closed as at a click";
     EXPECT_TRUE(openMenus().empty()) << "a closed menu is gone from the application";
+    // The item the keyboard left is still answered for, in its place, until another menu opens.
+    ASSERT_TRUE(pressed->isValid());
+    ASSERT_TRUE(pressed->parent());
+    EXPECT_EQ(pressed->parent()->indexOfChild(pressed), 1);
+    EXPECT_EQ(pressed->text(QAccessible::Name), QStringLiteral("From a file, in your browser"));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openMenus().size(), 1u);
+    EXPECT_EQ(import->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1) << "the closed one went";
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    settle(host);
+    EXPECT_TRUE(openMenus().empty());
 
     // A text field's own menu, opened by the Menu key, and closed by Escape.
     QWidget* field = host.findTestId("name")->findChild<QLineEdit*>();
