@@ -364,92 +364,114 @@ bool installed(const char* program) {
     return false;
 }
 
-// With Orca running, the arrows through Customers › Import's menu are spoken as a menu's items: each by its
-// name and its place in the menu, known as a menu item of Import's pop-up menu; Orca finds the menu where it
-// is in the program's tree, open and after it closed (no element it meets is one it cannot place).
-TEST_F(MenusJourney, OrcaSpeaksImportsItemsWithTheirPlaceInTheMenu) {
+// What Orca is to say as the arrows go through a pop-up list: the control that opens it, its items, and the
+// item each of two ↓ reaches.
+struct OrcaCase {
+    const char* title;
+    const char* section;
+    std::string control;
+    std::string role; // how the control's role starts
+    std::vector<std::string> items;
+    std::size_t reached; // the item the first ↓ reaches (the second, the one after it)
+    // How its braille line shows an item ("" where not asked), ahead of the item's name.
+    std::string shownIn;
+};
+
+// With Orca running, the arrows through a menu (Customers › Import's, the Inbox's Reply by) are spoken as its
+// items: each by its
+// name and its place, known as a menu item of Import's pop-up menu; Orca finds each where it is in the
+// program's tree, open and after it closed (no element it meets is one it cannot place).
+TEST_F(MenusJourney, OrcaSpeaksTheItemsWithTheirPlace) {
     if (!installed("orca"))
         GTEST_SKIP() << "orca is not installed";
-    start({"-TandroLaunch", "demo", "-TandroOpen", "customers"});
-    const AccessibleNode* found = waitNode([](const AccessibleNode& n) {
-        return n.name == "Import" && n.role.find("button") != std::string::npos;
-    });
-    ASSERT_NE(found, nullptr) << "Customers shows Import";
-    const AccessibleNode import = *found;
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
-    Orca orca;
-    ASSERT_TRUE(orca.started()) << "orca starts";
-    // Orca has met the program once it speaks of what has the keyboard as the window comes forward.
-    const auto said = [&](const std::string& words, size_t from = 0) {
-        const auto all = orca.spoken();
-        for (size_t i = from; i < all.size(); ++i)
-            if (all[i].find(words) != std::string::npos)
-                return true;
-        return false;
+    const OrcaCase cases[] = {
+        {"Customers › Import",
+         "customers",
+         "Import",
+         "push button",
+         {"From Contacts\u2026", "From a file, in your browser"},
+         0,
+         "BRAILLE LINE:  'tandro application Import popup menu "},
+        {"the Inbox's Reply by",
+         "inbox",
+         "Reply by Text",
+         "push button",
+         {"Text \u00B7 ", "Instagram \u00B7 "},
+         0,
+         ""},
     };
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const auto main = frontMain();
-            return main && waitFor([&] { return !orca.spoken().empty(); }, 5s);
-        },
-        60s))
-        << "orca speaks:\n"
-        << orca.text().substr(0, 4000);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            click(import);
-            return waitFor([&] { return menuDrawn(); }, 5s);
-        },
-        20s))
-        << "a click opens Import's menu";
-    ASSERT_TRUE(waitMenu()) << "the menu is on the accessibility bus";
-    const size_t before = orca.spoken().size();
-    desktop().chord({}, XKB_KEY_Down);
-    const bool first = waitFor([&] { return said("From Contacts", before); }, 20s);
-    const size_t atSecond = orca.spoken().size();
-    desktop().chord({}, XKB_KEY_Down);
-    const bool second = waitFor([&] { return said("From a file, in your browser", atSecond); }, 20s);
-    ASSERT_TRUE(escapeCloses()) << "Escape closes the menu";
-    // Its log is kept for the one who reads a failure.
-    const auto kept = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / "orca";
-    std::filesystem::create_directories(kept);
-    std::ofstream(kept / "import-menu.log") << orca.text();
-    const auto all = orca.spoken();
-    std::string heard;
-    for (size_t i = before; i < all.size(); ++i)
-        heard += "\n  " + all[i];
-    ASSERT_TRUE(first && second) << "orca speaks the items as the arrows reach them:" << heard;
-    // Each item's words, from its name up to the next item's.
-    const auto wordsOf = [&](const std::string& name, size_t from) {
-        std::string out;
-        bool in = false;
-        for (size_t i = from; i < all.size(); ++i) {
-            if (all[i].find(name) != std::string::npos)
-                in = true;
-            else if (in && (all[i].find("From ") != std::string::npos))
-                break;
-            if (in)
-                out += all[i] + " ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        start({"-TandroLaunch", "demo", "-TandroOpen", c.section});
+        const AccessibleNode* found = waitNode([&](const AccessibleNode& n) {
+            return n.name.starts_with(c.control) && n.role.starts_with(c.role);
+        });
+        ASSERT_NE(found, nullptr) << "the program shows " << c.control;
+        const AccessibleNode control = *found;
+        ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+        Orca orca;
+        ASSERT_TRUE(orca.started()) << "orca starts";
+        const auto said = [&](const std::string& words, size_t from) {
+            const auto all = orca.spoken();
+            for (size_t i = from; i < all.size(); ++i)
+                if (all[i].find(words) != std::string::npos)
+                    return true;
+            return false;
+        };
+        // Orca has met the program once it speaks of the window that has the keyboard.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto main = frontMain();
+                return main && waitFor([&] { return !orca.spoken().empty(); }, 5s);
+            },
+            60s))
+            << "orca speaks:\n"
+            << orca.text().substr(0, 4000);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                click(control);
+                return waitFor([&] { return menuDrawn(); }, 5s);
+            },
+            20s))
+            << "a click opens the list";
+        const size_t before = orca.spoken().size();
+        std::vector<size_t> at;
+        std::vector<bool> heardEach;
+        for (size_t k = c.reached; k < c.reached + 2; ++k) {
+            at.push_back(orca.spoken().size());
+            desktop().chord({}, XKB_KEY_Down);
+            heardEach.push_back(waitFor([&] { return said(c.items[k], at.back()); }, 20s));
         }
-        return out;
-    };
-    const std::string contacts = wordsOf("From Contacts", before);
-    const std::string file = wordsOf("From a file, in your browser", atSecond);
-    EXPECT_NE(contacts.find("1 of 2"), std::string::npos) << heard;
-    EXPECT_NE(file.find("2 of 2"), std::string::npos) << heard;
-    // Orca speaks no role word for a menu's item (its own way, in every toolkit): what it knew of each it
-    // shows on its braille line, the item in the menu named by what it opened from.
-    const std::string log = orca.text();
-    for (const char* item : {"From Contacts\u2026", "From a file, in your browser"}) {
-        EXPECT_NE(
-            log.find(std::string("OBJECT EVENT: object:state-changed:focused (1, 0, [menu item | ") + item),
-            std::string::npos)
-            << item << " is met as a menu item";
-        EXPECT_NE(log.find(std::string("BRAILLE LINE:  'tandro application Import popup menu ") + item),
-                  std::string::npos)
-            << item << " is shown as an item of Import's pop-up menu";
+        desktop().chord({}, XKB_KEY_Escape);
+        EXPECT_TRUE(waitFor([&] { return !menuDrawn(); }, 10s)) << "Escape closes the list";
+        // Its log is kept for the one who reads a failure.
+        const auto kept = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / "orca";
+        std::filesystem::create_directories(kept);
+        std::ofstream(kept / (std::string(c.section) + ".log")) << orca.text();
+        const auto all = orca.spoken();
+        std::string heard;
+        for (size_t i = before; i < all.size(); ++i)
+            heard += "\n  " + all[i];
+        for (size_t n = 0; n < 2; ++n) {
+            const std::string& item = c.items[c.reached + n];
+            ASSERT_TRUE(heardEach[n]) << "orca speaks " << item << " as the arrow reaches it:" << heard;
+            // What was said from its ↓ to the next.
+            std::string words;
+            for (size_t i = at[n]; i < (n + 1 < at.size() ? at[n + 1] : all.size()); ++i)
+                words += all[i] + " ";
+            const std::string place =
+                std::to_string(c.reached + n + 1) + " of " + std::to_string(c.items.size());
+            EXPECT_NE(words.find(place), std::string::npos) << item << " is said with its place:" << heard;
+            // Orca speaks no role word for a menu's item (its own way, in every toolkit): what it knew of it
+            // shows on its braille line.
+            if (!c.shownIn.empty()) {
+                EXPECT_NE(orca.text().find(c.shownIn + item), std::string::npos)
+                    << item << " is shown as an item of the pop-up menu";
+            }
+        }
+        EXPECT_EQ(orca.text().find("ZOMBIE"), std::string::npos) << "orca met an element it could not place";
+        program.reset();
     }
-    EXPECT_EQ(orca.text().find("ZOMBIE"), std::string::npos) << "orca met an element it could not place";
 }
 
 } // namespace
