@@ -139,9 +139,11 @@ ui::Node BookingDetailView::body(ui::Context& context) const {
 
     std::vector<ui::Node> rows;
     const auto& problem = m->detailProblem.get();
-    if (problem)
-        rows.push_back(keyedNote(*problem));
     const auto& shown = m->detail.get();
+    // Alone, the problem is the pane; over a booking (a change that failed) it lies over the pane's foot, in
+    // room kept past the last row, and moves none of them.
+    if (problem && !shown)
+        rows.push_back(keyedNote(*problem));
     if (!shown) {
         if (!problem) {
             ui::Node spinner = ui::Spinner();
@@ -162,9 +164,12 @@ ui::Node BookingDetailView::body(ui::Context& context) const {
         ui::Node web = WebButton{"Open in your browser", webPage ? webPage(pagePath(d)) : std::string()};
         web.buttonStyle(ui::ButtonStyle::borderless);
         rows.push_back(std::move(web));
+        rows.push_back(roomForProblem());
     }
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(rows));
     ui::Node pane = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(stack));
+    if (shown)
+        pane = problemOver(std::move(pane), problem);
     pane.sheet(moving.binding(), sheetOf<MoveBookingSheet>(m, moving),
                ui::SheetOptions{ui::Size{480, 420}, {}, {}, {}})
         .sheet(cancelling.binding(), sheetOf<CancelBookingSheet>(m, cancelling),

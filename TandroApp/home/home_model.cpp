@@ -8,6 +8,7 @@
 #include "api/contract/endpoints/bookings_products_endpoints.hpp"
 #include "api/contract/endpoints/payments_endpoints.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
+#include "base/async/sleep.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
 #include "base/settings/settings_store.hpp"
@@ -71,6 +72,39 @@ HomeModel::HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::Per
     if (defaults_) {
         if (const auto stored = defaults_->getString(showKey))
             show = todayShowFrom(*stored).value_or(TodayShow::all);
+    }
+}
+
+HomeModel::~HomeModel() {
+    // Its sleep wakes and the task ends on its queue without reading the model.
+    dayTurn_.cancel();
+}
+
+void HomeModel::failAction(std::string message) {
+    actionProblem = std::move(message);
+    dayTurn_.replace(rt::mainQueue(), clearAtTurn(++failures_));
+}
+
+rt::Task<void> HomeModel::clearAtTurn(std::uint64_t failure) {
+    const auto day = [this] {
+        const auto shown = TodayRules::shownDay(clock(), zone());
+        return std::pair{shown.evening, shown.range.lowerBound};
+    };
+    const auto shownThen = day();
+    while (true) {
+        const WallTime now = clock();
+        // A second past the turn, so that a timer a little early against the wall clock finds the new day.
+        const rt::Duration wait =
+            std::max<rt::Duration>(TodayRules::shownDayTurns(now, zone()) - now, rt::Duration::zero()) +
+            std::chrono::seconds(1);
+        if (!co_await rt::sleepFor(wait))
+            co_return;
+        if (failure != failures_)
+            co_return;
+        if (day() != shownThen) {
+            actionProblem = std::nullopt;
+            co_return;
+        }
     }
 }
 
@@ -255,6 +289,8 @@ TodayRules::ReminderSplit HomeModel::reminders() const {
 // Loading.
 
 rt::Task<void> HomeModel::load(Space space) {
+    // The day read again is the service's word on it: a failed action's note was of the day read before.
+    actionProblem = std::nullopt;
     if (space.businessId)
         return loadBusiness(*space.businessId);
     return loadMe(std::nullopt);
@@ -433,7 +469,7 @@ rt::Task<void> HomeModel::markDone(std::string id) {
     }
     auto saving = app::markReminder(*this, *personal_, *client_, std::move(id), stamp(clock()), quiet());
     if (!co_await std::move(saving))
-        actionProblem = std::string(didntWork);
+        failAction(std::string(didntWork));
 }
 
 rt::Task<void> HomeModel::snooze(std::string id) {
@@ -448,7 +484,7 @@ rt::Task<void> HomeModel::snooze(std::string id) {
     }
     auto saving = app::moveReminder(*this, *personal_, *client_, std::move(id), at, quiet());
     if (!co_await std::move(saving))
-        actionProblem = std::string(didntWork);
+        failAction(std::string(didntWork));
 }
 
 rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
@@ -459,13 +495,13 @@ rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
     }
     auto saving = app::openEvent(*this, *personal_, *client_, std::move(eventId), open, quiet());
     if (!co_await std::move(saving))
-        actionProblem = std::string(didntWork);
+        failAction(std::string(didntWork));
 }
 
 rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
     const std::string trimmed = text::trimWhitespaceAndNewlines(typed);
     if (trimmed.empty()) {
-        actionProblem = std::string("Say what to remind you of.");
+        failAction("Say what to remind you of.");
         co_return false;
     }
     actionProblem = std::nullopt;
@@ -486,7 +522,7 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
     auto saving = write(client_->send<API::MeReminderAdd>(std::move(body)), quiet());
     auto answer = co_await std::move(saving);
     if (!answer) {
-        actionProblem = std::string("That didn\u2019t save. Try again.");
+        failAction("That didn\u2019t save. Try again.");
         co_return false;
     }
     personal_->add({answer->reminder});

@@ -9,11 +9,13 @@
 #include "TandroApp/home/today_rules.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
 #include "base/async/task.hpp"
+#include "base/async/task_slot.hpp"
 #include "base/observe/observe.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/wall_time.hpp"
 #include "core/problem.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +51,9 @@ public:
     HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal,
               std::shared_ptr<TodayCaching> cache, std::shared_ptr<SettingsStore> defaults,
               std::shared_ptr<app::OffMain> files);
+    ~HomeModel() override;
+    HomeModel(const HomeModel&) = delete;
+    HomeModel& operator=(const HomeModel&) = delete;
 
     rt::Prop<std::optional<std::string>> orgId{};
     rt::Prop<std::optional<TodayOverviewResponse>> today{};
@@ -59,7 +64,8 @@ public:
     rt::Prop<std::optional<std::vector<DayBooking>>> dayBookings{};
     /// The service refused the business's day to the person's role.
     rt::Prop<bool> notForThisRole{false};
-    /// The last failed personal action, in one sentence.
+    /// The last failed personal action, in one sentence. It is of the day it was shown on: it goes at the
+    /// shown day's turn (17:00, and the start of a day) and when the day is read again (`load`).
     rt::Prop<std::optional<std::string>> actionProblem{};
     /// The filter; change it with `setShow`, which also stores it.
     rt::Prop<TodayShow> show{TodayShow::all};
@@ -125,12 +131,18 @@ private:
     /// Runs cache work at once when the cache is instant, else posts it to the file queue.
     void files(std::function<void(TodayCaching&)> work);
     void clearBusiness();
+    /// Shows `message` in `actionProblem` until the shown day turns (or the next action, or a load).
+    void failAction(std::string message);
+    rt::Task<void> clearAtTurn(std::uint64_t failure);
 
     std::shared_ptr<APIClient> client_;
     std::shared_ptr<app::PersonalStore> personal_;
     std::shared_ptr<TodayCaching> cache_;
     std::shared_ptr<SettingsStore> defaults_;
     std::shared_ptr<app::OffMain> files_;
+    /// Counts the failures `failAction` showed, so that a turn clears only the one it was set for.
+    std::uint64_t failures_ = 0;
+    rt::TaskSlot dayTurn_;
 };
 
 } // namespace tandro

@@ -54,6 +54,9 @@ struct HomeView {
 
     ui::Node header(ui::Context& context) const;
     std::vector<ui::Node> status(ui::Context& context) const;
+    // The status's problem lines (a note, and its button), in the column while nothing else shows, else
+    // over the page's foot.
+    std::vector<ui::Node> statusProblems(ui::Context& context) const;
     ui::Node briefCard(ui::Context& context) const;
     ui::Node filterRow(ui::Context& context) const;
     ui::Node chip(TodayShow value, ui::Node label) const;

@@ -30,6 +30,32 @@ ui::Node keyedNote(Problem problem, std::string id) {
     return note;
 }
 
+ui::Node roomForProblem() {
+    ui::Node room = ui::Spacer();
+    room.frame(ui::FrameSpec{.minHeight = 104}).accessibilityHidden();
+    return room;
+}
+
+ui::Node problemOver(ui::Node page, const std::optional<Problem>& problem) {
+    if (!problem)
+        return page;
+    return linesOver(std::move(page), {NoteView{*problem}});
+}
+
+ui::Node linesOver(ui::Node page, std::vector<ui::Node> lines) {
+    if (lines.empty())
+        return page;
+    ui::Node foot = lines.size() == 1
+                        ? std::move(lines.front())
+                        : ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(lines));
+    foot.background(kit::color(Palette::surface), ui::roundedRectangle(10))
+        .padding(ui::EdgeInsets{0, 20, 16, 20})
+        .frame(ui::FrameSpec{.maxWidth = 640})
+        .testId("problem-note");
+    page.overlay(std::move(foot), ui::Alignment::bottom());
+    return page;
+}
+
 std::string NoteView::symbol(const Problem& problem) {
     switch (problem.tone) {
     case Problem::Tone::info:

@@ -99,8 +99,6 @@ struct CalendarContent {
             warning.font(ui::Font::of(ui::TextStyle::footnote)).foreground(kit::color(Palette::muted));
             column.push_back(std::move(warning));
         }
-        if (const auto& problem = m->problem())
-            column.push_back(keyedNote(*problem));
         // The store also holds events of other weeks (Home's day): only the shown week counts.
         bool weekEmpty = true;
         for (const auto& day : m->days()) {
@@ -139,11 +137,14 @@ struct CalendarContent {
                           "closes booking times.",
                           {.style = ui::TextStyle::footnote, .color = Palette::muted}));
 
+        // A problem comes after the rows are drawn (a write or a read fails): it lies over the page's foot,
+        // in room kept past the last row, and moves none of them.
+        column.push_back(roomForProblem());
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding(24);
-        ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(stack));
+        ui::Node scroll = problemOver(ui::ScrollView(ui::ScrollOptions{}, std::move(stack)), m->problem());
         scroll.refreshable([m] { return app::keepingAlive(m, m->loadWeek()); })
             .task([m] { return loadIfNeeded(m); })
             .sheet(

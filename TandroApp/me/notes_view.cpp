@@ -126,8 +126,6 @@ struct NotesContent {
         composer.padding(14);
         column.push_back(TodayCard{std::move(composer)});
 
-        if (const auto& problem = m->problem())
-            column.push_back(keyedNote(*problem));
         if (m->notesLoaded() && m->notes().empty())
             column.push_back(kit::Text("No notes yet. Whatever you jot down stays here.",
                                        {.style = ui::TextStyle::body, .color = Palette::muted}));
@@ -153,11 +151,14 @@ struct NotesContent {
                       "customer, one at a time.",
                       {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
+        // A problem comes after the rows are drawn (a write or a read fails): it lies over the page's foot,
+        // in room kept past the last row, and moves none of them.
+        column.push_back(roomForProblem());
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 900, .maxWidth = 900})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding(24);
-        ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(stack));
+        ui::Node scroll = problemOver(ui::ScrollView(ui::ScrollOptions{}, std::move(stack)), m->problem());
         scroll.refreshable([m] { return app::keepingAlive(m, m->loadNotes()); })
             .task(m->noteSearch(), [m] { return searchAndLoad(m); })
             .sheet(

@@ -117,8 +117,6 @@ struct RemindersContent {
     ui::Node body(ui::Context&) const {
         const auto m = model;
         std::vector<ui::Node> column{me::title("Reminders"), composer(m)};
-        if (const auto& problem = m->problem())
-            column.push_back(keyedNote(*problem));
         const auto groups = m->reminderGroups();
         if (m->remindersLoaded() && groups.empty()) {
             ui::Node empty =
@@ -142,11 +140,14 @@ struct RemindersContent {
         column.push_back(kit::Text("Only you see your reminders.",
                                    {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
+        // A problem comes after the rows are drawn (a write or a read fails): it lies over the page's foot,
+        // in room kept past the last row, and moves none of them.
+        column.push_back(roomForProblem());
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 16}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding(24);
-        ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(stack));
+        ui::Node scroll = problemOver(ui::ScrollView(ui::ScrollOptions{}, std::move(stack)), m->problem());
         scroll.refreshable([m] { return app::keepingAlive(m, m->loadReminders()); }).task([m] {
             return loadIfNeeded(m);
         });

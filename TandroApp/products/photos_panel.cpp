@@ -39,8 +39,7 @@ rt::Task<void> drawTile(std::shared_ptr<ProductsModel> model, std::string mediaK
 }
 
 std::vector<ui::MenuItem> menuOf(const std::shared_ptr<ProductsModel>& m,
-                                 const std::vector<ProductDraft::Photo>& photos, std::size_t index,
-                                 ui::State<std::optional<Problem>> problem) {
+                                 const std::vector<ProductDraft::Photo>& photos, std::size_t index) {
     const std::string key = photos[index].mediaKey;
     std::vector<ui::MenuItem> items;
     if (index >= 1) {
@@ -55,19 +54,18 @@ std::vector<ui::MenuItem> menuOf(const std::shared_ptr<ProductsModel>& m,
             after = photos[index + 2].mediaKey;
         items.push_back(ui::MenuItem::button("Move right", [m, key, after] { m->movePhoto(key, after); }));
     }
-    items.push_back(ui::MenuItem::button("Take it off", [m, key, problem] {
+    items.push_back(ui::MenuItem::button("Take it off", [m, key] {
                         rt::spawn(rt::mainQueue(),
-                                  [](std::shared_ptr<ProductsModel> m, std::string key,
-                                     ui::State<std::optional<Problem>> problem) -> rt::Task<void> {
+                                  [](std::shared_ptr<ProductsModel> m, std::string key) -> rt::Task<void> {
                                       auto removing = m->removePhoto(std::move(key));
-                                      problem.set(co_await std::move(removing));
-                                  }(m, key, problem));
+                                      m->photoProblem = co_await std::move(removing);
+                                  }(m, key));
                     }).withRole(ui::ButtonRole::destructive));
     return items;
 }
 
 ui::Node tile(const std::shared_ptr<ProductsModel>& m, const std::vector<ProductDraft::Photo>& photos,
-              std::size_t index, ui::State<std::optional<Problem>> problem) {
+              std::size_t index) {
     const std::string& key = photos[index].mediaKey;
     ui::Node picture = PhotoTile{m, key, 92};
     if (index == 0) {
@@ -81,7 +79,7 @@ ui::Node tile(const std::shared_ptr<ProductsModel>& m, const std::vector<Product
     }
     picture.border(index == 0 ? kit::color(Palette::accent, 0.7) : ui::Color::clear(), 2,
                    ui::roundedRectangle(10));
-    picture.contextMenu([m, photos, index, problem] { return menuOf(m, photos, index, problem); })
+    picture.contextMenu([m, photos, index] { return menuOf(m, photos, index); })
         .onDrag([key] {
             return ui::DropItem{ui::DropItem::Kind::text, key, {}};
         })
@@ -175,39 +173,37 @@ rt::Task<std::optional<ProductsModel::Bytes>> PhotoLoad::data(std::shared_ptr<ap
     co_return std::move(*read);
 }
 
-rt::Task<void> PhotosPanel::add(std::shared_ptr<ProductsModel> model, std::vector<ui::PhotoItem> items,
-                                ui::State<std::optional<Problem>> problem) {
-    problem.set(std::nullopt);
+rt::Task<void> PhotosPanel::add(std::shared_ptr<ProductsModel> model, std::vector<ui::PhotoItem> items) {
+    model->photoProblem = std::nullopt;
     for (const auto& item : items) {
         auto loading = PhotoLoad::data(model->photoQueue, item.path, pickedLimit);
         auto data = co_await std::move(loading);
         if (!data) {
-            problem.set(Problem{"That photo didn\u2019t come through.",
-                                "It may still be downloading. Try again in a moment.",
-                                Problem::Tone::attention});
+            model->photoProblem =
+                Problem{"That photo didn\u2019t come through.",
+                        "It may still be downloading. Try again in a moment.", Problem::Tone::attention};
             co_return;
         }
         auto adding = model->addPhoto(std::move(*data), std::nullopt);
         if (auto refused = co_await std::move(adding)) {
-            problem.set(std::move(refused));
+            model->photoProblem = std::move(refused);
             co_return;
         }
     }
 }
 
-rt::Task<void> PhotosPanel::addFiles(std::shared_ptr<ProductsModel> model, std::vector<std::string> paths,
-                                     ui::State<std::optional<Problem>> problem) {
-    problem.set(std::nullopt);
+rt::Task<void> PhotosPanel::addFiles(std::shared_ptr<ProductsModel> model, std::vector<std::string> paths) {
+    model->photoProblem = std::nullopt;
     for (const auto& path : paths) {
         auto loading = PhotoLoad::data(model->photoQueue, path, fileLimit);
         auto data = co_await std::move(loading);
         if (!data) {
-            problem.set(Problem{"That file couldn\u2019t be opened.", "", Problem::Tone::bad});
+            model->photoProblem = Problem{"That file couldn\u2019t be opened.", "", Problem::Tone::bad};
             co_return;
         }
         auto adding = model->addPhoto(std::move(*data), std::filesystem::path(path).filename().string());
         if (auto refused = co_await std::move(adding)) {
-            problem.set(std::move(refused));
+            model->photoProblem = std::move(refused);
             co_return;
         }
     }
@@ -217,7 +213,6 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
     const auto m = model;
     auto importing = context.state<bool>("importing", false);
     auto picking = context.state<bool>("picking", false);
-    auto problem = context.state<std::optional<Problem>>("problem", std::nullopt);
     const auto& draft = m->draft.get();
     const std::vector<ProductDraft::Photo> photos =
         draft ? draft->photos : std::vector<ProductDraft::Photo>{};
@@ -225,37 +220,39 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
 
     std::vector<ui::Node> cells;
     for (std::size_t i = 0; i < photos.size(); ++i)
-        cells.push_back(tile(m, photos, i, problem));
+        cells.push_back(tile(m, photos, i));
     cells.push_back(addTile(photos.size() > ProductsModel::mostPhotos - 1 || busy, picking, importing));
 
     ui::Node heading = kit::Text("Photos", {.style = ui::TextStyle::headline});
     heading.accessibilityTraits(ui::AccessibilityTrait::header);
+    // While a photo is added its line takes the caption's place, in the room of the taller of the two, so
+    // that nothing under it moves as it comes and goes; a failure lies over the page's foot.
+    ui::Node caption =
+        kit::Text(photos.size() < 2 ? "The first photo is the main one on your site."
+                                    : "Drag to reorder. The first is the main photo on your site.",
+                  {.style = ui::TextStyle::caption, .color = Palette::muted});
+    caption.hidden(busy);
+    ui::Node spinner = ui::Spinner();
+    spinner.controlSize(ui::ControlSize::small);
+    ui::Node adding = ui::HStack(
+        {.alignment = ui::VAlign::center, .spacing = 6},
+        {std::move(spinner),
+         kit::Text("Adding the photo\u2026", {.style = ui::TextStyle::caption, .color = Palette::muted})});
+    adding.hidden(!busy);
     std::vector<ui::Node> rows{
         std::move(heading),
         ui::AdaptiveGrid(
             {.minimum = 92, .maximum = 110, .spacing = 8, .rowSpacing = 8, .alignment = ui::HAlign::leading},
             std::move(cells)),
-        kit::Text(photos.size() < 2 ? "The first photo is the main one on your site."
-                                    : "Drag to reorder. The first is the main photo on your site.",
-                  {.style = ui::TextStyle::caption, .color = Palette::muted})};
-    if (busy) {
-        ui::Node spinner = ui::Spinner();
-        spinner.controlSize(ui::ControlSize::small);
-        rows.push_back(ui::HStack(
-            {.alignment = ui::VAlign::center, .spacing = 6},
-            {std::move(spinner), kit::Text("Adding the photo\u2026",
-                                           {.style = ui::TextStyle::caption, .color = Palette::muted})}));
-    }
-    if (problem.get())
-        rows.push_back(keyedNote(*problem.get()));
+        ui::ZStack({.alignment = ui::Alignment::topLeading()}, {std::move(caption), std::move(adding)})};
     ui::Node card = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 16);
 
     ui::FileImporterOptions files;
     files.contentTypes = {"public.image"};
     files.multiple = true;
-    files.onPicked = [m, problem](std::vector<std::string> paths) {
+    files.onPicked = [m](std::vector<std::string> paths) {
         if (!paths.empty())
-            rt::spawn(rt::mainQueue(), app::keepingAlive(m, addFiles(m, std::move(paths), problem)));
+            rt::spawn(rt::mainQueue(), app::keepingAlive(m, addFiles(m, std::move(paths))));
     };
     ui::PhotoPickerOptions pictures;
     // What is left of twenty, and one at least (the add tile is off at twenty
@@ -263,9 +260,9 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
     pictures.maxCount =
         static_cast<int>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(ProductsModel::mostPhotos) -
                                                          static_cast<std::ptrdiff_t>(photos.size())));
-    pictures.onPicked = [m, problem](std::vector<ui::PhotoItem> items) {
+    pictures.onPicked = [m](std::vector<ui::PhotoItem> items) {
         if (!items.empty())
-            rt::spawn(rt::mainQueue(), app::keepingAlive(m, add(m, std::move(items), problem)));
+            rt::spawn(rt::mainQueue(), app::keepingAlive(m, add(m, std::move(items))));
     };
     card.fileImporter(importing.binding(), std::move(files))
         .photoPicker(picking.binding(), std::move(pictures));

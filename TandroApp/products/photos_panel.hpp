@@ -43,11 +43,10 @@ struct PhotosPanel {
     ui::Node body(ui::Context& context) const;
 
     /// Adds picked pictures one after another, stopping at the first that fails.
-    static rt::Task<void> add(std::shared_ptr<ProductsModel> model, std::vector<ui::PhotoItem> items,
-                              ui::State<std::optional<Problem>> problem);
+    /// A failure shows in the model's `photoProblem`.
+    static rt::Task<void> add(std::shared_ptr<ProductsModel> model, std::vector<ui::PhotoItem> items);
     /// Adds picture files one after another, stopping at the first that fails.
-    static rt::Task<void> addFiles(std::shared_ptr<ProductsModel> model, std::vector<std::string> paths,
-                                   ui::State<std::optional<Problem>> problem);
+    static rt::Task<void> addFiles(std::shared_ptr<ProductsModel> model, std::vector<std::string> paths);
 };
 
 } // namespace tandro

@@ -93,8 +93,6 @@ ui::Node header(const std::shared_ptr<ProductsModel>& m, const ProductResponse& 
         pills.push_back(Pill{stock->first, stock->second});
     std::vector<ui::Node> rows{ui::HStack({.alignment = ui::VAlign::firstTextBaseline}, std::move(top)),
                                ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(pills))};
-    if (const auto& problem = m->saveProblem.get())
-        rows.push_back(keyedNote(*problem));
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6}, std::move(rows));
 }
 
@@ -246,6 +244,13 @@ std::string ProductDetailView::taxWords(const std::string& taxClass) {
     return words;
 }
 
+ui::Node ProductDetailView::problemOver(ui::Node page, const ProductsModel& model) {
+    std::optional<Problem> problem = model.saveProblem.get();
+    if (!problem)
+        problem = model.photoProblem.get();
+    return tandro::problemOver(std::move(page), problem);
+}
+
 std::string ProductDetailView::pagePath(const std::string& productId) {
     return "/products/" + encodePathSegmentValue(productId);
 }
@@ -269,8 +274,10 @@ ui::Node ProductDetailView::body(ui::Context& context) const {
             stacked.push_back(std::move(p));
         ui::Node columns =
             ui::FirstFitting(ui::Axis::horizontal, {std::move(sideBySide), column(std::move(stacked), 0)});
+        // A failed save or photo lies over the page's foot (`ProductDetailView::problemOver`), in room kept
+        // past the last panel.
         content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
-                             {header(m, *product, sizes, key), std::move(columns)});
+                             {header(m, *product, sizes, key), std::move(columns), roomForProblem()});
     } else if (const auto& problem = m->productProblem.get()) {
         ui::Node retry = ui::Button("Try again", [m] { app::start(m, readAgain(m)); });
         retry.buttonStyle(ui::ButtonStyle::bordered);

@@ -166,8 +166,11 @@ rt::Task<void> ProductsModel::select(std::optional<std::string> id) {
         draft = std::nullopt;
         draftWas = std::nullopt;
         saveProblem = std::nullopt;
+        photoProblem = std::nullopt;
     }
     selectedId = id;
+    if (id)
+        lastOpened = id;
     product = std::nullopt;
     productProblem = std::nullopt;
     if (!id || !org_)

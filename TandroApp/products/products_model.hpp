@@ -84,6 +84,8 @@ public:
     /// A list load ended (answer applied or problem), or there is nothing to load. Never set back.
     rt::Prop<bool> loaded{false};
     rt::Prop<std::optional<std::string>> selectedId{};
+    /// The product opened last, kept while none is open: the list shows it as the one it came back from.
+    rt::Prop<std::optional<std::string>> lastOpened{};
     /// The open product as the service last answered it.
     rt::Prop<std::optional<ProductResponse>> product{};
     rt::Prop<std::optional<Problem>> productProblem{};
@@ -94,6 +96,8 @@ public:
     rt::Prop<std::optional<ProductDraft>> draft{};
     rt::Prop<std::optional<ProductDraft>> draftWas{};
     rt::Prop<std::optional<Problem>> saveProblem{};
+    /// Why the last photo added or taken off did not go through; cleared as another product opens.
+    rt::Prop<std::optional<Problem>> photoProblem{};
     /// "https://" and the host of the website that serves product photos; set once.
     rt::Prop<std::optional<std::string>> mediaBase{};
     /// Picture bytes by media key: the demo's and those uploaded from here in this run.

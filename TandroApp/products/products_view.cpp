@@ -132,6 +132,8 @@ ui::Node ProductsView::body(ui::Context& context) const {
     };
     const bool open = m->selectedId.get().has_value();
     ui::Node detail = scrolled(rightColumn(m, webPage), open ? detailWidth : hintWidth, std::nullopt);
+    if (open)
+        detail = ProductDetailView::problemOver(std::move(detail), *m);
     detail.id("products-detail");
     ui::Node both =
         ui::HStack({.alignment = ui::VAlign::top, .spacing = gap}, {leftColumn(m), std::move(detail)});
@@ -156,6 +158,7 @@ ui::Node ProductsView::body(ui::Context& context) const {
         alone = scrolled(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                                     {std::move(toList), rightColumn(m, webPage)}),
                          detailWidth, 240);
+        alone = ProductDetailView::problemOver(std::move(*alone), *m);
         alone->id("product-alone");
     }
     ui::Node body = ui::Placed([both = std::move(both), alone = std::move(alone), open](ui::Size size) {
@@ -197,9 +200,14 @@ ui::Node ProductsList::body(ui::Context&) const {
                                  .retry = [m] { return m->load(); }});
     }
     const auto& selected = m->selectedId.get();
+    // With none open, the one the person came back from shows as the list's chosen row (where the keyboard
+    // lands); pressing the open one again changes nothing.
+    const auto& chosen = selected ? selected : m->lastOpened.get();
     for (const auto& item : items) {
-        ui::Node row =
-            ProductRow{m, item, selected == item.id, [select = select, id = item.id] { select(id); }};
+        ui::Node row = ProductRow{m, item, chosen == item.id, [select = select, id = item.id, selected] {
+                                      if (selected != id)
+                                          select(id);
+                                  }};
         ui::Node divider = ui::Divider();
         ui::Node both = ui::VStack({.spacing = 0}, {std::move(row), std::move(divider)});
         both.id(item.id);

@@ -224,11 +224,12 @@ ui::Node InvoiceDetailView::body(ui::Context& context) const {
         const Sections s{m, *invoice, *this};
         content.push_back(s.header());
         content.push_back(s.lines());
+        content.push_back(s.actions(state, context.env().get(browserEnvironment)));
+        // What an action comes to is said under its buttons, after them: nothing above moves as it comes.
         if (const auto& problem = *state.problem)
             content.push_back(keyedNote(*problem));
         if (const auto& done = *state.done)
             content.push_back(keyedNote(Problem{*done, "", Problem::Tone::info}, "done"));
-        content.push_back(s.actions(state, context.env().get(browserEnvironment)));
     } else if (const auto& problem = m->invoiceProblem()) {
         content.push_back(keyedNote(*problem));
         ui::Node retry =

@@ -212,7 +212,9 @@ rt::Task<void> SessionModel::signedIn(StoredSession session) {
 rt::Task<void> SessionModel::refresh() {
     auto self = shared_from_this();
     if (phase.peek() == Phase::signedIn && demo_.peek()) {
-        // Nothing to ask: every section's figures come to this moment together.
+        // Nothing to ask: every section's figures come to this moment together, and Home's day is read
+        // again, without the note of an action that failed on the day read before.
+        home->actionProblem = std::nullopt;
         demoLedger_->refresh(rt::clock().wall());
         co_return;
     }

@@ -8,7 +8,6 @@
 #include "ui/ui.hpp"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 // Small pieces shared by the settings form and its pages.
@@ -29,26 +28,8 @@ inline ui::Node mutedLine(ui::Words text) {
     return node;
 }
 
-/// The room a form keeps past its last row for a problem laid over its foot (`problemOver`), so that no
-/// row is out of reach under it: a footer of the form's last section.
-inline ui::Node roomForProblem() {
-    ui::Node room = ui::Spacer();
-    room.frame(ui::FrameSpec{.minHeight = 104}).accessibilityHidden();
-    return room;
-}
-
-/// A form with `problem` laid over the foot of what shows of it. A problem comes as a read fails, after the
-/// rows are drawn: over the page it moves none of them from under the pointer, whenever it comes or goes.
-inline ui::Node problemOver(ui::Node form, const std::optional<Problem>& problem) {
-    if (!problem)
-        return form;
-    ui::Node note = NoteView{*problem};
-    note.background(kit::color(Palette::surface), ui::roundedRectangle(10))
-        .padding(ui::EdgeInsets{0, 20, 16, 20})
-        .frame(ui::FrameSpec{.maxWidth = 640})
-        .testId("problem-note");
-    form.overlay(std::move(note), ui::Alignment::bottom());
-    return form;
-}
+// A problem lies over the foot of a form, in room the form keeps for it.
+using tandro::problemOver;
+using tandro::roomForProblem;
 
 } // namespace tandro::settings_parts

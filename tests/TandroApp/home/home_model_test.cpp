@@ -470,6 +470,51 @@ TEST_F(HomeActions, AddReminderTrimsWorksOutWhenAndAddsTheAnswer) {
     EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t save. Try again.");
 }
 
+TEST_F(HomeActions, AFailedActionsNoteGoesAtTheShownDaysTurnAndWhenTheDayIsReadAgain) {
+    // The model's clock runs with the world's.
+    const WallTime wallThen = world.wall();
+    home->clock = [this, wallThen] { return now + (world.wall() - wallThen); };
+    const auto failAt = [&](const char* iso) {
+        now = at(iso) - (world.wall() - wallThen);
+        answer("me/reminders", Step::json(500, serverError("x")));
+        EXPECT_FALSE(run(home->addReminder("Call back", RemindWhen::now)));
+        ASSERT_EQ(home->actionProblem.peek(), "That didn\u2019t save. Try again.") << iso;
+    };
+    // Half a minute before 17:00 and before midnight in Toronto: the note stays until the shown day turns,
+    // whatever the text was.
+    for (const char* iso : {"2026-01-15T21:59:30Z", "2026-01-16T04:59:30Z"}) {
+        failAt(iso);
+        world.advance(rt::secs(28));
+        EXPECT_TRUE(home->actionProblem.peek()) << iso;
+        world.advance(rt::secs(4));
+        EXPECT_FALSE(home->actionProblem.peek()) << iso;
+    }
+    EXPECT_FALSE(run(home->addReminder("  ", RemindWhen::now)));
+    world.advance(rt::secs(30));
+    EXPECT_TRUE(home->actionProblem.peek());
+    world.advance(rt::secs(17 * 3600));
+    EXPECT_FALSE(home->actionProblem.peek());
+
+    // A note set again watches its own turn.
+    failAt("2026-01-15T21:59:30Z");
+    world.advance(rt::secs(10));
+    failAt("2026-01-15T21:59:50Z");
+    world.advance(rt::secs(9));
+    EXPECT_TRUE(home->actionProblem.peek());
+    world.advance(rt::secs(3));
+    EXPECT_FALSE(home->actionProblem.peek());
+
+    // Reading the day again (a refresh, "Try again") takes it away at once.
+    failAt("2026-01-15T15:00:00Z");
+    answer("today", Step::json(200, overview("2026-01-15", false)).after(1));
+    auto reading = rt::spawn(rt::mainQueue(), home->load(Space::business("org-1")));
+    world.runUntilIdle();
+    EXPECT_FALSE(home->actionProblem.peek());
+    world.advance(rt::secs(1));
+    EXPECT_TRUE(reading.done());
+    EXPECT_FALSE(home->actionProblem.peek());
+}
+
 TEST_F(HomeActions, ResetClearsTheDayAndTheCopiesButKeepsTheMessageAndFilter) {
     home->setShow(TodayShow::me);
     home->actionProblem = std::string("old");

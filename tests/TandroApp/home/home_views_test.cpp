@@ -188,7 +188,8 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
 }
 
-// A refused reminder shows its note above the day; the composer below keeps the text as typed.
+// A refused reminder shows its note over the page's foot, moving no row; the composer keeps the text as
+// typed.
 TEST_F(HomeScreen, AFailedReminderKeepsTheComposerOpenWithItsText) {
     show(overview());
     ui::test::Host host(window());
@@ -201,6 +202,7 @@ TEST_F(HomeScreen, AFailedReminderKeepsTheComposerOpenWithItsText) {
     host.settle();
     ASSERT_EQ(sent("me/reminders").size(), 1u);
     EXPECT_TRUE(host.has(by::text("That didn\u2019t save. Try again.")));
+    EXPECT_TRUE(host.find(by::testId("problem-note")).has(by::text("That didn\u2019t save. Try again.")));
     EXPECT_EQ(host.find(by::placeholder("Call the landlord back")).value(), "Call back");
     EXPECT_TRUE(host.has(by::button("Remind me")));
 }

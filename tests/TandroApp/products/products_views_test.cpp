@@ -134,7 +134,11 @@ TEST_F(ProductsScreen, SaveWaitsForAnEditAndAFailedSaveKeepsItsKey) {
 
     answer("products/p9", refusal(409, "conflict", "Someone changed it."));
     host.press(ui::Key("s"));
-    EXPECT_TRUE(host.has(by::textContaining("Someone changed it.")));
+    // The page it shows in lays the failure over its foot (`ProductDetailView::problemOver`).
+    ASSERT_TRUE(m->saveProblem.peek());
+    ui::test::Host page(window());
+    page.mount(ProductDetailView::problemOver(ui::ScrollView(ui::Text("page")), *m));
+    EXPECT_TRUE(page.has(by::textContaining("Someone changed it.")));
     host.find(by::button("Save")).tap();
     std::vector<std::string> keys;
     for (const auto& r : transport->requests())
@@ -322,7 +326,11 @@ TEST_F(PhotosCard, ChosenFilesAreAddedInTurnUntilOneCannotBeRead) {
     world.runUntilIdle();
     host.settle();
     EXPECT_EQ(model->draft.peek()->photos.size(), 4u);
-    EXPECT_TRUE(host.has(by::textContaining("That file couldn\u2019t be opened.")));
+    // The failure is the page's to lay over its foot: the card's rows stay as they are.
+    ASSERT_TRUE(model->photoProblem.peek());
+    EXPECT_EQ(model->photoProblem.peek()->headline, "That file couldn\u2019t be opened.");
+    EXPECT_FALSE(host.has(by::textContaining("That file couldn\u2019t be opened.")));
+    EXPECT_TRUE(host.has(by::text("Drag to reorder. The first is the main photo on your site.")));
     EXPECT_EQ(sent("products/p9/photos/up.jpg").size(), 1u);
     std::filesystem::remove_all(folder);
 }

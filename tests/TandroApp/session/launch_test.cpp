@@ -133,6 +133,10 @@ TEST_F(LaunchTest, DemoIsSignedInOnTheFirstBusinessWithItsSectionsAndSwitchesWit
     EXPECT_EQ(session->approvalsModel()->items.peek().size(), 1u);
     EXPECT_EQ(world.run(session->confirm->confirm("Refund $5")), true);
 
+    // A refresh reads the day again: the note of a failed action on the day read before goes.
+    session->home->actionProblem = std::string("That didn\u2019t save. Try again.");
+    world.run(session->refresh());
+    EXPECT_FALSE(session->home->actionProblem.peek());
     // A failed action of the first business's day does not show on the next one's.
     session->home->actionProblem = std::string("That didn\u2019t work. Try again.");
     session->switchTo(Space::business("demo-2"));
