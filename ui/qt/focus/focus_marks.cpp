@@ -364,13 +364,41 @@ QWidget* firstShownControl(QWidget& under) {
 // rebuild just made have no room yet: visible is what counts.
 // Whether the control shows as the selected one: a control that takes the keyboard, its view selected to a
 // screen reader.
+// Only a row counts, one of a list's rows stacked one under another: a chosen chip or a toggle that shows as
+// on (a product's category) among others beside it is no open row, and Space would change it.
 bool isSelected(QWidget& w) {
     if (!(w.focusPolicy() & Qt::TabFocus) || !w.isEnabled() || !w.isVisibleTo(w.window()))
         return false;
     // A screen reader reads the control as its view, selected or not.
-    QWidget* view = qobject_cast<NodeView*>(&w) ? &w : ownerOf(&w);
+    auto* view = qobject_cast<NodeView*>(&w) ? static_cast<NodeView*>(&w) : ownerOf(&w);
     QAccessibleInterface* spoken = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
-    return spoken && spoken->state().selected;
+    if (!spoken || !spoken->state().selected)
+        return false;
+    const Instance* inst = view->instance();
+    for (const Instance* p = inst ? inst->parent() : nullptr; p; p = p->parent())
+        switch (p->kind()) {
+        case Kind::VStack:
+        case Kind::LazyVStack:
+        case Kind::List:
+        case Kind::Section:
+        case Kind::Form:
+            return true;
+        case Kind::HStack:
+        case Kind::AdaptiveGrid:
+            return false;
+        default:
+            break;
+        }
+    return false;
+}
+
+QWidget* firstTypingControl(QWidget& under) {
+    QWidget* top = under.window();
+    for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
+        if (under.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(top) && forTyping(w))
+            return w;
+    return nullptr;
 }
 
 QWidget* selectedControl(QWidget& under) {
@@ -412,6 +440,7 @@ FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
     if (!f || !root.isAncestorOf(f))
         return;
     byClick_ = PressedControl::watch().justPressed(*root.window());
+    fromField_ = forTyping(f);
     for (QWidget* w = f; w && w != &root; w = w->parentWidget())
         from_.emplace_back(w);
     from_.emplace_back(&root);
@@ -462,8 +491,13 @@ void FocusKeeper::restore() {
             break;
         if (!place || !place->isVisibleTo(top))
             continue;
-        // A list the way back went to has it on the row that was open, as after a click.
-        if (QWidget* to = selectedControl(*place); to || (to = firstShownControl(*place))) {
+        // A list the way back went to has it on the row that was open, as after a click. A field that went
+        // (a list's search, as the page of one of its rows took the list's place) hands it to the first
+        // field there, so that no key the person goes on with presses a button of the new page.
+        QWidget* to = selectedControl(*place);
+        if (!to && fromField_)
+            to = firstTypingControl(*place);
+        if (to || (to = firstShownControl(*place))) {
             to->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -480,7 +514,21 @@ QWidget* lastActedOn(const QWidget& window) {
 
 void giveKeyboard(QWidget& to) {
     to.setProperty(kRingShows, true);
+    // A field given the keyboard back keeps its cursor and selection as they were: the next key the person
+    // types goes where it went before, and replaces nothing they did not select.
+    auto* line = qobject_cast<QLineEdit*>(&to);
+    const int cursor = line ? line->cursorPosition() : 0;
+    const int start = line ? line->selectionStart() : -1;
+    const int length = line ? line->selectionLength() : 0;
     to.setFocus(Qt::OtherFocusReason);
+    if (!line || (line->cursorPosition() == cursor && line->selectionStart() == start))
+        return;
+    if (start < 0)
+        line->setCursorPosition(cursor);
+    else if (cursor == start)
+        line->setSelection(start + length, -length);
+    else
+        line->setSelection(start, length);
 }
 
 void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor) {
