@@ -1,5 +1,6 @@
 #include "ui/qt/windows/view_host.hpp"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -113,6 +114,7 @@ void ViewHost::flushNow() {
     scheduled_ = false;
     // A flush may run inside another (a nested event loop of a modal window): it runs as any other.
     ++flushing_;
+    const std::uint64_t widgetsWere = ctx_->widgetsChanged;
     {
         FocusKeeper keeper(*this);
         tree_->flush();
@@ -120,7 +122,48 @@ void ViewHost::flushNow() {
         keeper.restore();
     }
     --flushing_;
+    if (ctx_->widgetsChanged != widgetsWere && isVisible())
+        holdUntilLaidOut();
     Q_EMIT synced();
+}
+
+void ViewHost::holdUntilLaidOut() {
+    // A new screen's parts are laid out over a few turns (a layout asks its parent's in a later one, a
+    // choice between layouts is measured once built); a paint between them, as a loaded machine makes
+    // likely, would show a part where it does not stay. The last frame stays on the screen meanwhile.
+    constexpr int kHoldsAtMostMs = 250;
+    if (!held_) {
+        held_ = true;
+        settleRounds_ = 0;
+        heldUntil_ = QDeadlineTimer(kHoldsAtMostMs);
+        body_->setUpdatesEnabled(false);
+    }
+    // What the sync asked of the layouts is done before anything else is answered (a screen reader's
+    // question of where a row is, too), not a turn later; a flush inside another leaves it to the outer.
+    if (flushing_ == 0)
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (settleQueued_)
+        return;
+    settleQueued_ = true;
+    QMetaObject::invokeMethod(this, &ViewHost::settle, Qt::QueuedConnection);
+}
+
+void ViewHost::settle() {
+    settleQueued_ = false;
+    if (!held_)
+        return;
+    // The layouts asked for so far come now, each parent's after its children's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Rest: no flush waiting (a choice of layout just measured asks for one) and two turns gone by.
+    constexpr int kRounds = 2;
+    if (!heldUntil_.hasExpired() && (scheduled_ || ++settleRounds_ < kRounds)) {
+        settleQueued_ = true;
+        QMetaObject::invokeMethod(this, &ViewHost::settle, Qt::QueuedConnection);
+        return;
+    }
+    held_ = false;
+    body_->setUpdatesEnabled(true);
 }
 
 bool ViewHost::catchUp() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <memory>
@@ -65,6 +66,11 @@ private:
     void schedule();
     void sync();
     bool catchUp();
+    // Holds the views' painting after a flush that made or took away widgets until their layouts have come
+    // to rest (a few turns of the loop, a bound at most), so that no frame shows part of a new screen at a
+    // place it leaves as the rest is laid out.
+    void holdUntilLaidOut();
+    void settle();
 
     std::unique_ptr<Tree> owned_;
     Tree* tree_;
@@ -81,6 +87,10 @@ private:
     bool focusStarted_ = false;
     bool clear_ = false;
     std::uint64_t tabOrdered_ = 0; // the widgets' change count the Tab order was worked out for
+    bool held_ = false;            // the views' painting is held (`holdUntilLaidOut`)
+    bool settleQueued_ = false;
+    int settleRounds_ = 0;
+    QDeadlineTimer heldUntil_;
 };
 
 } // namespace tandro::ui::qt
