@@ -441,6 +441,7 @@ FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
         return;
     byClick_ = PressedControl::watch().justPressed(*root.window());
     fromField_ = forTyping(f);
+    fromRow_ = isSelected(*f);
     for (QWidget* w = f; w && w != &root; w = w->parentWidget())
         from_.emplace_back(w);
     from_.emplace_back(&root);
@@ -461,6 +462,15 @@ void FocusKeeper::restore() {
         return;
     QWidget* top = root_.window();
     QWidget* now = QApplication::focusWidget();
+    // The list's open row had it and another row of the list is the open one now (a click or a screen
+    // reader's Press on that row): the keyboard follows, so that Return does not open the last one again.
+    if (fromRow_ && from_.front() && shows(from_.front()) && now == from_.front() && !isSelected(*now))
+        for (const auto& place : from_)
+            if (place && place != from_.front() && place != &root_ && place->isVisibleTo(top))
+                if (QWidget* row = selectedControl(*place)) {
+                    row->setFocus(byClick_ ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+                    return;
+                }
     // The widget that had it still shows (the window may only have lost the keyboard), or another window or
     // host took it.
     if ((from_.front() && shows(from_.front())) || (now && now != top && !root_.isAncestorOf(now)))
@@ -495,8 +505,12 @@ void FocusKeeper::restore() {
         // (a list's search, as the page of one of its rows took the list's place) hands it to the first
         // field there, so that no key the person goes on with presses a button of the new page.
         QWidget* to = selectedControl(*place);
-        if (!to && fromField_)
+        if (!to && (fromField_ || fromRow_))
             to = firstTypingControl(*place);
+        // A row that went with its list as its own page took the list's place: the page, not a button of
+        // it, has the keyboard (Tab then reaches its first control).
+        if (!to && fromRow_)
+            break;
         if (to || (to = firstShownControl(*place))) {
             to->setFocus(Qt::OtherFocusReason);
             return;

@@ -69,8 +69,9 @@ private:
     std::vector<QPointer<QWidget>> from_;
     // The change answers the person's click.
     bool byClick_ = false;
-    // The widget with the keyboard was a field.
+    // The widget with the keyboard was a field, or a list's open row.
     bool fromField_ = false;
+    bool fromRow_ = false;
     // Clicked while the window itself had the keyboard: the rows that showed as selected then. A row that
     // shows as selected after the change and was none of them is the one the click went back to.
     bool fromWindow_ = false;
