@@ -962,6 +962,68 @@ TEST(AppWindows, ACommandFromAModalWindowBringsForwardWhatCanTakeTheKeyboard) {
     }
 }
 
+// A file dialog opened from a page gives the keyboard back to the page's field as it ends, its cursor where
+// it was and nothing of its text selected: the next key the person types replaces nothing.
+TEST(AppWindows, AFileDialogGivesAFieldTheKeyboardBackWithItsCursorAndSelectionAsTheyWere) {
+    testing::app();
+    struct Page {
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", false);
+            auto name = c.state<std::string>("name", std::string("Winter tyre"));
+            Node page = VStack({TextField("Name", name.binding()).testId("name"),
+                                Button("Add a photo", [open] {
+                                    open.set(true);
+                                }).keyboardShortcut(Key("o"), KeyModifiers::command)});
+            page.fileImporter(open.binding(), FileImporterOptions{{"public.image"}, false, {}});
+            return page;
+        }
+    };
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [] { return Node(Page{}); };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    auto* field = host->findTestId("name")->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    struct Case {
+        int cursor;
+        int start, length; // a selection, none at -1
+    };
+    for (const Case c : {Case{3, -1, 0}, Case{11, 7, 4}, Case{7, 7, 4}}) {
+        SCOPED_TRACE(std::to_string(c.cursor) + " " + std::to_string(c.start));
+        windows.window("main")->activateWindow();
+        field->setFocus(Qt::MouseFocusReason);
+        if (c.start < 0)
+            field->setCursorPosition(c.cursor);
+        else if (c.cursor == c.start)
+            field->setSelection(c.start + c.length, -c.length);
+        else
+            field->setSelection(c.start, c.length);
+        testing::settle(*host);
+        // Opened by a key from the field, which has the keyboard then.
+        QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
+        testing::settle(*host);
+        const auto shown = host->presenter().windows();
+        ASSERT_EQ(shown.size(), 1u);
+        auto* picker = qobject_cast<FileChooser*>(shown.front());
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->ownDialog() != nullptr; }, 10000));
+        const QPointer<QFileDialog> chooser = picker->ownDialog();
+        ASSERT_TRUE(settled([&] { return QApplication::activeModalWidget() == chooser.data(); }));
+        chooser->reject();
+        ASSERT_TRUE(settled([&] { return QApplication::focusWidget() == field; })) << "the field has it back";
+        testing::settle(*host);
+        EXPECT_EQ(field->cursorPosition(), c.cursor);
+        EXPECT_EQ(field->selectionStart(), c.start);
+        EXPECT_EQ(field->selectionLength(), c.start < 0 ? 0 : c.length);
+        EXPECT_EQ(field->text(), QStringLiteral("Winter tyre"));
+    }
+}
+
 // A sheet over a sheet gives the keyboard back to the sheet under it, even where the window manager gives it
 // to the window under both, and to the control there it came from, which shows that it has it.
 TEST(AppWindows, ASheetOverASheetGivesTheKeyboardBackToTheSheetUnderIt) {

@@ -1273,6 +1273,34 @@ TEST(Renderer, TheKeyboardMovesToWhatShowsWhenItsViewGivesWayOrGoes) {
     EXPECT_EQ(QApplication::focusWidget(), control("second"));
 }
 
+// A button the keyboard is on turns off with a rebuild: Qt passes the keyboard on to the field after it "by
+// Tab", and the field keeps its text unselected, as the program gave it the keyboard (the next key typed
+// replaces nothing).
+struct ButtonBeforeAField {
+    std::shared_ptr<bool> off;
+    Node body(Context& c) const {
+        auto name = c.state<std::string>("name", std::string("Winter tyre"));
+        Node add = Button("Add", [] {}).testId("add");
+        add.disabled(*off);
+        return VStack({std::move(add), TextField("Name", name.binding()).testId("name")});
+    }
+};
+
+TEST(Renderer, AFieldTheKeyboardIsPassedOnToByARebuildSelectsNothing) {
+    auto off = std::make_shared<bool>(false);
+    Window w(ButtonBeforeAField{off}, {300, 200});
+    QWidget* add = w.view("add")->content()->widget();
+    add->setFocus(Qt::OtherFocusReason);
+    settle(*w.host);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+    *off = true;
+    w.rebuildAll();
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr) << "the field has the keyboard";
+    EXPECT_EQ(field->text(), QStringLiteral("Winter tyre"));
+    EXPECT_FALSE(field->hasSelectedText());
+}
+
 // A page below a button of its own, its first control scrolled out of view, and a control after the page.
 struct PageBelowAHeader {
     Node body(Context&) const {

@@ -369,9 +369,20 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
         popUpOwnMenu(*menu, *field, anchor);
         return true;
     }
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // Qt passes the keyboard on "by Tab" from a control a rebuild takes away or turns off (the photo
+        // card's add tile while a photo is added): no Tab of the person's, so the field does not select its
+        // whole text for the next key to replace; it takes the keyboard as the program gives it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == line_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            ctx_.viewsRebuilding && ctx_.viewsRebuilding()) {
+            QFocusEvent given(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(line_, &given);
+            return true;
+        }
         focusChanged(true);
         break;
+    }
     case QEvent::FocusOut:
         // A menu over the field only lends it the keys: the field keeps the program's focus, and Qt gives the
         // keys back to it as the menu closes. Told "not focused", the model would take the focus away for

@@ -528,21 +528,8 @@ QWidget* lastActedOn(const QWidget& window) {
 
 void giveKeyboard(QWidget& to) {
     to.setProperty(kRingShows, true);
-    // A field given the keyboard back keeps its cursor and selection as they were: the next key the person
-    // types goes where it went before, and replaces nothing they did not select.
-    auto* line = qobject_cast<QLineEdit*>(&to);
-    const int cursor = line ? line->cursorPosition() : 0;
-    const int start = line ? line->selectionStart() : -1;
-    const int length = line ? line->selectionLength() : 0;
+    // Not as Tab: a field given the keyboard back keeps its cursor and selection as they were.
     to.setFocus(Qt::OtherFocusReason);
-    if (!line || (line->cursorPosition() == cursor && line->selectionStart() == start))
-        return;
-    if (start < 0)
-        line->setCursorPosition(cursor);
-    else if (cursor == start)
-        line->setSelection(start + length, -length);
-    else
-        line->setSelection(start, length);
 }
 
 void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor) {
