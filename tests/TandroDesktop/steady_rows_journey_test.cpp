@@ -7,11 +7,15 @@
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
+#include <QColor>
+#include <QImage>
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -262,6 +266,88 @@ TEST_F(SteadyRows, AProductOpensWithTheKeyboardWhereNoKeyChangesItAndTheWayBackL
     opened("Bike light set", "Press alone");
     if (const auto picture = desktop().picture(*main))
         picture->savePng(picturePath("product-pressed-720"));
+}
+
+// A photo from a file, as the demo meets it (its service out of reach): "Adding the photo…", then the
+// failure; the product's rows stay where they were throughout, and the name field, should the keyboard come
+// back to it, has none of its text selected for the next key to replace.
+TEST_F(SteadyRows, AProductsRowsStayAsAPhotoFromAFileIsAddedAndFails) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "products"});
+    const auto named = [](const AccessibleNode& t) {
+        return t.find([](const AccessibleNode& n) { return n.showing && n.text == "Winter tyre"; });
+    };
+    ASSERT_TRUE(treeWhere(*program, [&](const AccessibleNode& t) { return named(t) != nullptr; }))
+        << "the demo opens Products on the winter tyre";
+    const auto main = frontMain();
+    ASSERT_TRUE(main);
+    const std::filesystem::path photo = home.dir.path() / "tyre.png";
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(30, 90, 160));
+    ASSERT_TRUE(picture.save(QString::fromStdString(photo.string())));
+
+    const AccessibleNode* add = waitNode([](const AccessibleNode& n) { return n.name == "Add a photo"; });
+    ASSERT_NE(add, nullptr) << "the product shows its photos";
+    ShownWindow menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            click(*add);
+            return waitFor(
+                [&] {
+                    for (const auto& w : desktop().windows(program->pid))
+                        if (w.popup)
+                            menu = w;
+                    return menu.id != 0;
+                },
+                5s);
+        },
+        20s))
+        << "Add opens its menu";
+    // "From a file…", the second of its two items.
+    desktop().click(menu.x + menu.width / 2, menu.y + menu.height * 3 / 4);
+    ShownWindow chooser;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.transientFor != 0 && !w.popup)
+                    chooser = w;
+            return chooser.id != 0;
+        },
+        20s))
+        << "the file dialog opens over the window";
+    ASSERT_TRUE(desktop().focus(chooser));
+    ASSERT_TRUE(desktop().waitFocusedField(program->pid)) << "the file name field has the keyboard";
+    desktop().type(photo.string());
+    desktop().chord({}, XKB_KEY_Return);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.id == chooser.id)
+                    return false;
+            return true;
+        },
+        20s))
+        << "the file dialog closes";
+    const auto failed = [](const AccessibleNode& t) {
+        return t.find([](const AccessibleNode& n) {
+            return n.showing && (contains(n.name, "offline") || contains(n.name, "didn\u2019t") ||
+                                 contains(n.name, "couldn\u2019t"));
+        }) != nullptr;
+    };
+    const auto product = [](const AccessibleNode& n) {
+        return rowLike(n) || n.role == "text" || n.role == "combo box";
+    };
+    const auto [looks, seen] = watch("product-photo", *main, product, failed);
+    EXPECT_GE(looks, 3) << "the product was read";
+    EXPECT_TRUE(seen) << "the failure is said";
+    // The next key replaces nothing: where the name field has the keyboard, it takes the key beside its text.
+    desktop().type("Q");
+    std::this_thread::sleep_for(500ms);
+    const auto tree = desktop().accessibleTree(program->pid);
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->find([](const AccessibleNode& n) {
+        return n.showing && contains(n.text, "Winter tyre");
+    })) << "the name is still there; the keyboard is on"
+        << focusSaid(*tree);
 }
 
 } // namespace
