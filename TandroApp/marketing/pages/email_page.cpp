@@ -1,6 +1,7 @@
 #include "TandroApp/marketing/pages/email_page.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
@@ -65,7 +66,7 @@ ui::Node EmailPage::body(ui::Context& context) const {
     auto starting = context.state<bool>("starting", false);
     const text::Locale locale(context.env().locale);
 
-    std::vector<ui::Node> rows{PageNotes{m}};
+    std::vector<ui::Node> rows;
     if (const auto& email = m->email.get()) {
         if (email->paused)
             rows.push_back(kit::Text("Sending is paused for this business. Write to " +
@@ -91,7 +92,8 @@ ui::Node EmailPage::body(ui::Context& context) const {
         rows.push_back(marketing_pages::spinner());
     }
 
-    ui::Node page = ui::List(std::move(rows));
+    rows.push_back(roomForProblem());
+    ui::Node page = PageNotes::over(ui::List(std::move(rows)), m);
     page.navigationTitle("Email")
         .task([m] { return loadEmail(m); })
         .refreshable([m] { return loadEmail(m); })

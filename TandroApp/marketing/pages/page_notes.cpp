@@ -24,6 +24,12 @@ ui::Node PageNotes::body(ui::Context&) const {
     return ui::Group(std::move(rows));
 }
 
+ui::Node PageNotes::over(ui::Node page, const std::shared_ptr<MarketingPagesModel>& model) {
+    if (!model->problem.get() && !model->done.get())
+        return page;
+    return linesOver(std::move(page), {PageNotes{model}});
+}
+
 ui::Node Stars::body(ui::Context&) const {
     std::vector<ui::Node> stars;
     for (std::int64_t i = 1; i <= 5; ++i) {

@@ -8,12 +8,16 @@
 
 namespace tandro {
 
-/// The head of every marketing page: the problem of the last failed call, then the confirmation of the last
-/// action that went through, each a row of its own while it is set; nothing at all when neither is.
+/// The notes of every marketing page: the problem of the last failed call, then the confirmation of the last
+/// action that went through, each a line of its own while it is set; nothing at all when neither is.
 struct PageNotes {
     std::shared_ptr<MarketingPagesModel> model;
 
     ui::Node body(ui::Context& context) const;
+
+    /// `page` (the page's list, its last row `roomForProblem()`) with the notes laid over its foot: they come
+    /// after its rows are drawn, as a call ends, and move none of them.
+    static ui::Node over(ui::Node page, const std::shared_ptr<MarketingPagesModel>& model);
 };
 
 /// A rating as five small stars, read as "4 out of 5 stars".

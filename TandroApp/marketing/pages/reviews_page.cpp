@@ -118,7 +118,7 @@ ui::Node ReviewsPage::body(ui::Context& context) const {
     const text::Locale locale(context.env().locale);
     const std::string zone = context.env().timeZone;
 
-    std::vector<ui::Node> rows{PageNotes{m}};
+    std::vector<ui::Node> rows;
     const auto& answer = m->reviews.get();
     if (!answer) {
         if (m->loading.get()) {
@@ -138,7 +138,8 @@ ui::Node ReviewsPage::body(ui::Context& context) const {
         }
         rows.push_back(ui::Section(std::move(list)));
     }
-    ui::Node page = ui::List(std::move(rows));
+    rows.push_back(roomForProblem());
+    ui::Node page = PageNotes::over(ui::List(std::move(rows)), m);
     page.navigationTitle("Reviews")
         .task([m] { return loadReviews(m); })
         .refreshable([m] { return loadReviews(m); })

@@ -1,6 +1,7 @@
 #include "TandroApp/marketing/pages/social_page.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
@@ -123,7 +124,7 @@ ui::Node SocialPage::body(ui::Context& context) const {
     auto deleting = context.state<std::optional<Post>>("deleting", std::nullopt);
     auto writing = context.state<bool>("writing", false);
 
-    std::vector<ui::Node> rows{PageNotes{m}, filter(m)};
+    std::vector<ui::Node> rows{filter(m)};
     const auto& social = m->social.get();
     if (social) {
         if (social->limit)
@@ -161,7 +162,8 @@ ui::Node SocialPage::body(ui::Context& context) const {
                                          deleting.set(std::nullopt);
                                  }};
 
-    ui::Node page = ui::List(std::move(rows));
+    rows.push_back(roomForProblem());
+    ui::Node page = PageNotes::over(ui::List(std::move(rows)), m);
     page.navigationTitle("Social")
         .task([m] { return loadSocial(m); })
         .refreshable([m] { return loadSocial(m); })
