@@ -138,11 +138,6 @@ void ViewHost::holdUntilLaidOut() {
         heldUntil_ = QDeadlineTimer(kHoldsAtMostMs);
         body_->setUpdatesEnabled(false);
     }
-    // What the sync asked of the layouts is done before anything else is answered (a screen reader's
-    // question of where a row is, too), not a turn later; a flush inside another leaves it to the outer.
-    if (flushing_ == 0)
-        for (int round = 0; round < 4; ++round)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (settleQueued_)
         return;
     settleQueued_ = true;
