@@ -15,8 +15,10 @@ void FirstRun::check(bool signedIn) {
     SettingsStore& store = *parts_.defaults;
     PermissionChecklist::openOnFirstRun(true, store, parts_.openPermissions);
     const auto shortcut = parts_.shortcut.lock();
-    // With the Ask key off nothing is checked, so a later start checks once there is a chord.
-    if (store.getBool(device::AskShortcut::firstRunKey).value_or(false) || !shortcut || !shortcut->chord())
+    // With the Ask key off nothing is checked, so a later start checks once there is a chord; nor where the
+    // desktop gives the program no key outside its windows (Wayland), so a start where it does checks then.
+    if (store.getBool(device::AskShortcut::firstRunKey).value_or(false) || !shortcut || !shortcut->chord() ||
+        !shortcut->takesKeys())
         return;
     store.setBool(device::AskShortcut::firstRunKey, true);
     const device::ConflictSnapshot snapshot =

@@ -78,6 +78,30 @@ TEST_F(FirstRunTest, NoClashNoPrompt) {
     EXPECT_EQ(firstRun->conflict.peek(), std::nullopt);
 }
 
+// Where the desktop gives the program no key outside its windows (Wayland), a clash would be no question of
+// the person's: nothing is asked, and a start where the key works checks it once.
+TEST_F(FirstRunTest, WhereTheDesktopGivesNoHotKeyNothingIsAsked) {
+    inUse.systemHotkeys = {device::SystemHotkey{std::nullopt, optionSpace, true}};
+    shortcut = std::make_shared<GlobalShortcut>(
+        std::shared_ptr<platform::hotkey::GlobalHotkey>(platform::hotkey::makeUnavailableGlobalHotkey()),
+        optionSpace, [] {});
+    FirstRun onWayland(FirstRun::Parts{defaults, shortcut, false,
+                                       [this] {
+                                           ++snapshots;
+                                           return inUse;
+                                       },
+                                       [this] { opened.push_back("permissions"); }});
+    onWayland.check(true);
+    EXPECT_EQ(onWayland.conflict.peek(), std::nullopt) << "no question about the hot key";
+    EXPECT_EQ(snapshots, 0) << "nor a look for one";
+    EXPECT_EQ(opened, std::vector<std::string>{"permissions"}) << "the first-run window opens as ever";
+    EXPECT_EQ(defaults->getBool(AskShortcut::firstRunKey), std::nullopt);
+
+    auto onX11 = make();
+    onX11->check(true);
+    EXPECT_TRUE(onX11->conflict.peek()) << "a later start where the key works asks once";
+}
+
 TEST_F(FirstRunTest, KeepChangesNothingStored) {
     inUse.systemHotkeys = {device::SystemHotkey{std::nullopt, optionSpace, true}};
     auto firstRun = make();

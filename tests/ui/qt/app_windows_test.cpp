@@ -26,6 +26,7 @@
 #include "base/observe/changes_pending.hpp"
 #include "base/observe/prop.hpp"
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/focus/dialog_return.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/look/color_resolver.hpp"
@@ -1171,6 +1172,76 @@ TEST(AppWindows, ADesktopsDialogGivesTheKeyboardBackToItsWindowAsItEnds) {
     ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == elsewhere.windowHandle(); }));
     chooser.done(QDialog::Rejected);
     EXPECT_TRUE(settled([&] { return QGuiApplication::focusWindow() == main.windowHandle(); }));
+}
+
+// As the desktop's dialog ends the window manager may give the keyboard to another window of the program, a
+// moment before or after the program hears of the end: what the person types then goes to the window the
+// dialog was shown for, which takes the keyboard back; a click of theirs in the other window is their
+// choice, and what they type after it stays there.
+TEST(AppWindows, KeysTypedAsTheDesktopsDialogEndsGoWhereTheyCameFrom) {
+    testing::app();
+    enum class Fallback { beforeTheEnd, afterTheEnd, thenAClick };
+    for (const Fallback fallback : {Fallback::beforeTheEnd, Fallback::afterTheEnd, Fallback::thenAClick}) {
+        SCOPED_TRACE(fallback == Fallback::beforeTheEnd  ? "the window manager falls back before the end"
+                     : fallback == Fallback::afterTheEnd ? "the window manager falls back after the end"
+                                                         : "then the person clicks the other window");
+        KeyboardReturn keyboard;
+        const auto followed = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &keyboard,
+                                               [&keyboard](QWindow* w) { keyboard.noteFocus(w); });
+        QWidget main, elsewhere;
+        auto* composer = new QLineEdit(&main);
+        auto* other = new QLineEdit(&elsewhere);
+        main.show();
+        elsewhere.show();
+        main.activateWindow();
+        composer->setFocus();
+        ASSERT_TRUE(settled([&] { return QApplication::focusWidget() == composer; }));
+        QDialog chooser(&main);
+        chooser.setAttribute(Qt::WA_DontShowOnScreen);
+        chooser.setWindowModality(Qt::WindowModal);
+        chooser.open();
+        returnKeyboardOnEnd(chooser, main);
+        followDesktopDialog(chooser, main);
+        const auto fallBack = [&] {
+            elsewhere.activateWindow();
+            return settled([&] { return QGuiApplication::focusWindow() == elsewhere.windowHandle(); });
+        };
+        if (fallback == Fallback::beforeTheEnd) {
+            ASSERT_TRUE(fallBack());
+            QTest::keyClicks(other, "z");
+            chooser.done(QDialog::Rejected);
+            QTest::keyClicks(QApplication::focusWidget(), "q");
+        } else {
+            // The person types at once, as the other window has the keyboard.
+            bool typed = false;
+            const auto typing =
+                QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &main, [&](QWindow* w) {
+                    if (w != elsewhere.windowHandle() || typed)
+                        return;
+                    typed = true;
+                    if (fallback == Fallback::thenAClick)
+                        QTest::mouseClick(other, Qt::LeftButton);
+                    QTest::keyClicks(other, "zq");
+                });
+            chooser.done(QDialog::Rejected);
+            elsewhere.activateWindow();
+            ASSERT_TRUE(settled([&] { return typed; }));
+            QObject::disconnect(typing);
+        }
+        if (fallback == Fallback::thenAClick) {
+            EXPECT_FALSE(
+                settled([&] { return QGuiApplication::focusWindow() != elsewhere.windowHandle(); }, 300))
+                << "the window clicked keeps the keyboard";
+            EXPECT_EQ(other->text(), "zq");
+            EXPECT_EQ(composer->text(), "");
+        } else {
+            EXPECT_TRUE(settled([&] { return QGuiApplication::focusWindow() == main.windowHandle(); }))
+                << "the window the dialog was shown for has the keyboard again";
+            EXPECT_EQ(composer->text(), "zq") << "what was typed is in its field, in order";
+            EXPECT_EQ(other->text(), "");
+        }
+        QObject::disconnect(followed);
+    }
 }
 
 // Only a window that comes forward moves the keyboard: a panel in front that grows (an answer streaming in)

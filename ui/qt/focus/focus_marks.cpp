@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QFocusEvent>
 #include <QFocusFrame>
 #include <QGuiApplication>
@@ -308,9 +307,6 @@ void orderTabChain(QWidget& root, const Instance* treeRoot) {
         QWidget::setTabOrder(wanted[i - 1], wanted[i]);
 }
 
-namespace {
-
-// A control a person types into: a text field or editor, not the line inside a date, number or choice box.
 bool forTyping(const QWidget* w) {
     if (const auto* line = qobject_cast<const QLineEdit*>(w))
         return !line->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) &&
@@ -319,8 +315,6 @@ bool forTyping(const QWidget* w) {
         return !edit->isReadOnly();
     return false;
 }
-
-} // namespace
 
 void startFocus(QWidget& root, const Instance* treeRoot) {
     orderTabChain(root, treeRoot);
@@ -350,7 +344,8 @@ bool shows(const QWidget* w) {
     return true;
 }
 
-// Widgets a rebuild just made have no room until their layout runs: visible is what counts for them.
+} // namespace
+
 QWidget* firstShownControl(QWidget& under) {
     QWidget* top = under.window();
     for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
@@ -359,6 +354,8 @@ QWidget* firstShownControl(QWidget& under) {
             return w;
     return nullptr;
 }
+
+namespace {
 
 // The control under `under` that shows as the selected one (the open row of a list), if one does. Widgets a
 // rebuild just made have no room yet: visible is what counts.
@@ -530,34 +527,6 @@ void giveKeyboard(QWidget& to) {
     to.setProperty(kRingShows, true);
     // Not as Tab: a field given the keyboard back keeps its cursor and selection as they were.
     to.setFocus(Qt::OtherFocusReason);
-}
-
-void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor) {
-    // What opened it: the control the person pressed, else the one with the keyboard.
-    QWidget* pressed = PressedControl::watch().in(*anchor.window());
-    const QPointer<QWidget> had = pressed ? pressed : anchor.window()->focusWidget();
-    QObject::connect(&dialog, &QDialog::finished, &anchor, [a = QPointer<QWidget>(&anchor), had](int) {
-        // Nothing to come back to in a window that goes (its own close, or Quit).
-        if (!a || !a->isVisible() || quitting())
-            return;
-        QWidget* top = a->window();
-        const auto takes = [top](const QWidget* w) {
-            return w && w->isVisibleTo(top) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
-        };
-        QWidget* to =
-            takes(had) && had->window() == top && (had == a || a->isAncestorOf(had)) ? had.data() : nullptr;
-        for (QWidget* w = a->nextInFocusChain(); !to && w && w != a; w = w->nextInFocusChain())
-            if (a->isAncestorOf(w) && takes(w) && forTyping(w))
-                to = w;
-        if (!to && takes(a))
-            to = a;
-        if (!to)
-            to = firstShownControl(*a);
-        if (!to && takes(had) && had->window() == top)
-            to = had;
-        if (to)
-            giveKeyboard(*to);
-    });
 }
 
 } // namespace tandro::ui::qt

@@ -8,7 +8,6 @@
 
 #include "ui/qt/node/render_context.hpp"
 
-class QDialog;
 class QFocusFrame;
 class QWidget;
 
@@ -89,10 +88,10 @@ private:
 // Puts the keyboard on `to` for the person to see: its mark shows, now or when its window comes forward.
 void giveKeyboard(QWidget& to);
 
-// When `dialog`, presented from `anchor`, ends, the keyboard is back on the control it came from: the one
-// the person pressed last in the anchor's window (a click gives a button no keyboard), else the one that had
-// it there, where that is in the anchor; else the anchor's first control for
-// typing (the chat's composer after its file dialog), else the anchor or its first control. Its mark shows.
-void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor);
+// A control a person types into: a text field or editor, not the line inside a date, number or choice box.
+[[nodiscard]] bool forTyping(const QWidget* w);
+// The first control under `under` in the Tab order that takes the keyboard: widgets a rebuild just made have
+// no room until their layout runs, so visible is what counts for them.
+[[nodiscard]] QWidget* firstShownControl(QWidget& under);
 
 } // namespace tandro::ui::qt

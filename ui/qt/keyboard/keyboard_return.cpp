@@ -1,11 +1,16 @@
 #include "ui/qt/keyboard/keyboard_return.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -66,35 +71,182 @@ QPointer<QWindow> meantVia;
 // The window the program gave the keyboard back to as another of its windows closed (its own dialog, or
 // the desktop's), for a while: the window manager may give the keyboard to a window of its own choosing
 // after the program asked for it (as it takes the closed window away, and when is up to it), and then the
-// keyboard goes back there once more, unless the person has pressed a key or a button since.
+// keyboard goes back there once more, unless the person has pressed a button since: a window the window
+// manager fell back to is no choice of theirs, one they click is.
 QPointer<QWindow> returning;
 QDeadlineTimer returningUntil;
 int returnsLeft = 0;
 constexpr int kReturnHoldsMs = 3000;
 constexpr int kReturnsAtMost = 3;
-// A window manager's choice comes with no input of the person's: how long the program waits for theirs to
-// arrive before it takes the keyboard back (a click on another window gives it the keyboard before the
-// click itself comes in).
-constexpr int kReturnCheckMs = 150;
 
-// Any key or button the person presses ends the return: where the keyboard is then is theirs.
+// The window a dialog the desktop draws (in its own process) is shown for, while it shows: as it goes, the
+// window manager may give the keyboard to another window of the program before the program hears of the
+// end. Keys typed there then wait for the keyboard's return, for a moment at most.
+QPointer<QWindow> awaitingReturn;
+QDeadlineTimer heldUntil;
+constexpr int kKeysWaitMs = 1000;
+
+// A key that reached a window the window manager fell back to, meant for the window the keyboard returns
+// to: where it arrived, should the return not come.
+struct HeldKey {
+    std::unique_ptr<QKeyEvent> event;
+    QPointer<QWidget> arrivedIn;
+};
+std::vector<HeldKey> heldKeys;
+// The keys whose press went to the returning window: their releases follow.
+std::vector<int> sentOn;
+
+// The X server's time of the person's last key or button in the program's windows (0 before any).
+std::uint32_t lastInputTime = 0;
+
+bool shownFor(const QWindow& w, const QWindow& ancestor);
+
+// Where keys for `window` go: the control with its keyboard, else the window itself.
+QWidget* keyTarget(const QWindow& window) {
+    QWidget* top = widgetOf(&window);
+    if (!top)
+        return nullptr;
+    QWidget* to = top->focusWidget();
+    return to ? to : top;
+}
+
+void deliver(QKeyEvent& key, QWidget& to) {
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                   key.nativeModifiers(), key.text(), key.isAutoRepeat(), static_cast<ushort>(key.count()));
+    copy.setTimestamp(key.timestamp());
+    QCoreApplication::sendEvent(&to, &copy);
+}
+
+// The keys held for `window` reach it, in the order typed.
+void deliverHeld(QWindow* window) {
+    auto keys = std::exchange(heldKeys, {});
+    for (auto& k : keys) {
+        QWidget* to = window ? keyTarget(*window) : k.arrivedIn.data();
+        if (to)
+            deliver(*k.event, *to);
+    }
+}
+
+// Where keys that arrive now in another window of the program should go instead: the window the keyboard
+// returns to, while it returns or the desktop's dialog for it is going.
+QWindow* keysFor(const QWindow* in) {
+    if (returning && (returningUntil.hasExpired() || !returning->isVisible()))
+        returning = nullptr;
+    QWindow* to = returning ? returning.data() : nullptr;
+    // Before the return, only just after the window manager gave another window the keyboard.
+    if (!to && awaitingReturn && awaitingReturn->isVisible() && !heldUntil.hasExpired())
+        to = awaitingReturn;
+    if (!to || !in || in == to || in->type() == Qt::Popup || shownFor(*in, *to) || shownFor(*to, *in))
+        return nullptr;
+    return to;
+}
+
+bool redirectKey(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWindow* in = widget && widget->window() ? widget->window()->windowHandle() : nullptr;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyRelease) {
+        const auto sent = std::find(sentOn.begin(), sentOn.end(), key->key());
+        if (sent == sentOn.end())
+            return false;
+        sentOn.erase(sent);
+        if (QWindow* to = returning ? returning.data() : nullptr; to && in != to)
+            if (QWidget* target = keyTarget(*to)) {
+                deliver(*key, *target);
+                return true;
+            }
+        return false;
+    }
+    // Only what the person types: the window system's keys, in the window it gave the keyboard.
+    if (!event->spontaneous() && event->type() != QEvent::ShortcutOverride)
+        return false;
+    QWindow* to = keysFor(in);
+    if (!to || QGuiApplication::focusWindow() != in)
+        return false;
+    // No shortcut of the window the keys are not for: the press itself goes on.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (to == returning && !KeyboardReturn::blockerOf(*to)) {
+        deliverHeld(to);
+        if (QWidget* target = keyTarget(*to)) {
+            sentOn.push_back(key->key());
+            deliver(*key, *target);
+        }
+        return true;
+    }
+    // The desktop's dialog is still going: the key waits for the return (a moment at most).
+    HeldKey held{std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                             key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                             key->isAutoRepeat(), static_cast<ushort>(key->count())),
+                 widget};
+    held.event->setTimestamp(key->timestamp());
+    heldKeys.push_back(std::move(held));
+    sentOn.push_back(key->key());
+    // No return came: they go where they were typed.
+    QTimer::singleShot(heldUntil.remainingTime() + 1, QCoreApplication::instance(), [] {
+        if (heldUntil.hasExpired() && !heldKeys.empty())
+            deliverHeld(nullptr);
+    });
+    return true;
+}
+
+// The person's keys and buttons: a press in another window of the program than the one the keyboard
+// returns to is their choice, and ends the return; a key typed in a window the window manager fell back to
+// meanwhile goes on to the window the keyboard returns to.
 class PersonsInput final : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event);
         switch (event->type()) {
         case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (const auto t = static_cast<QInputEvent*>(event)->timestamp(); t != 0 && event->spontaneous())
+                lastInputTime = static_cast<std::uint32_t>(t);
+            [[fallthrough]];
+        case QEvent::ShortcutOverride:
+            return (returning || awaitingReturn) && redirectKey(watched, event);
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::TouchBegin:
-        case QEvent::TabletPress:
+        case QEvent::TabletPress: {
+            if (const auto t = static_cast<QInputEvent*>(event)->timestamp(); t != 0 && event->spontaneous())
+                lastInputTime = static_cast<std::uint32_t>(t);
+            if (event->type() == QEvent::MouseButtonRelease)
+                break;
+            auto* widget = qobject_cast<QWidget*>(watched);
+            QWindow* in = widget && widget->window() ? widget->window()->windowHandle() : nullptr;
+            const QPointer<QWindow> was = returning;
             returning = nullptr;
+            if (in && in->type() != Qt::Popup && (was || awaitingReturn) && in != was &&
+                in != awaitingReturn) {
+                awaitingReturn = nullptr;
+                deliverHeld(nullptr);
+                // The keyboard asked back for the window it returned to may come after the click: the
+                // window clicked asks for it again.
+                if (was)
+                    takeKeyboard(*in, true);
+            }
             break;
+        }
         default:
             break;
         }
         return false;
     }
 };
+
+void watchPersonsInput() {
+    static PersonsInput* input = [] {
+        auto* filter = new PersonsInput;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+        return filter;
+    }();
+    (void)input;
+}
 
 // A panel floating over every window (the palette).
 bool floats(const QWindow* w) {
@@ -155,42 +307,40 @@ bool takeKeyboard(QWindow& window, bool asked) {
     return true;
 }
 
-namespace {
-// Gives `window` the keyboard back as a window of the program closed, and holds it there a while.
-void returnKeyboard(QWindow& window) {
-    static PersonsInput* input = [] {
-        auto* filter = new PersonsInput;
-        filter->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(filter);
-        return filter;
-    }();
-    (void)input;
+void returnKeyboard(QWindow& window, bool stampNow) {
+    watchPersonsInput();
     returning = &window;
     returningUntil = QDeadlineTimer(kReturnHoldsMs);
     returnsLeft = kReturnsAtMost;
-    takeKeyboard(window, true);
-}
-} // namespace
-
-void followDesktopDialog(QDialog& dialog, QWidget& over) {
-    // Qt's stand-in for a desktop's dialog is a window of the program's never put on the screen, there to
-    // block the windows the dialog is shown for.
-    if (!dialog.isVisible() || !dialog.testAttribute(Qt::WA_DontShowOnScreen))
+    if (awaitingReturn == &window)
+        awaitingReturn = nullptr;
+    // What was typed meanwhile in a window the window manager fell back to.
+    deliverHeld(&window);
+    if (!stampNow) {
+        takeKeyboard(window, true);
         return;
-    QObject::connect(&dialog, &QDialog::finished, &over, [window = QPointer<QWidget>(over.window())](int) {
-        QMetaObject::invokeMethod(
-            window,
-            [window] {
-                if (!window || !window->isVisible() || !window->windowHandle() || quitting())
-                    return;
-                // The person answered the dialog, with keys the program never saw.
-                afterServerNow(*window->windowHandle(), [window] {
-                    if (window && window->isVisible() && window->windowHandle() && !quitting())
-                        returnKeyboard(*window->windowHandle());
-                });
-            },
-            Qt::QueuedConnection);
+    }
+    afterServerNow(window, [w = QPointer<QWindow>(&window)] {
+        if (w && w == returning && w->isVisible() && !quitting())
+            takeKeyboard(*w, true);
     });
+}
+
+void holdKeysFor(QWindow& window) {
+    watchPersonsInput();
+    awaitingReturn = &window;
+    heldUntil = QDeadlineTimer();
+}
+
+void holdNoKeys(QWindow& window) {
+    if (awaitingReturn != &window)
+        return;
+    awaitingReturn = nullptr;
+    deliverHeld(nullptr);
+}
+
+std::uint32_t personsLastInputTime() {
+    return lastInputTime;
 }
 
 QWindow* shownOver(const QWindow& w) {
@@ -333,6 +483,11 @@ void KeyboardReturn::bringForward(QWidget& front) {
     });
 }
 
+KeyboardReturn::KeyboardReturn(QObject* parent) : QObject(parent) {
+    // The person's input is followed from the start: the time of what asked for a desktop's dialog.
+    watchPersonsInput();
+}
+
 void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
     brought_ = front;
     broughtFrom_ = from;
@@ -347,13 +502,17 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     if (!focus)
         return;
     launching = false;
-    // The window manager gave another window of the program the keyboard the program had just given back.
+    // The window manager gave another window of the program the keyboard the program had just given back,
+    // or is giving it one as the desktop's dialog goes: a click of the person's there comes after its
+    // keyboard, and ends the return; until then what is typed there goes on to the returning window.
     if (returning && (returningUntil.hasExpired() || !returning->isVisible()))
         returning = nullptr;
+    if (awaitingReturn && focus != awaitingReturn && !shownFor(*focus, *awaitingReturn))
+        heldUntil = QDeadlineTimer(kKeysWaitMs);
     if (returning && focus != returning && !shownFor(*focus, *returning) && !blockerOf(*returning) &&
         returnsLeft > 0 && !quitting()) {
         --returnsLeft;
-        QTimer::singleShot(kReturnCheckMs, this, [focus = QPointer<QWindow>(focus)] {
+        afterServerNow(*returning, [focus = QPointer<QWindow>(focus)] {
             if (returning && focus && QGuiApplication::focusWindow() == focus && returning->isVisible() &&
                 !returningUntil.hasExpired() && !blockerOf(*returning) && !quitting())
                 takeKeyboard(*returning, true);
@@ -450,7 +609,7 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
         this,
         [back = from, gone = QPointer<QWindow>(&going), since = brings] {
             if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting() && since == brings)
-                returnKeyboard(*back); // the closing window had it
+                returnKeyboard(*back, false); // the closing window had it
         },
         Qt::QueuedConnection);
 }

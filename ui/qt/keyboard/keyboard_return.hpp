@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
 #include <vector>
 
 namespace tandro::ui::qt {
@@ -33,10 +34,20 @@ bool takeKeyboard(QWindow& window, bool asked = false);
 // Before `window` shows: the window manager gives it the keyboard as it maps only where the program may take
 // it, and not to a window that shows `behind` the one the program brings forward now.
 void keyboardOnShow(QWidget& window, bool behind = false);
-// After `dialog` was asked to show: where it shows no window of the program's own (the desktop's dialog, as
-// GNOME's file chooser under Qt), the program never sees it take the keyboard nor close; the person answers
-// it there, so as it ends the keyboard goes back to the window of `over`, which it was shown for.
-void followDesktopDialog(QDialog& dialog, QWidget& over);
+// Gives `window` the keyboard back as a dialog over it ended (the program's own, or one the desktop drew
+// for it), and holds it there a while: a window the window manager gives it to meanwhile is no choice of the
+// person's, and what they type there goes on to `window`; a press of theirs in another window of the
+// program is their choice, and ends the return. `stampNow`: the request is stamped as of now, not as of
+// the person's last input in the program (they answered the desktop's dialog with keys it never saw).
+void returnKeyboard(QWindow& window, bool stampNow);
+// While a dialog the desktop draws in its own process shows for `window`: as it goes, the window manager
+// may give the keyboard to another window of the program before the program hears of its end; what is
+// typed there then waits a moment for the keyboard's return to `window` (`returnKeyboard`), and goes where
+// it was typed should none come (`holdNoKeys`, or the moment runs out).
+void holdKeysFor(QWindow& window);
+void holdNoKeys(QWindow& window);
+// The window system's time of the person's last key or button in the program's windows; 0 before any.
+[[nodiscard]] std::uint32_t personsLastInputTime();
 // Marks a window for the person's attention (the window manager's "demands attention"), where it has not
 // the keyboard.
 void markForAttention(QWidget& window);
@@ -50,7 +61,7 @@ void markForAttention(QWidget& window);
 // blocks, nor while another program has it.
 class KeyboardReturn final : public QObject {
 public:
-    explicit KeyboardReturn(QObject* parent = nullptr) : QObject(parent) {}
+    explicit KeyboardReturn(QObject* parent = nullptr);
 
     // The window with the keyboard now (none while the program is in the background).
     void noteFocus(QWindow* focus);

@@ -15,7 +15,7 @@
 #include "platform/portal/desktop_portal.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
-#include "ui/qt/keyboard/keyboard_return.hpp"
+#include "ui/qt/focus/dialog_return.hpp"
 
 namespace tandro::ui::qt {
 

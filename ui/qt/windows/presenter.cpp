@@ -18,6 +18,7 @@
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
+#include "ui/qt/focus/dialog_return.hpp"
 #include "ui/qt/focus/focus_marks.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+class QObject;
+class QWindow;
+
+namespace tandro::ui::qt {
+
+// Hands the keyboard to the window another program shows for `over` (the desktop's file chooser, drawn in
+// the portal's process), as `over`'s own: a window manager that keeps a window mapped with no user time from
+// taking the keyboard (GNOME's) would leave it on `over`, which the dialog blocks. The window is the one
+// transient for `over` that joins the window manager's clients while `watch` lives (a bound of its own at
+// most), asked for with `personsTime`, the time of the person's key or click that asked for the dialog. On
+// X11; elsewhere nothing.
+void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch);
+
+} // namespace tandro::ui::qt
