@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -609,16 +610,54 @@ TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer
 // The file chooser under GNOME, 20 times in a row from the chat's + menu, ended by Escape, by its Cancel and
 // by a file chosen, the first-run window open under the chat for the first ten and closed for the others: the
 // portal's (xdg-desktop-portal with its GTK back end, drawn in the back end's process over the chat), and
-// Qt's own where no portal answers. Each time the composer has the keyboard again and the chooser is titled
-// by what it is for; the program stays one application on the accessibility bus, and GTK says nothing in its
-// output.
-struct ChooserJourney : WindowsJourney, ::testing::WithParamInterface<bool> {};
+// Qt's own where no portal answers. Each time the chooser comes with the keyboard and is titled by what it
+// is for; what the person types the moment it has gone lands where they came from: in the composer after
+// the mouse, on the + button after the keys (a Tab then types into the composer), under openbox (which gives
+// another window of the program the keyboard a moment as the portal's chooser goes, the main window or the
+// settings behind the chat) and under GNOME's window manager (which maps the portal's chooser without the
+// keyboard unless the program hands it over). The program stays one application on the accessibility bus,
+// and GTK says nothing in its output.
+struct ChooserRow {
+    const char* name;
+    bool portal;
+    WindowManager manager;
+    bool byKeys;         // the + menu by the keyboard, not the mouse
+    bool settingsBehind; // the settings open behind the chat
+};
 
-INSTANTIATE_TEST_SUITE_P(UnderGnome, ChooserJourney, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Portal" : "NoPortal"); });
+const ChooserRow chooserRows[] = {
+    {"Portal", true, WindowManager::openbox, false, false},
+    {"NoPortal", false, WindowManager::openbox, false, false},
+    {"PortalByKeys", true, WindowManager::openbox, true, false},
+    {"PortalWithTheSettingsBehind", true, WindowManager::openbox, false, true},
+    {"PortalByKeysWithTheSettingsBehind", true, WindowManager::openbox, true, true},
+    {"PortalUnderMutter", true, WindowManager::mutter, false, false},
+    {"PortalByKeysUnderMutter", true, WindowManager::mutter, true, false},
+};
+
+void PrintTo(const ChooserRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+struct ChooserJourney : WindowsJourney, ::testing::WithParamInterface<ChooserRow> {
+    void SetUp() override {
+        // The one desktop of the run would keep mutter for the tests after this one: it runs alone, as ctest
+        // runs each test.
+        if (GetParam().manager != WindowManager::openbox &&
+            ::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+            GTEST_SKIP() << "GNOME's window manager runs for a test run alone, as ctest runs each";
+        if (!chooseWindowManager(GetParam().manager))
+            GTEST_SKIP() << "the desktop of this run has another window manager";
+        WindowsJourney::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(UnderGnome, ChooserJourney, ::testing::ValuesIn(chooserRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
-    const bool portal = GetParam();
+    const ChooserRow row = GetParam();
+    const bool portal = row.portal;
     onGnome();
     if (portal)
         if (const std::string why = desktop().startFileChooserPortal(); !why.empty())
@@ -632,6 +671,13 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
     ASSERT_TRUE(desktop().focus(*panel));
     const auto composerHasIt = [&] { return chatFocus().starts_with("text|"); };
     ASSERT_TRUE(waitFor(composerHasIt, 30s)) << "the composer has the keyboard as the chat opens";
+    if (row.settingsBehind) {
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+        const auto settings = waitTitled("Settings \u2014 tandro");
+        ASSERT_TRUE(settings && desktop().waitReady(*settings, 30s)) << "Ctrl+, opens the settings";
+        ASSERT_TRUE(desktop().focus(*panel)) << "the chat comes over the settings";
+        ASSERT_TRUE(waitFor(composerHasIt, 30s));
+    }
     // Whose windows the chooser is: the portal's back end's, or the program's own.
     const pid_t drawer = portal ? desktop().fileChooserPortal() : program->pid;
     const auto dialog = [&]() -> std::optional<ShownWindow> {
@@ -640,6 +686,28 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
                 return w;
         return std::nullopt;
     };
+    // The composer's text as the screen reader reads it, where it has the keyboard.
+    const auto composerText = [&]() -> std::optional<std::string> {
+        const std::string f = chatFocus();
+        if (!f.starts_with("text|"))
+            return std::nullopt;
+        const auto name = f.find('|', 5), text = f.find('|', name + 1);
+        return f.substr(name + 1, text - name - 1);
+    };
+    const std::string plus = "push button|Add a photo or file";
+    // From the composer to the + button by Shift+Tab, a step at a time.
+    const auto toThePlusButton = [&] {
+        std::string was = chatFocus();
+        for (int step = 0; step < 12 && !was.starts_with(plus); ++step) {
+            desktop().chord({XKB_KEY_Shift_L}, XKB_KEY_Tab);
+            std::string now;
+            if (!waitFor([&] { return !(now = chatFocus()).empty() && now != was; }, 20s))
+                return false;
+            was = now;
+        }
+        return was.starts_with(plus);
+    };
+    std::string typed = composerText().value_or("");
     enum class End { escape, cancel, file };
     for (int round = 0; round < 20; ++round) {
         const End end = static_cast<End>(round % 3);
@@ -661,18 +729,32 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
                 ASSERT_TRUE(waitFor(composerHasIt, 30s));
             }
         }
-        const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
-            return n.role == "push button" && n.name == "Add a photo or file";
-        });
-        ASSERT_NE(add, nullptr);
-        click(*add);
-        const auto menu = drawnMenu();
-        ASSERT_TRUE(menu) << "the + menu opens";
-        // Its second item, "Choose a file" (the items are not on the accessibility bus).
-        desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+        if (row.byKeys) {
+            ASSERT_TRUE(toThePlusButton()) << "Shift+Tab reaches the + button";
+            // Space held a moment, as a finger holds it: the menu opens as it goes down.
+            desktop().key(XKB_KEY_space, true);
+            const bool opened = drawnMenu().has_value();
+            desktop().key(XKB_KEY_space, false);
+            ASSERT_TRUE(opened) << "Space opens the + menu";
+            // Its second item, Choose a file.
+            desktop().chord({}, XKB_KEY_Down);
+            desktop().chord({}, XKB_KEY_Down);
+            desktop().chord({}, XKB_KEY_Return);
+        } else {
+            const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
+                return n.role == "push button" && n.name == "Add a photo or file";
+            });
+            ASSERT_NE(add, nullptr);
+            click(*add);
+            const auto menu = drawnMenu();
+            ASSERT_TRUE(menu) << "the + menu opens";
+            // Its second item, "Choose a file" (the items are not on the accessibility bus).
+            desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+        }
         std::optional<ShownWindow> chooser;
         ASSERT_TRUE(waitFor([&] { return (chooser = dialog()) && desktop().ready(*chooser); }, 30s))
-            << "the chooser opens over the chat with the keyboard";
+            << "the chooser opens over the chat with the keyboard; the active window is "
+            << desktop().activeWindow() << ", the chooser " << (chooser ? chooser->id : 0);
         // The program's own windows carry its name after their own.
         EXPECT_TRUE(chooser->title == "Choose files" || chooser->title == "Choose files \u2014 tandro")
             << "the chooser is titled by what it is for: " << chooser->title;
@@ -755,8 +837,18 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             break;
         }
         ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
-        EXPECT_TRUE(waitFor(composerHasIt, 30s))
-            << "the composer has the keyboard again; it is on: " << chatFocus();
+        // The person types at once: after the keys, the + button's Tab first.
+        if (row.byKeys)
+            desktop().chord({}, XKB_KEY_Tab);
+        desktop().type("zq");
+        typed += "zq";
+        EXPECT_TRUE(waitFor([&] { return composerText() == typed; }, 30s))
+            << "what is typed at once lands in the composer; the keyboard is on: " << chatFocus();
+        // A round that lost its keys does not fail the next.
+        if (const auto now = composerText())
+            typed = *now;
+        else
+            ASSERT_TRUE(desktop().focus(*panel) && waitFor(composerHasIt, 30s));
     }
     // And what is typed lands there.
     ASSERT_TRUE(desktop().waitFocusedField(program->pid));
@@ -1427,8 +1519,15 @@ TEST_F(WindowsJourney, TheKeyboardSettingsOpenAgainAfterTheDesktopTurnsDark) {
     EXPECT_TRUE(desktop().accessibleTree(program->pid)) << "the program still answers";
 }
 
-// On a Wayland desktop: Done in the first-run window, which came over the Ask chat, leaves the chat open.
-TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
+// On a Wayland desktop, plain and GNOME's: Done in the first-run window, which came over the Ask chat, leaves
+// the chat open. No key of the program works outside its windows there: the first start asks nothing about
+// its hot key, and nothing comes over the first-run window.
+struct WaylandJourney : ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandJourney, ::testing::Values("", "GNOME"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "Plain"); });
+
+TEST_P(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     if (!desktop().accessibilityMissing().empty())
         GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey presses Done over AT-SPI";
     WaylandDesktop wayland;
@@ -1436,6 +1535,8 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
         GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
     Home home;
     useTheWaylandDesktop(home, wayland);
+    if (*GetParam())
+        home.env["XDG_CURRENT_DESKTOP"] = GetParam();
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     const std::string firstRun = "Let tandro work on this computer";
     const auto shown = [&](const std::string& title) {
@@ -1446,6 +1547,27 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     };
     ASSERT_TRUE(waitFor([&] { return shown("Ask tandro") && shown(firstRun); }, 30s))
         << "the chat and the first-run window show";
+    // Whether the hot key's question shows (its Keep), and the windows the program shows.
+    const auto asked = [&] {
+        const auto tree = desktop().accessibleTree(program.pid);
+        return tree && tree->find([](const AccessibleNode& n) {
+            return n.showing && n.role == "push button" && n.name.starts_with("Keep ");
+        });
+    };
+    const auto windows = [&] {
+        std::vector<std::string> titles;
+        for (const auto& w : wayland.windows())
+            if (w.pid == program.pid && w.role == "xdg_toplevel")
+                titles.push_back(w.title);
+        std::sort(titles.begin(), titles.end());
+        return titles;
+    };
+    ASSERT_TRUE(waitFor([&] { return desktop().accessibleTree(program.pid).has_value(); }, 30s));
+    const auto shownFirst = windows();
+    // The question would come once the main window has drawn: the windows are watched for a second.
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(asked()) << "the first start asks about no hot key";
+    EXPECT_EQ(windows(), shownFirst) << "nothing comes over the first-run window";
     ASSERT_TRUE(waitFor([&] { return desktop().press(program.pid, "push button", "Done"); }, 20s))
         << "the first-run window's Done is pressed";
     ASSERT_TRUE(waitFor([&] { return !shown(firstRun); }, 10s)) << "Done closes the first-run window";

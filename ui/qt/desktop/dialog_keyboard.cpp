@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
@@ -38,8 +40,8 @@ std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_at
 class DialogHandover final : public QObject, public QAbstractNativeEventFilter {
 public:
     DialogHandover(xcb_connection_t* c, xcb_window_t root, xcb_window_t over, std::uint32_t time,
-                   QObject& watch)
-        : QObject(&watch), c_(c), root_(root), over_(over), time_(time),
+                   QObject& watch, std::function<void()> gone)
+        : QObject(&watch), c_(c), root_(root), over_(over), time_(time), gone_(std::move(gone)),
           clients_(x11Atom(c, "_NET_CLIENT_LIST")), active_(x11Atom(c, "_NET_ACTIVE_WINDOW")) {
         // The root's property changes are noted to this connection too.
         auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr);
@@ -55,16 +57,37 @@ public:
     ~DialogHandover() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t" || found_)
+        if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* note = static_cast<const xcb_property_notify_event_t*>(message);
-        if (note->window == root_ && note->atom == clients_ && !checking_) {
-            checking_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { check(); }, Qt::QueuedConnection);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* note = static_cast<const xcb_property_notify_event_t*>(message);
+            if (!dialog_ && note->window == root_ && note->atom == clients_ && !checking_) {
+                checking_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { check(); }, Qt::QueuedConnection);
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            if (static_cast<const xcb_map_notify_event_t*>(message)->window == dialog_ && !handed_)
+                QMetaObject::invokeMethod(
+                    this, [this] { handOver(); }, Qt::QueuedConnection);
+            break;
+        case XCB_UNMAP_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+            // Both start with the window whose notes they are, then the window that went.
+            if (dialog_ && reinterpret_cast<const xcb_unmap_notify_event_t*>(message)->window == dialog_ &&
+                !went_) {
+                went_ = true;
+                if (gone_)
+                    gone_();
+                deleteLater();
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -72,6 +95,8 @@ public:
 private:
     void check() {
         checking_ = false;
+        if (dialog_)
+            return;
         for (const xcb_window_t w : windowList(c_, root_, clients_, XCB_ATOM_WINDOW)) {
             if (std::find(known_.begin(), known_.end(), w) != known_.end())
                 continue;
@@ -79,20 +104,34 @@ private:
             const auto parent = windowList(c_, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
             if (parent.empty() || parent.front() != over_)
                 continue;
-            found_ = true;
-            handOver(w);
-            deleteLater();
+            dialog_ = w;
+            // Its mapping and its going are noted to this connection too; it is handed the keyboard once it
+            // shows (a window manager that is still to show it would refuse, or keep it from the keyboard
+            // as it shows).
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &mask);
+            auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+            const bool shows = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (shows)
+                handOver();
             return;
         }
     }
 
     // As a program asks for one of its own windows (source 1), stamped with the person's ask, with the
     // window it is shown for as the one that has the keyboard.
-    void handOver(xcb_window_t dialog) {
+    void handOver() {
+        if (handed_ || went_)
+            return;
+        handed_ = true;
+        // No key or click of the person's asked for it: the window manager has its own way.
+        if (time_ == 0)
+            return;
         xcb_client_message_event_t ask{};
         ask.response_type = XCB_CLIENT_MESSAGE;
         ask.format = 32;
-        ask.window = dialog;
+        ask.window = dialog_;
         ask.type = active_;
         ask.data.data32[0] = 1;
         ask.data.data32[1] = time_;
@@ -106,24 +145,27 @@ private:
     xcb_connection_t* c_;
     xcb_window_t root_, over_;
     std::uint32_t time_;
+    std::function<void()> gone_;
     xcb_atom_t clients_, active_;
     std::vector<xcb_window_t> known_;
-    bool checking_ = false, found_ = false;
+    xcb_window_t dialog_ = XCB_WINDOW_NONE;
+    bool checking_ = false, handed_ = false, went_ = false;
 };
 
 } // namespace
 
-void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch) {
+void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch,
+                              std::function<void()> gone) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || !over.handle() || personsTime == 0)
+    if (!c || !over.handle())
         return;
     auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(over.winId())), nullptr);
     const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
     std::free(tree);
     if (root == XCB_WINDOW_NONE)
         return;
-    new DialogHandover(c, root, static_cast<xcb_window_t>(over.winId()), personsTime, watch);
+    new DialogHandover(c, root, static_cast<xcb_window_t>(over.winId()), personsTime, watch, std::move(gone));
 }
 
 } // namespace tandro::ui::qt

@@ -94,7 +94,11 @@ void followDesktopDialog(QDialog& dialog, QWidget& over) {
     holdKeysFor(*window);
     delete end.handingOver.data();
     end.handingOver = new QObject(&end);
-    handKeyboardToDialogOver(*window, personsLastInputTime(), *end.handingOver);
+    handKeyboardToDialogOver(*window, personsLastInputTime(), *end.handingOver,
+                             [w = QPointer<QWindow>(window)] {
+                                 if (w)
+                                     desktopDialogWent(*w);
+                             });
 }
 
 } // namespace tandro::ui::qt

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "ui/qt/desktop/held_keys.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/server_time.hpp"
 #include "ui/qt/desktop/workspace.hpp"
@@ -136,14 +137,17 @@ QWindow* keysFor(const QWindow* in) {
     // Before the return, only just after the window manager gave another window the keyboard.
     if (!to && awaitingReturn && awaitingReturn->isVisible() && !heldUntil.hasExpired())
         to = awaitingReturn;
-    if (!to || !in || in == to || in->type() == Qt::Popup || shownFor(*in, *to) || shownFor(*to, *in))
+    if (!to || !in || in == to || in->type() == Qt::Popup || shownFor(*in, *to))
         return nullptr;
     return to;
 }
 
 bool redirectKey(QObject* watched, QEvent* event) {
+    // To the window, or to a widget in it (a screen reader's bridge holds the window system's keys a moment
+    // and gives them to the window again, as the program's own).
     auto* widget = qobject_cast<QWidget*>(watched);
-    QWindow* in = widget && widget->window() ? widget->window()->windowHandle() : nullptr;
+    QWindow* in =
+        widget && widget->window() ? widget->window()->windowHandle() : qobject_cast<QWindow*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyRelease) {
         const auto sent = std::find(sentOn.begin(), sentOn.end(), key->key());
@@ -157,11 +161,10 @@ bool redirectKey(QObject* watched, QEvent* event) {
             }
         return false;
     }
-    // Only what the person types: the window system's keys, in the window it gave the keyboard.
-    if (!event->spontaneous() && event->type() != QEvent::ShortcutOverride)
-        return false;
+    // What the person types: the window system's keys, in the window it gave the keyboard (or, while it
+    // gives it none, the one under the pointer).
     QWindow* to = keysFor(in);
-    if (!to || QGuiApplication::focusWindow() != in)
+    if (!to)
         return false;
     // No shortcut of the window the keys are not for: the press itself goes on.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -180,7 +183,7 @@ bool redirectKey(QObject* watched, QEvent* event) {
     HeldKey held{std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                                              key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
                                              key->isAutoRepeat(), static_cast<ushort>(key->count())),
-                 widget};
+                 widget ? widget : keyTarget(*in)};
     held.event->setTimestamp(key->timestamp());
     heldKeys.push_back(std::move(held));
     sentOn.push_back(key->key());
@@ -226,7 +229,7 @@ public:
                 deliverHeld(nullptr);
                 // The keyboard asked back for the window it returned to may come after the click: the
                 // window clicked asks for it again.
-                if (was)
+                if (was && in->type() != Qt::ToolTip && !(in->flags() & Qt::WindowDoesNotAcceptFocus))
                     takeKeyboard(*in, true);
             }
             break;
@@ -314,8 +317,10 @@ void returnKeyboard(QWindow& window, bool stampNow) {
     returnsLeft = kReturnsAtMost;
     if (awaitingReturn == &window)
         awaitingReturn = nullptr;
-    // What was typed meanwhile in a window the window manager fell back to.
+    // What was typed meanwhile: in a window the window manager fell back to, and in this one while the
+    // dialog still blocked it.
     deliverHeld(&window);
+    giveHeldKeys(window);
     if (!stampNow) {
         takeKeyboard(window, true);
         return;
@@ -332,7 +337,15 @@ void holdKeysFor(QWindow& window) {
     heldUntil = QDeadlineTimer();
 }
 
+void desktopDialogWent(QWindow& window) {
+    if (awaitingReturn != &window)
+        return;
+    heldUntil = QDeadlineTimer(kKeysWaitMs);
+    holdKeysOf(window, kKeysWaitMs);
+}
+
 void holdNoKeys(QWindow& window) {
+    giveHeldKeys(window);
     if (awaitingReturn != &window)
         return;
     awaitingReturn = nullptr;

@@ -45,6 +45,9 @@ void returnKeyboard(QWindow& window, bool stampNow);
 // typed there then waits a moment for the keyboard's return to `window` (`returnKeyboard`), and goes where
 // it was typed should none come (`holdNoKeys`, or the moment runs out).
 void holdKeysFor(QWindow& window);
+// The desktop's dialog for `window` has gone from the screen: the program may not have heard of its end
+// yet, and what is typed in `window` meanwhile (which the dialog still blocks) waits for the return too.
+void desktopDialogWent(QWindow& window);
 void holdNoKeys(QWindow& window);
 // The window system's time of the person's last key or button in the program's windows; 0 before any.
 [[nodiscard]] std::uint32_t personsLastInputTime();
