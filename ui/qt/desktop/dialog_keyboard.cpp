@@ -64,6 +64,7 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             const auto* note = static_cast<const xcb_property_notify_event_t*>(message);
             if (!dialog_ && note->window == root_ && note->atom == clients_ && !checking_) {
+                listedAt_ = note->time;
                 checking_ = true;
                 QMetaObject::invokeMethod(
                     this, [this] { check(); }, Qt::QueuedConnection);
@@ -119,8 +120,8 @@ private:
         }
     }
 
-    // As a program asks for one of its own windows (source 1), stamped with the person's ask, with the
-    // window it is shown for as the one that has the keyboard.
+    // As a program asks for one of its own windows (source 1), for the person's ask, with the window it is
+    // shown for as the one that has the keyboard.
     void handOver() {
         if (handed_ || went_)
             return;
@@ -134,7 +135,10 @@ private:
         ask.window = dialog_;
         ask.type = active_;
         ask.data.data32[0] = 1;
-        ask.data.data32[1] = time_;
+        // Stamped no earlier than the window joined the window manager's clients: a focus change since the
+        // person's ask (a menu of the program's closing as it asked) would have the X server refuse the
+        // window's own taking of the keyboard with the ask's time.
+        ask.data.data32[1] = std::max(time_, listedAt_);
         ask.data.data32[2] = over_;
         xcb_send_event(c_, 0, root_,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -149,6 +153,7 @@ private:
     xcb_atom_t clients_, active_;
     std::vector<xcb_window_t> known_;
     xcb_window_t dialog_ = XCB_WINDOW_NONE;
+    xcb_timestamp_t listedAt_ = 0;
     bool checking_ = false, handed_ = false, went_ = false;
 };
 

@@ -64,6 +64,32 @@ private:
     std::function<void()> then_;
 };
 
+// Notes the time of each key and button the X server gives the program, before Qt (or anything it hands
+// the events to) reads them.
+class InputTime final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            // All four start alike: the time after the detail and the sequence.
+            last = static_cast<const xcb_key_press_event_t*>(message)->time;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    std::uint32_t last = 0;
+};
+
+InputTime* inputTime = nullptr;
+
 xcb_atom_t noteAtom(xcb_connection_t* c) {
     static const xcb_atom_t atom = x11Atom(c, "_TANDRO_SERVER_TIME");
     return atom;
@@ -84,6 +110,18 @@ void afterServerNow(QWindow& window, std::function<void()> then) {
     // Appending nothing changes nothing, and the server still notes the change, with its time.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(c);
+}
+
+void followInputTime() {
+    if (inputTime || !qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return;
+    // For the process's life, as the application's own filters are.
+    inputTime = new InputTime;
+    QCoreApplication::instance()->installNativeEventFilter(inputTime);
+}
+
+std::uint32_t lastInputTime() {
+    return inputTime ? inputTime->last : 0;
 }
 
 } // namespace tandro::ui::qt

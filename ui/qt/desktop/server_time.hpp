@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class QWindow;
@@ -13,5 +14,11 @@ namespace tandro::ui::qt {
 // stealing the keyboard refuses it. Elsewhere than on X11 `then` runs at once; with no answer within a
 // second, then.
 void afterServerNow(QWindow& window, std::function<void()> then);
+
+// The X server's time of the person's last key or button in the program's windows, as the window system
+// gave it (a screen reader's bridge may hold the program's keys and give them again without it), followed
+// from the first call of `followInputTime`; 0 before any, and elsewhere than on X11.
+void followInputTime();
+[[nodiscard]] std::uint32_t lastInputTime();
 
 } // namespace tandro::ui::qt

@@ -97,8 +97,9 @@ std::vector<HeldKey> heldKeys;
 // The keys whose press went to the returning window: their releases follow.
 std::vector<int> sentOn;
 
-// The X server's time of the person's last key or button in the program's windows (0 before any).
-std::uint32_t lastInputTime = 0;
+// The window system's time of the person's last key or button in the program's windows, as Qt gives it (0
+// before any).
+std::uint32_t lastKeyOrButtonTime = 0;
 
 bool shownFor(const QWindow& w, const QWindow& ancestor);
 
@@ -206,7 +207,7 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             if (const auto t = static_cast<QInputEvent*>(event)->timestamp(); t != 0 && event->spontaneous())
-                lastInputTime = static_cast<std::uint32_t>(t);
+                lastKeyOrButtonTime = static_cast<std::uint32_t>(t);
             [[fallthrough]];
         case QEvent::ShortcutOverride:
             return (returning || awaitingReturn) && redirectKey(watched, event);
@@ -216,7 +217,7 @@ public:
         case QEvent::TouchBegin:
         case QEvent::TabletPress: {
             if (const auto t = static_cast<QInputEvent*>(event)->timestamp(); t != 0 && event->spontaneous())
-                lastInputTime = static_cast<std::uint32_t>(t);
+                lastKeyOrButtonTime = static_cast<std::uint32_t>(t);
             if (event->type() == QEvent::MouseButtonRelease)
                 break;
             auto* widget = qobject_cast<QWidget*>(watched);
@@ -353,7 +354,11 @@ void holdNoKeys(QWindow& window) {
 }
 
 std::uint32_t personsLastInputTime() {
-    return lastInputTime;
+    // The window system's own, where it has one: what reaches the program's filters may come again from a
+    // screen reader's bridge, without its time.
+    if (const std::uint32_t x11 = lastInputTime())
+        return x11;
+    return lastKeyOrButtonTime;
 }
 
 QWindow* shownOver(const QWindow& w) {
@@ -499,6 +504,7 @@ void KeyboardReturn::bringForward(QWidget& front) {
 KeyboardReturn::KeyboardReturn(QObject* parent) : QObject(parent) {
     // The person's input is followed from the start: the time of what asked for a desktop's dialog.
     watchPersonsInput();
+    followInputTime();
 }
 
 void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
