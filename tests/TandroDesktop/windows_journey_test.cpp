@@ -1535,8 +1535,12 @@ TEST_P(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
         GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
     Home home;
     useTheWaylandDesktop(home, wayland);
-    if (*GetParam())
+    if (*GetParam()) {
         home.env["XDG_CURRENT_DESKTOP"] = GetParam();
+        // The desktop's own settings' schemas, where its keys are read from.
+        std::filesystem::create_directory_symlink("/usr/share/glib-2.0",
+                                                  home.dir.path() / "share" / "glib-2.0");
+    }
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     const std::string firstRun = "Let tandro work on this computer";
     const auto shown = [&](const std::string& title) {
