@@ -56,7 +56,11 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
 
     // A warning of Qt's is something drawn or used wrongly: no run of the program prints one.
     void TearDown() override {
-        const std::vector<std::string> warnings = qtWarnings(home.output());
+        std::vector<std::string> warnings = qtWarnings(home.output());
+        std::erase_if(warnings, [&](const std::string& line) {
+            return std::any_of(peersWarnings.begin(), peersWarnings.end(),
+                               [&](const std::string& said) { return line.find(said) != std::string::npos; });
+        });
         if (warnings.empty())
             return;
         std::string shown;
@@ -66,6 +70,8 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
     }
 
     static constexpr const char* qtMark = "qt-";
+    // Warnings Qt prints of another process's slowness, not of anything the program drew or used wrongly.
+    std::vector<std::string> peersWarnings;
 
     // The program's accessible tree once `ready` holds of it (20 s at most), else nothing.
     static std::optional<AccessibleNode> treeWhere(const Program& program,
