@@ -62,8 +62,6 @@ ui::Node ApprovalsView::body(ui::Context&) const {
     headerRow.padding(ui::Edge::horizontal, 16).frame(ui::FrameSpec{.minHeight = 48});
 
     std::vector<ui::Node> content;
-    if (problem)
-        content.push_back(keyedNote(*problem));
     if (loading && !loaded) {
         ui::Node row = ui::HStack(ui::HStackOptions{ui::VAlign::center, 10},
                                   {ui::Spinner().controlSize(ui::ControlSize::small),
@@ -96,12 +94,15 @@ ui::Node ApprovalsView::body(ui::Context&) const {
         });
     cards.id("cards");
     content.push_back(std::move(cards));
+    // A failed read or decision is said after the cards are drawn: it lies over the foot, in room kept past
+    // the last card, and moves none of them.
+    content.push_back(roomForProblem());
 
     ui::Node list = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 12}, std::move(content));
     list.padding(16)
         .frame(ui::FrameSpec{.maxWidth = 640, .alignment = ui::Alignment::leading()})
         .frame(ui::FrameSpec{.maxWidth = std::numeric_limits<double>::infinity()});
-    ui::Node scroll = ui::ScrollView(std::move(list));
+    ui::Node scroll = problemOver(ui::ScrollView(std::move(list)), problem);
     scroll.refreshable([m] { return m->load(); });
 
     ui::Node divider = ui::Divider();

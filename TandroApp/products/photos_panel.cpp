@@ -125,7 +125,8 @@ ui::Node PhotoTile::placeholder(double side) {
     ui::Node symbol = ui::SymbolImage(ui::sym::photo);
     symbol.foreground(kit::color(Palette::muted));
     ui::Node box = ui::ZStack({std::move(symbol)});
-    box.frame(side, side).background(kit::color(Palette::fill3));
+    // The rounded corners are the fill's own shape, drawn smooth, not a clip of a square fill.
+    box.frame(side, side).background(kit::color(Palette::fill3), ui::roundedRectangle(10));
     return box;
 }
 
@@ -138,10 +139,11 @@ ui::Node PhotoTile::body(ui::Context&) const {
         image.mutableData().as<ui::ImageProps>().resizable = true;
         image.frame(side, side).accessibilityHidden();
         content = std::move(image);
+        content.frame(side, side).clipShape(ui::roundedRectangle(10));
     } else {
         content = placeholder(side);
+        content.frame(side, side);
     }
-    content.frame(side, side).clipShape(ui::roundedRectangle(10));
     const TileKey key{mediaKey, m->localPhotos.get().contains(mediaKey), m->photoURL(mediaKey)};
     content.task(key, [m, k = mediaKey] { return drawTile(m, k); });
     return content;

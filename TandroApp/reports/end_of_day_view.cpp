@@ -196,8 +196,6 @@ ui::Node drawer(const ReportsModel& m, const EndOfDayResponse& e, const app::Web
 ui::Node content(const std::shared_ptr<ReportsModel>& m, const EndOfDayResponse& e,
                  const app::WebPage& webPage, bool wide) {
     std::vector<ui::Node> items;
-    if (const auto& problem = m->dayProblem())
-        items.push_back(keyedNote(*problem));
     items.push_back(header(m, e));
     ui::Node money = kit::Text(
         m->money(e.total),
@@ -228,6 +226,7 @@ ui::Node content(const std::shared_ptr<ReportsModel>& m, const EndOfDayResponse&
         items.push_back(std::move(restPanel));
         items.push_back(std::move(sellersPanel));
     }
+    items.push_back(roomForProblem());
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(items));
 }
 
@@ -252,6 +251,13 @@ ui::Node EndOfDayView::body(ui::Context&) const {
         .task([m] { return loadWhenShown(m); })
         .testId("end-of-day");
     return root;
+}
+
+ui::Node EndOfDayView::problemOver(ui::Node page, const ReportsModel& model) {
+    // Without a day the problem is the view's own content, in place of the day.
+    if (!model.dayAllowed() || !model.endOfDay())
+        return page;
+    return tandro::problemOver(std::move(page), model.dayProblem());
 }
 
 } // namespace tandro

@@ -137,7 +137,7 @@ ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage
         link.navigationDestination(pushed.binding(), [m, webPage] {
             ui::Node day = EndOfDayView{m, webPage, false};
             day.padding(16);
-            ui::Node page = ui::ScrollView(std::move(day));
+            ui::Node page = EndOfDayView::problemOver(ui::ScrollView(std::move(day)), *m);
             page.frame(ui::FrameSpec{.maxWidth = ui::infinity,
                                      .maxHeight = ui::infinity,
                                      .alignment = ui::Alignment::topLeading()})
@@ -169,7 +169,8 @@ ui::Node ReportsView::body(ui::Context& context) const {
         ui::Node day = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12},
                                   {std::move(back), EndOfDayView{m, webPage, true}});
         // Scrolled, since the sales screen gives its tab a fixed height on the desktop.
-        ui::Node page = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(day));
+        ui::Node page = EndOfDayView::problemOver(
+            ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(day)), *m);
         page.frame(ui::FrameSpec{
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()});
         return page;
@@ -180,11 +181,6 @@ ui::Node ReportsView::body(ui::Context& context) const {
         items.push_back(NoteView{Problem{"Your role doesn\u2019t show reports.", "Ask the owner.",
                                          Problem::Tone::attention, std::nullopt, false}});
     } else {
-        if (const auto& problem = m->problem()) {
-            items.push_back(keyedNote(*problem));
-            items.push_back(
-                bordered(ui::Button("Try again", [m] { app::start(m, load(m)); })).id("try-again"));
-        }
         items.push_back(period(m));
         if (const auto& report = m->report()) {
             items.push_back(cards(*m, *report));
@@ -199,6 +195,9 @@ ui::Node ReportsView::body(ui::Context& context) const {
             loading.padding(-16);
             items.push_back(std::move(loading));
         }
+        // A failed read's note and its retry come after the rows are drawn: they lie over the foot, in room
+        // kept past the last row, and move none of them.
+        items.push_back(roomForProblem());
     }
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 18}, std::move(items));
     // Pushed on its own (narrow), nothing around pads it: its cards keep clear of the edges and the scroll
@@ -209,6 +208,10 @@ ui::Node ReportsView::body(ui::Context& context) const {
     column.frame(ui::FrameSpec{.maxWidth = 900, .alignment = ui::Alignment::leading()})
         .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
     ui::Node content = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));
+    if (const auto& problem = m->problem(); problem && m->allowed())
+        content = linesOver(std::move(content), {keyedNote(*problem), bordered(ui::Button("Try again", [m] {
+                                                                          app::start(m, load(m));
+                                                                      })).id("try-again")});
     content
         .frame(ui::FrameSpec{
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})

@@ -157,13 +157,16 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
         ui::Node heading = kit::Text("Shipping", {.style = ui::TextStyle::headline});
         heading.accessibilityTraits(ui::AccessibilityTrait::header);
         std::vector<ui::Node> items{std::move(heading)};
+        // What an action comes to is said after the rows are drawn: it lies over the panel's foot, in room
+        // kept past its last row, and moves none of them (nor what follows the panel).
+        std::vector<ui::Node> notes;
         if (const auto& problem = m->problem())
-            items.push_back(keyedNote(*problem));
+            notes.push_back(keyedNote(*problem));
         if (const auto& done = m->done()) {
             ui::Node line = ui::HStack({.alignment = ui::VAlign::center, .spacing = 6},
                                        {ui::SymbolImage(ui::sym::checkmark_circle_fill), ui::Text(*done)});
             line.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::okText));
-            items.push_back(std::move(line));
+            notes.push_back(std::move(line));
         }
         if (view->shipping)
             items.push_back(how(*view->shipping, view->currency));
@@ -199,7 +202,11 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
                                       "with its tracking instead.",
                                       {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
-        shown = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(items)), 16);
+        items.push_back(roomForProblem());
+        shown =
+            panel(linesOver(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(items)),
+                            std::move(notes)),
+                  16);
         shown.disabled(busy);
     }
     // The load runs once the panel is placed, also while it shows nothing, and again for another order.

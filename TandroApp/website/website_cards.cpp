@@ -181,8 +181,6 @@ ui::Node NoSiteCard::body(ui::Context&) const {
                       ui::bind(m, &WebsiteModel::draft), ui::TextFieldOptions{.minLines = 3, .maxLines = 6});
     field.textFieldStyle(ui::TextFieldStyle::roundedBorder);
     std::vector<ui::Node> rows{title, lead, field};
-    if (const auto& problem = m->sendProblem.get())
-        rows.push_back(keyedNote(*problem));
     ui::Node make = PrimaryButton{
         "Make my website",
         std::string("Starting\u2026"),
@@ -192,6 +190,9 @@ ui::Node NoSiteCard::body(ui::Context&) const {
         [m] { rt::spawn(rt::mainQueue(), app::keepingAlive(m, startSite(m, m->draft.peek()))); }};
     make.frame(ui::FrameSpec{.maxWidth = 260});
     rows.push_back(std::move(make));
+    // A refused start is said under the button, the card's last row: nothing above it moves as it comes.
+    if (const auto& problem = m->sendProblem.get())
+        rows.push_back(keyedNote(*problem));
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, std::move(rows));
     ui::Node card = panel(std::move(stack), 20);
     card.frame(ui::FrameSpec{.maxWidth = 640}).testId("no-site-card");

@@ -31,6 +31,7 @@
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -90,6 +91,20 @@ inline ui::test::HostOptions window(ui::Size size = {1100, 900}) {
     o.environment.locale = "en_US";
     o.windowSize = size;
     return o;
+}
+
+/// The texts of a screen's rows in the order they are drawn, leaving out what lies over a page's foot
+/// (`problemOver`, `linesOver`): equal before and after a note comes when no row moved for it.
+inline std::vector<std::string> rowTexts(ui::test::Host& host) {
+    std::vector<std::string> over;
+    for (const auto& note : host.findAll(by::testId("problem-note")))
+        for (const auto& text : note.findAll(by::kind(ui::Kind::Text)))
+            over.push_back(text.text());
+    std::vector<std::string> out;
+    for (const auto& text : host.findAll(by::kind(ui::Kind::Text)))
+        if (std::find(over.begin(), over.end(), text.text()) == over.end())
+            out.push_back(text.text());
+    return out;
 }
 
 struct FeatureFixture : session_test::SessionFixture {

@@ -172,4 +172,19 @@ TEST_F(CardTest, TheDemoQueueShowsOneWaiting) {
     EXPECT_EQ(transport->requestCount(), 0u);
 }
 
+// A problem that comes over the cards lies over the queue's foot: no card moves.
+TEST_F(CardTest, AProblemOverTheQueueMovesNoCard) {
+    auto q = std::make_shared<ApprovalsModel>(client, "demo-1", std::make_shared<FixedConfirm>(true));
+    q->showDemo({*Proposal::fromJSON(action("demo-p1"))});
+    ui::test::Host host;
+    host.mount(ApprovalsView{q, std::nullopt});
+    host.settle();
+    const auto rows = rowTexts(host);
+    q->problem = Problem::didntGoThrough();
+    host.settle();
+    EXPECT_TRUE(
+        host.find(by::testId("problem-note")).has(by::textContaining("That didn\u2019t go through.")));
+    EXPECT_EQ(rowTexts(host), rows);
+}
+
 } // namespace

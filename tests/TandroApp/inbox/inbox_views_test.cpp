@@ -161,6 +161,21 @@ TEST_F(InboxViews, NothingSelectedAsksToPickAndTheLoadingAndEmptyWordsFollowTheM
     EXPECT_FALSE(host.has(by::text("Nothing here. You\u2019re all caught up.")));
 }
 
+// A failed read says so over the list's foot, in room kept past its last row: no row moves.
+TEST_F(InboxViews, AFailedReadLiesOverTheListsFootAndMovesNoRow) {
+    transport->enqueue(Step::json(200, listJSON({{.key = "a"}, {.key = "b", .name = "Bo Diaz"}})));
+    ui::test::Host host(options());
+    host.mount(InboxView{inbox, {}});
+    host.settle();
+    ASSERT_TRUE(host.has(by::text("Bo Diaz")));
+    EXPECT_FALSE(host.has(by::testId("problem-note")));
+    const auto rows = rowTexts(host);
+    inbox->problem = Problem::didntGoThrough();
+    host.settle();
+    ASSERT_TRUE(host.find(by::testId("problem-note")).has(by::text("Try again")));
+    EXPECT_EQ(rowTexts(host), rows);
+}
+
 TEST_F(InboxViews, ARowMenuFilesTheRowAndTheUndoBarGoesFiveSecondsAfterItsLatestRow) {
     demo();
     ui::test::Host host(options());

@@ -16,6 +16,16 @@ namespace {
 
 const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
+/// The day as the reports screen shows it: scrolled, a failure while a day shows over the scroll view's foot.
+struct DayPage {
+    std::shared_ptr<ReportsModel> model;
+    bool wide = true;
+
+    ui::Node body(ui::Context&) const {
+        return EndOfDayView::problemOver(ui::ScrollView(EndOfDayView{model, webPage, wide}), *model);
+    }
+};
+
 struct ReportsViews : Fixture {
     std::size_t loads() const { return sent("reports/period").size(); }
     std::size_t dayLoads() const { return sent("reports/end-of-day").size(); }
@@ -24,7 +34,7 @@ struct ReportsViews : Fixture {
             return mount(ReportsView{model, webPage, true}, std::move(options));
         return mount(ui::NavigationStack(ReportsView{model, webPage, false}), std::move(options));
     }
-    ui::test::Host& showDay(bool wide = true) { return mount(EndOfDayView{model, webPage, wide}); }
+    ui::test::Host& showDay(bool wide = true) { return mount(DayPage{model, wide}); }
     void answerPeriod(SalesReportsResponse report) {
         answer("reports/period", Step::json(200, json::encode(report)));
     }
@@ -153,13 +163,17 @@ TEST_F(ReportsViews, NarrowTheEndOfDayIsAPageOfItsOwn) {
               (std::vector<std::string>{"How people paid", "Cash drawer", "Taxes and the rest", "Who sold"}));
 }
 
-TEST_F(ReportsViews, AFailureShowsItsNoteAboveThePeriodAndKeepsTheReport) {
+TEST_F(ReportsViews, AFailureLiesOverTheFootAndKeepsTheReportsRows) {
     answerPeriod(period());
     auto& host = show();
+    const auto rows = rowTexts(host);
     answer("reports/period", refusal(400, "bad_request"));
     host.find(by::testId("period-picker")).select("This year");
     EXPECT_TRUE(host.has(by::text("Paid this month")));
-    ASSERT_TRUE(host.has(by::button("Try again")));
+    ASSERT_TRUE(host.find(by::testId("problem-note")).has(by::button("Try again")));
+    EXPECT_TRUE(
+        host.find(by::testId("problem-note")).has(by::textContaining("That didn\u2019t go through.")));
+    EXPECT_EQ(rowTexts(host), rows);
     answerPeriod(period());
     host.find(by::button("Try again")).tap();
     EXPECT_FALSE(host.has(by::button("Try again")));
@@ -338,10 +352,13 @@ TEST_F(ReportsViews, WhileAnotherDayLoadsTheButtonsWaitAndTheDayStays) {
     EXPECT_TRUE(host.has(by::text("End of day \u00B7 Tue, Dec 8")));
     EXPECT_TRUE(host.find(by::label("Day after")).enabled());
     EXPECT_EQ(query(sent("reports/end-of-day").back()), "day=2026-12-08");
-    // A failed move shows its note above the day still shown.
+    // A failed move lays its note over the foot of the day still shown, moving none of its rows.
+    const auto rows = rowTexts(host);
     answer("reports/end-of-day", refusal(400, "bad_request"));
     host.find(by::label("Day before")).tap();
-    EXPECT_TRUE(host.has(by::textContaining("That didn\u2019t go through.")));
+    EXPECT_TRUE(
+        host.find(by::testId("problem-note")).has(by::textContaining("That didn\u2019t go through.")));
+    EXPECT_EQ(rowTexts(host), rows);
     EXPECT_TRUE(host.has(by::text("End of day \u00B7 Tue, Dec 8")));
     EXPECT_TRUE(host.find(by::label("Day before")).enabled());
 }

@@ -60,6 +60,23 @@ TEST_F(ShippingViews, ARecordWithNothingToShowShowsNothingAndOneReturnShowsOnlyI
                                         "\u201CIt fits my cat instead.\u201D", "Approve", "Decline"}));
 }
 
+// What an action comes to lies over the panel's foot, in room kept past its last row: no row moves.
+TEST_F(ShippingViews, AProblemOrAConfirmationMovesNoRow) {
+    auto& host = show(record());
+    const auto rows = rowTexts(host);
+    ASSERT_FALSE(rows.empty());
+    model->problem = Problem::didntGoThrough();
+    host.settle();
+    EXPECT_TRUE(
+        host.find(by::testId("problem-note")).has(by::textContaining("That didn\u2019t go through.")));
+    EXPECT_EQ(rowTexts(host), rows);
+    model->problem = std::nullopt;
+    model->done = std::string("Marked sent.");
+    host.settle();
+    EXPECT_TRUE(host.find(by::testId("problem-note")).has(by::text("Marked sent.")));
+    EXPECT_EQ(rowTexts(host), rows);
+}
+
 TEST_F(ShippingViews, PrintAllLabelsComesWithTwoPrintableLabelsAndPrintsExactlyThem) {
     auto r = record();
     r.labels = {label("a")};

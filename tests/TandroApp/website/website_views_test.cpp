@@ -56,6 +56,20 @@ struct WebsiteViews : Fixture {
 
 // The home.
 
+// A refused start is said under the card's button, its last row: every row above it stays in its place.
+TEST_F(WebsiteViews, ARefusedStartIsSaidUnderTheFirstSiteCardsButton) {
+    auto& host = show(WebsiteHome{model, webPage(), {}});
+    model->loaded = true;
+    host.settle();
+    const auto rows = rowTexts(host);
+    model->sendProblem = Problem::didntGoThrough();
+    host.settle();
+    const auto after = rowTexts(host);
+    ASSERT_GT(after.size(), rows.size());
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + std::ssize(rows)), rows);
+    EXPECT_TRUE(after.back().starts_with("That didn\u2019t go through."));
+}
+
 TEST_F(WebsiteViews, TheHomeShowsLoadingThenTheProblemThenTheFirstSiteCard) {
     auto& host = show(WebsiteHome{model, webPage(), {}});
     EXPECT_TRUE(host.has(by::text("Loading\u2026")));
