@@ -66,8 +66,6 @@ ui::Node MoveBookingSheet::body(ui::Context& context) const {
         kit::Text(detail.type.name + " with " + detail.host.name + ". They get an email with the new time.",
                   {.style = ui::TextStyle::callout, .color = Palette::muted}),
         SlotPicker{m, detail.type.id, detail.id, slot.binding()}};
-    if (*problem)
-        items.push_back(keyedNote(**problem));
     const auto move = [m, id = detail.id, slot, problem, key = *key, close = close] {
         if (!*slot)
             return;
@@ -79,6 +77,9 @@ ui::Node MoveBookingSheet::body(ui::Context& context) const {
                                                                             .busy = m->busy.get(),
                                                                             .disabled = !*slot,
                                                                             .action = move}}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (*problem)
+        items.push_back(keyedNote(**problem));
     return sheet(std::move(items), 480);
 }
 
@@ -98,8 +99,6 @@ ui::Node CancelBookingSheet::body(ui::Context& context) const {
         kit::Text("They get an email saying it\u2019s cancelled, with your reason if you write one.",
                   {.style = ui::TextStyle::callout, .color = Palette::muted}),
         std::move(field)};
-    if (*problem)
-        items.push_back(keyedNote(**problem));
     ui::Node label = ui::Text(busy ? "Cancelling\u2026" : "Cancel booking");
     label.frame(ui::FrameSpec{.maxWidth = ui::infinity, .minHeight = 32});
     ui::Node confirm = ui::Button(
@@ -110,6 +109,9 @@ ui::Node CancelBookingSheet::body(ui::Context& context) const {
         ui::ButtonRole::destructive);
     confirm.buttonStyle(ui::ButtonStyle::borderedProminent).tint(kit::color(Palette::badText)).disabled(busy);
     items.push_back(ui::HStack({SecondaryButton{.title = "Keep it", .action = close}, std::move(confirm)}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (*problem)
+        items.push_back(keyedNote(**problem));
     return sheet(std::move(items), 440);
 }
 

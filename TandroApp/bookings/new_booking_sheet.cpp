@@ -125,8 +125,6 @@ ui::Node NewBookingSheet::body(ui::Context& context) const {
     items.push_back(field("Note (optional)", note, ui::ContentType::none, 3));
     items.push_back(kit::Text("They get the confirmation email, as when they book themselves.",
                               {.style = ui::TextStyle::caption, .color = Palette::muted}));
-    if (*problem)
-        items.push_back(keyedNote(**problem));
     std::optional<std::string> customerId;
     if (customer)
         customerId = customer->id;
@@ -143,6 +141,9 @@ ui::Node NewBookingSheet::body(ui::Context& context) const {
                                   .busy = m->busy.get(),
                                   .disabled = !valid(*typeId, slot->has_value(), customer, *name, *email),
                                   .action = book}}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (*problem)
+        items.push_back(keyedNote(**problem));
     ui::Node sheet = booking_sheet::sheet(std::move(items), 480);
     sheet.task([m, typeId] { return chooseFirstService(m, typeId); });
     return sheet;

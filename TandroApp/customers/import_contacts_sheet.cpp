@@ -67,12 +67,6 @@ ui::Node denied(const std::function<void()>& close, const std::function<void()>&
 
 ui::Node picker(const std::shared_ptr<ContactsImportModel>& m, ui::State<bool> choosingMore) {
     std::vector<ui::Node> column;
-    if (const auto& problem = m->problem()) {
-        column.push_back(keyedNote(*problem));
-        ui::Node again = ui::Button("Try again", [m] { app::start(m, m->load()); });
-        again.buttonStyle(ui::ButtonStyle::bordered);
-        column.push_back(std::move(again));
-    }
     column.push_back(SearchBox{"Search your contacts", ui::bind(m, &ContactsImportModel::search), [] {}});
     if (m->access() == ContactsAccess::limited) {
         ui::Node more = ui::Button("Choose more", [choosingMore] { choosingMore.set(true); });
@@ -96,9 +90,17 @@ ui::Node picker(const std::shared_ptr<ContactsImportModel>& m, ui::State<bool> c
         entry.id(contact.id);
         rows.push_back(std::move(entry));
     }
+    // A failed read and its retry lie over the foot of the list, in room kept past its last row: they come
+    // after the rows are drawn and move none of them.
+    rows.push_back(roomForProblem());
     ui::Node list =
         ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}},
                        ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(rows)));
+    if (const auto& problem = m->problem()) {
+        ui::Node again = ui::Button("Try again", [m] { app::start(m, m->load()); });
+        again.buttonStyle(ui::ButtonStyle::bordered);
+        list = linesOver(std::move(list), {keyedNote(*problem), std::move(again)});
+    }
     list.frame(ui::FrameSpec{.minHeight = 240, .maxHeight = ui::infinity}).testId("contacts-list");
     column.push_back(std::move(list));
     const std::size_t n = m->addable().size();

@@ -143,8 +143,6 @@ ui::Node StockSheet::body(ui::Context& context) const {
                                        {Reason(Reason::count), "I counted"},
                                        {Reason(Reason::damaged), "Damaged or lost"},
                                        {Reason(Reason::other), "Something else"}}));
-    if (problem.get())
-        rows.push_back(keyedNote(*problem.get()));
     const bool unchanged = !typed || *typed == size.stock;
     rows.push_back(
         ui::HStack({SecondaryButton{.title = "Cancel", .action = close},
@@ -158,6 +156,9 @@ ui::Node StockSheet::body(ui::Context& context) const {
                                       rt::spawn(rt::mainQueue(), saveStock(m, size, *typed, reason.get(),
                                                                            key.get(), problem, close));
                                   }}}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (problem.get())
+        rows.push_back(keyedNote(*problem.get()));
     ui::Node sheet = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(rows));
     sheet.padding(20).frame(ui::FrameSpec{.minWidth = 420, .alignment = ui::Alignment::topLeading()});
     return sheet;
@@ -225,16 +226,17 @@ ui::Node CountStockSheet::body(ui::Context& context) const {
         row.id(size.id);
         list.push_back(std::move(row));
     }
-    ui::Node scroll =
+    // A failed save is said over the foot of the list, in room kept past its last row: no row moves.
+    list.push_back(roomForProblem());
+    ui::Node scroll = problemOver(
         ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
-                       ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(list)));
+                       ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(list))),
+        problem.get());
     scroll.frame(ui::FrameSpec{.minHeight = 260, .maxHeight = ui::infinity});
     rows.push_back(std::move(scroll));
     rows.push_back(
         kit::Text(std::to_string(typed.size()) + " of " + std::to_string(sizes.size()) + " counted",
                   {.style = ui::TextStyle::caption, .color = Palette::muted}));
-    if (problem.get())
-        rows.push_back(keyedNote(*problem.get()));
     rows.push_back(PrimaryButton{
         .title = changed > 0 ? "Save the count \u00B7 " +
                                    TodayWords::plural(static_cast<std::int64_t>(changed), "change", "changes")

@@ -101,8 +101,6 @@ ui::Node RecordPaymentSheet::body(ui::Context& context) const {
         rows.push_back(muted("That\u2019s " + money(*parsed - invoice.balance) +
                                  " more than they owe. It\u2019s kept as their credit.",
                              ui::TextStyle::caption));
-    if (const auto& shown = *problem)
-        rows.push_back(keyedNote(*shown));
     rows.push_back(ui::HStack(
         {.alignment = ui::VAlign::center},
         {SecondaryButton{"Cancel", std::nullopt, false, false, [close = close] { close(false); }},
@@ -113,6 +111,9 @@ ui::Node RecordPaymentSheet::body(ui::Context& context) const {
                            if (amount)
                                app::start(m, recording(m, id, *amount, *form, key, problem, close));
                        }}}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (const auto& shown = *problem)
+        rows.push_back(keyedNote(*shown));
     return sheetColumn(std::move(rows), 440, "record-payment-sheet");
 }
 
@@ -313,8 +314,6 @@ ui::Node CreditSheet::body(ui::Context& context) const {
     }
     if (review.preview)
         rows.push_back(reviewPanel(state, *review.preview, m->locale));
-    if (review.problem)
-        rows.push_back(keyedNote(*review.problem));
     const bool incomplete =
         !cancel && (form.byLine ? !state.lines().has_value() : !m->minor(form.amount).has_value());
     const bool unexplained = other && text::trimSpacesAndTabs(form.reasonText).empty();
@@ -336,6 +335,9 @@ ui::Node CreditSheet::body(ui::Context& context) const {
     rows.push_back(
         ui::HStack({.alignment = ui::VAlign::center},
                    {SecondaryButton{"Back", std::nullopt, false, false, close}, std::move(primary)}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (review.problem)
+        rows.push_back(keyedNote(*review.problem));
     return sheetColumn(std::move(rows), 480, "credit-sheet");
 }
 

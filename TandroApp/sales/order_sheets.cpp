@@ -49,8 +49,6 @@ ui::Node FulfilButtons::body(ui::Context& context) const {
     auto problem = context.state<std::optional<Problem>>("problem", std::nullopt);
     auto sending = context.state<bool>("sending", false);
     std::vector<ui::Node> column;
-    if (const auto& shown = *problem)
-        column.push_back(keyedNote(*shown));
     const bool ready = order.fulfilmentStatus.rawValue == "ready";
     const std::string id = order.id;
     if (!ready) {
@@ -73,6 +71,9 @@ ui::Node FulfilButtons::body(ui::Context& context) const {
                            step(m, id, OrderFulfilBody(OrderFulfilBody::PickedUp{"picked_up"}), problem, {}));
             }});
     }
+    // What a step comes to is said under its button: nothing above it moves as it comes.
+    if (const auto& shown = *problem)
+        column.push_back(keyedNote(*shown));
     ui::Node buttons = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(column));
     buttons.testId("fulfil-buttons");
     buttons.sheet(
@@ -193,8 +194,6 @@ ui::Node RefundSheet::body(ui::Context& context) const {
         kit::Text("It goes back the way they paid. Card refunds take 5 to 10 days to show. You\u2019ll "
                   "confirm with Touch ID first.",
                   {.style = ui::TextStyle::caption, .color = Palette::muted}));
-    if (const auto& shown = *problem)
-        rows.push_back(keyedNote(*shown));
     rows.push_back(ui::HStack(
         {.alignment = ui::VAlign::center},
         {SecondaryButton{"Cancel", std::nullopt, false, false, close},
@@ -205,6 +204,9 @@ ui::Node RefundSheet::body(ui::Context& context) const {
                            auto refunding = m->refund(id, back, (*form).reason, key);
                            app::start(m, closingOnSuccess(std::move(refunding), problem, close));
                        }}}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (const auto& shown = *problem)
+        rows.push_back(keyedNote(*shown));
     return sheetColumn(std::move(rows), 440, "refund-sheet");
 }
 
@@ -218,8 +220,6 @@ ui::Node ReceiptSheet::body(ui::Context& context) const {
         sheetTitle("Send the receipt again"),
         sheetField("Their email", email.binding(),
                    ui::TextFieldOptions{.contentType = ui::ContentType::emailAddress})};
-    if (const auto& shown = *problem)
-        rows.push_back(keyedNote(*shown));
     rows.push_back(ui::HStack({.alignment = ui::VAlign::center},
                               {SecondaryButton{"Cancel", std::nullopt, false, false, close},
                                PrimaryButton{"Send", std::string("Sending\u2026"), m->busy(), std::nullopt,
@@ -229,6 +229,9 @@ ui::Node ReceiptSheet::body(ui::Context& context) const {
                                                  app::start(
                                                      m, closingOnSuccess(std::move(sending), problem, close));
                                              }}}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (const auto& shown = *problem)
+        rows.push_back(keyedNote(*shown));
     return sheetColumn(std::move(rows), 420, "receipt-sheet");
 }
 

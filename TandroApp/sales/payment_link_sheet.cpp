@@ -127,8 +127,6 @@ ui::Node PaymentLinkSheet::body(ui::Context& context) const {
             field("What it\u2019s for", &LinkForm::what),
             field("Their name (optional)", &LinkForm::name, ui::ContentType::name),
             field("Their email (optional: we send it)", &LinkForm::email, ui::ContentType::emailAddress)};
-        if (const auto& shown = *problem)
-            rows.push_back(keyedNote(*shown));
         rows.push_back(
             ui::HStack({.alignment = ui::VAlign::center},
                        {SecondaryButton{"Cancel", std::nullopt, false, false, close},
@@ -138,6 +136,10 @@ ui::Node PaymentLinkSheet::body(ui::Context& context) const {
                                           if (const auto amount = m->minor((*form).amount))
                                               app::start(m, makeLink(m, *amount, *form, key, problem, made));
                                       }}}));
+        // What an action comes to is said under its buttons, the last row: nothing above it moves as it
+        // comes.
+        if (const auto& shown = *problem)
+            rows.push_back(keyedNote(*shown));
         content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(rows));
     }
     content.padding(20)

@@ -64,8 +64,6 @@ ui::Node SignInAgainSheet::body(ui::Context&) const {
             .foreground(kit::color(Palette::ink))
             .fixedSize(false, true);
         children.push_back(std::move(message));
-        if (const auto& problem = model->problem.get())
-            children.push_back(keyedNote(*problem));
         auto sendCode = [session, model] { rt::spawn(rt::mainQueue(), emailCode(session, model)); };
         if (model->passkeys) {
             children.push_back(PrimaryButton{"Sign in with your passkey", "Waiting for your passkey\u2026",
@@ -81,6 +79,9 @@ ui::Node SignInAgainSheet::body(ui::Context&) const {
         children.push_back(
             QuietLink{"Not " + (first.empty() ? std::string("you") : first) + "? Sign in as someone else",
                       std::nullopt, true, false, [session] { session->signInAsSomeoneElse(); }});
+        // What a try comes to is said under the ways in, the last row: nothing above it moves as it comes.
+        if (const auto& problem = model->problem.get())
+            children.push_back(keyedNote(*problem));
     }
     ui::FrameSpec wide{.minWidth = 400};
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 16}, std::move(children));

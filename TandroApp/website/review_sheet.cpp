@@ -105,8 +105,6 @@ ui::Node ReviewSheet::body(ui::Context& context) const {
             kit::Text("Live within a few seconds. You can put back what was there before at any time.",
                       {.style = ui::TextStyle::callout, .color = Palette::muted}));
     }
-    if (*problem)
-        rows.push_back(keyedNote(**problem));
     ui::Node keep = SecondaryButton{"Keep editing", std::nullopt, false, false, close};
     keep.frame(ui::FrameSpec{.width = 160});
     ui::Node go =
@@ -119,6 +117,9 @@ ui::Node ReviewSheet::body(ui::Context& context) const {
                       ui::KeyboardShortcut{ui::Key::returnKey(), ui::KeyModifiers::command}};
     go.frame(ui::FrameSpec{.width = 220});
     rows.push_back(ui::HStack({.alignment = ui::VAlign::center}, {ui::Spacer(), keep, go}));
+    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
+    if (*problem)
+        rows.push_back(keyedNote(**problem));
     ui::Node sheet = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(rows));
     sheet.padding(22).frame(ui::FrameSpec{.minWidth = 680}).testId("review-sheet");
     return sheet;

@@ -87,8 +87,6 @@ ui::Node CampaignSheet::body(ui::Context& context) const {
     auto inFlight = context.state<bool>("inFlight", false);
 
     std::vector<ui::Node> sections;
-    if (const auto& problem = m->problem.get())
-        sections.push_back(ui::Section({NoteView{*problem}}));
     const auto& opened = m->campaign.get();
     if (!opened) {
         sections.push_back(ui::Section({marketing_pages::spinner()}));
@@ -152,6 +150,9 @@ ui::Node CampaignSheet::body(ui::Context& context) const {
         sections.push_back(ui::Section(ui::Empty(), std::move(actions), std::move(footer)));
     }
 
+    // A failed call's problem is said as the form's last section: no section above it moves as it comes.
+    if (const auto& shown = m->problem.get())
+        sections.push_back(ui::Section({NoteView{*shown}}));
     ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     ui::Node done = ui::Button("Close", [close = close] {
         if (close)
@@ -302,8 +303,6 @@ ui::Node NewEmailSheet::body(ui::Context& context) const {
 
     std::vector<ui::Node> sections;
     const auto& problem = m->problem.get();
-    if (problem)
-        sections.push_back(ui::Section({NoteView{*problem}}));
     if (const auto& choices = m->newEmail.get()) {
         std::vector<ui::Node> tiles;
         for (const auto& tile : choices->tiles)
@@ -359,6 +358,9 @@ ui::Node NewEmailSheet::body(ui::Context& context) const {
         sections.push_back(ui::Section({marketing_pages::spinner()}));
     }
 
+    // A failed call's problem is said as the form's last section: no section above it moves as it comes.
+    if (const auto& shown = m->problem.get())
+        sections.push_back(ui::Section({NoteView{*shown}}));
     ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     ui::Node cancel = ui::Button("Cancel", [close = close] {
         if (close)

@@ -22,11 +22,10 @@ using M = MarketingPagesModel;
 using Post = M::Post;
 using Intent = MarketingSocialPostNewBody::Intent;
 
-std::vector<ui::Node> problemSection(const M& m) {
-    std::vector<ui::Node> sections;
+// A failed call's problem is said as the form's last section: no section above it moves as it comes.
+void addProblem(std::vector<ui::Node>& sections, const M& m) {
     if (const auto& problem = m.problem.get())
         sections.push_back(ui::Section({NoteView{*problem}}));
-    return sections;
 }
 
 } // namespace
@@ -37,13 +36,14 @@ ui::Node EditPostSheet::body(ui::Context& context) const {
     auto inFlight = context.state<bool>("inFlight", false);
     const text::Locale locale(context.env().locale);
 
-    std::vector<ui::Node> sections = problemSection(*m);
+    std::vector<ui::Node> sections;
     ui::Node editor = ui::TextField("What the post says", text.binding(),
                                     ui::TextFieldOptions{.minLines = 8, .maxLines = 24});
     editor.frame(ui::FrameSpec{.minHeight = 180});
     sections.push_back(ui::Section(ui::Empty(), {std::move(editor)},
                                    ui::Text("Goes out " + M::when(post.date, post.time, locale) +
                                             ". Photos and the day are changed on the web.")));
+    addProblem(sections, *m);
     ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     ui::Node cancel = ui::Button("Cancel", [close = close] {
         if (close)
@@ -115,7 +115,7 @@ ui::Node NewPostSheet::body(ui::Context& context) const {
     auto inFlight = context.state<bool>("inFlight", false);
     const bool ready = !text::trimWhitespaceAndNewlines(*text).empty() && !m->busyId.get() && !*inFlight;
 
-    std::vector<ui::Node> sections = problemSection(*m);
+    std::vector<ui::Node> sections;
     ui::Node editor = ui::TextField("", text.binding(), ui::TextFieldOptions{.minLines = 7, .maxLines = 24});
     editor.frame(ui::FrameSpec{.minHeight = 160}).accessibilityLabel("What the post says");
     ui::Node linkField =
@@ -172,6 +172,7 @@ ui::Node NewPostSheet::body(ui::Context& context) const {
     draft.frame(ui::FrameSpec{.minHeight = 44}).disabled(!ready);
     sections.push_back(ui::Section({std::move(main), std::move(draft)}));
 
+    addProblem(sections, *m);
     ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     ui::Node cancel = ui::Button("Cancel", [close = close] {
         if (close)

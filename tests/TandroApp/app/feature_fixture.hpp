@@ -107,6 +107,12 @@ inline std::vector<std::string> rowTexts(ui::test::Host& host) {
     return out;
 }
 
+/// The last text drawn within `root`: a sheet's note said as its last row, under its buttons, is this.
+inline std::string lastText(const ui::test::Element& root) {
+    const auto texts = root.findAll(by::kind(ui::Kind::Text));
+    return texts.empty() ? std::string() : texts.back().text();
+}
+
 struct FeatureFixture : session_test::SessionFixture {
     /// The signed-in client over the scripted transport (or the loopback server after `overLoopback()`).
     std::shared_ptr<APIClient> client = clientOf("https://api.example.com", tokens, transport);

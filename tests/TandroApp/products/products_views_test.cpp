@@ -182,7 +182,7 @@ TEST_F(ProductsScreen, TheStockSheetSendsTheCountWithItsReasonAndKeepsItsKey) {
     EXPECT_EQ(host.sheet().find(by::text("\u22123")).color(), "badText");
     answer("products/p9/stock", refusal(500, "internal"));
     host.sheet().find(by::button("Save")).tap();
-    EXPECT_TRUE(host.sheet().has(by::textContaining("That didn\u2019t go through.")));
+    EXPECT_TRUE(lastText(host.sheet()).starts_with("That didn\u2019t go through.")); // under the buttons
     answer("products/p9/stock", Step::json(200, R"({"changed":1,"variants":[]})"));
     host.sheet().find(by::button("Save")).tap();
     const auto sentStock = sent("products/p9/stock");
