@@ -69,6 +69,22 @@ TEST_F(ImportSheet, ExplainThenAllowReadsTheContacts) {
     EXPECT_TRUE(host.has(by::button("Cancel")));
 }
 
+// A reading problem and its retry lie over the foot of the contacts list: no contact moves.
+TEST_F(ImportSheet, AProblemLiesOverTheListsFootAndMovesNoContact) {
+    source->current = ContactsAccess::allowed;
+    source->vcards = std::vector<std::string>{card("1", "Ann", "ann@example.com")};
+    auto& host = sheet();
+    host.settle();
+    world.runUntilIdle();
+    host.settle();
+    ASSERT_TRUE(host.has(by::text("Ann")));
+    const auto rows = rowTexts(host);
+    importer->problem = Problem::didntGoThrough();
+    host.settle();
+    EXPECT_TRUE(host.find(by::testId("problem-note")).has(by::button("Try again")));
+    EXPECT_EQ(rowTexts(host), rows);
+}
+
 TEST_F(ImportSheet, DeniedOffersOnlyCloseAndTheDesktopsSettings) {
     source->current = ContactsAccess::denied;
     auto& host = sheet();
