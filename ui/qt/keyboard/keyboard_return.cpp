@@ -82,10 +82,12 @@ constexpr int kReturnsAtMost = 3;
 
 // The window a dialog the desktop draws (in its own process) is shown for, while it shows: as it goes, the
 // window manager may give the keyboard to another window of the program before the program hears of the
-// end. Keys typed there then wait for the keyboard's return, for a moment at most.
+// end. Keys typed there then wait for the keyboard's return, for a moment at most: as long as the return
+// itself may take, since a key given back to a window still blocked is a key lost (the portal's answer can
+// come well after its window went, on a busy machine).
 QPointer<QWindow> awaitingReturn;
 QDeadlineTimer heldUntil;
-constexpr int kKeysWaitMs = 1000;
+constexpr int kKeysWaitMs = kReturnHoldsMs;
 
 // A key that reached a window the window manager fell back to, meant for the window the keyboard returns
 // to: where it arrived, should the return not come.
