@@ -120,18 +120,22 @@ const Scheme* special(std::string_view scheme) {
     return found == specialSchemes.end() ? nullptr : found;
 }
 
+std::vector<std::string_view> labels(std::string_view host) {
+    std::vector<std::string_view> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = host.find('.', start);
+        out.push_back(
+            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos)
+            return out;
+        start = dot + 1;
+    }
+}
+
 // A host's dotted IPv4 address, as browsers read a name whose last label is a number ("0x7f.1"); none when
 // it is not one.
 std::optional<std::string> ipv4(std::string_view host, bool& endsInNumber) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t dot = host.find('.', start);
-        parts.push_back(
-            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
-    }
+    std::vector<std::string_view> parts = labels(host);
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back();
     const auto number = [](std::string_view part) -> std::optional<std::uint64_t> {
@@ -223,18 +227,6 @@ std::optional<std::string> idnaConverted(std::string_view text, bool toAscii) {
         return out;
     }
     return std::nullopt;
-}
-
-std::vector<std::string_view> labels(std::string_view host) {
-    std::vector<std::string_view> out;
-    for (std::size_t start = 0;;) {
-        const std::size_t dot = host.find('.', start);
-        out.push_back(
-            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (dot == std::string_view::npos)
-            return out;
-        start = dot + 1;
-    }
 }
 
 // A web link's host as browsers read it, in its own letters where each label passes for no other name;
@@ -329,7 +321,7 @@ std::string readableLink(std::string_view link) {
     const Scheme* web = special(scheme);
     std::string_view rest = std::string_view(text).substr(colon + 1);
     const auto slash = [web](char c) { return c == '/' || (web && c == '\\'); };
-    const bool authority = web ? true : rest.size() >= 2 && rest[0] == '/' && rest[1] == '/';
+    const bool authority = web || (rest.size() >= 2 && rest[0] == '/' && rest[1] == '/');
     if (!authority)
         return scheme + ':' + decodedShown(rest);
     if (web && web->name != "file") {
