@@ -25,7 +25,8 @@ TANDRO_FUZZ_TARGET(contact_cards) {
                 fuzz::require(utf8(text), "its addresses are UTF-8");
     }
     for (const auto& picked : platform::pickedFromVCards(texts, "fuzz")) {
-        fuzz::require(utf8(picked.name) && utf8(picked.company.value_or("")), "a picked name is UTF-8");
+        fuzz::require(utf8(picked.id) && utf8(picked.name) && utf8(picked.company.value_or("")),
+                      "a picked id and name are UTF-8");
         for (const auto& texts : {picked.emails, picked.phones})
             for (const auto& text : texts)
                 fuzz::require(utf8(text), "a picked number or address is UTF-8");

@@ -20,6 +20,7 @@
 #include "base/text/unicode.hpp"
 #include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
+#include "platform/files/display_name.hpp"
 #include "platform/mime/mime_types.hpp"
 
 #include <algorithm>
@@ -798,7 +799,8 @@ rt::Task<void> AskModel::attach(std::vector<std::filesystem::path> paths) {
     const auto queue = seams_.files;
     for (const auto& path : paths) {
         uploading = uploading.peek() + 1;
-        const std::string name = path.filename().string();
+        // Shown and sent by its display name, read by its bytes.
+        const std::string name = platform::displayName(path);
         rt::Task<FileRead> reading = readOn(queue, path);
         FileRead read = co_await std::move(reading);
         if (read.tooBig) {

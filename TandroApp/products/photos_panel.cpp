@@ -7,6 +7,7 @@
 #include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/async/spawn.hpp"
+#include "platform/files/display_name.hpp"
 #include "ui/symbols.hpp"
 
 #include <algorithm>
@@ -203,7 +204,8 @@ rt::Task<void> PhotosPanel::addFiles(std::shared_ptr<ProductsModel> model, std::
             model->photoProblem = Problem{"That file couldn\u2019t be opened.", "", Problem::Tone::bad};
             co_return;
         }
-        auto adding = model->addPhoto(std::move(*data), std::filesystem::path(path).filename().string());
+        // Read by its bytes, sent by its display name.
+        auto adding = model->addPhoto(std::move(*data), platform::displayName(path));
         if (auto refused = co_await std::move(adding)) {
             model->photoProblem = std::move(refused);
             co_return;

@@ -1,95 +1,107 @@
 #include "base/text/domain_label.hpp"
 
+#include "base/text/spoof_checker.hpp"
 #include "base/text/unicode.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
-#include <unicode/uspoof.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <memory>
+#include <array>
 #include <string>
+#include <utility>
 
 namespace tandro::text {
 
 namespace {
 
-struct SpoofCloser {
-    void operator()(USpoofChecker* checker) const { uspoof_close(checker); }
-};
-using Checker = std::unique_ptr<USpoofChecker, SpoofCloser>;
-
-Checker openChecker(std::int32_t checks) {
-    UErrorCode status = U_ZERO_ERROR;
-    Checker checker(uspoof_open(&status));
-    if (U_FAILURE(status))
-        return nullptr;
-    uspoof_setChecks(checker.get(), checks, &status);
-    if (checks & USPOOF_RESTRICTION_LEVEL)
-        uspoof_setRestrictionLevel(checker.get(), USPOOF_HIGHLY_RESTRICTIVE);
-    return U_FAILURE(status) ? nullptr : std::move(checker);
-}
-
 bool plainAscii(std::u16string_view s) {
     return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
 }
 
-// Whether the text has a letter of the Latin script (after the check above, then all its letters are Latin:
-// "café" reads as itself).
-bool latin(std::u16string_view s) {
+std::u32string codePoints(std::u16string_view s) {
+    std::u32string out;
     for (std::int32_t i = 0, n = static_cast<std::int32_t>(s.size()); i < n;) {
         UChar32 c = 0;
         U16_NEXT(s.data(), i, n, c);
-        UErrorCode status = U_ZERO_ERROR;
-        if (uscript_getScript(c, &status) == USCRIPT_LATIN && U_SUCCESS(status))
-            return true;
+        out += static_cast<char32_t>(c);
     }
+    return out;
+}
+
+// Latin small capitals, which ICU's skeletons leave as they are though each reads as its plain letter
+// ("ᴀpple"), and the kra, which reads as a k.
+constexpr std::array<std::pair<char32_t, char16_t>, 26> smallCapitals{{
+    {0x1D00, u'a'}, {0x0299, u'b'}, {0x1D04, u'c'}, {0x1D05, u'd'}, {0x1D07, u'e'}, {0xA730, u'f'},
+    {0x0262, u'g'}, {0x029C, u'h'}, {0x026A, u'i'}, {0x1D0A, u'j'}, {0x1D0B, u'k'}, {0x029F, u'l'},
+    {0x1D0D, u'm'}, {0x0274, u'n'}, {0x1D0F, u'o'}, {0x1D18, u'p'}, {0xA7AF, u'q'}, {0x0280, u'r'},
+    {0xA731, u's'}, {0x1D1B, u't'}, {0x1D1C, u'u'}, {0x1D20, u'v'}, {0x1D21, u'w'}, {0x028F, u'y'},
+    {0x1D22, u'z'}, {0x0138, u'k'},
+}};
+
+// The label with each small capital as the letter it reads as.
+std::u16string plainLetters(std::u32string_view points) {
+    std::u16string out;
+    for (const char32_t c : points) {
+        const auto* found = std::find_if(smallCapitals.begin(), smallCapitals.end(),
+                                         [c](const auto& entry) { return entry.first == c; });
+        if (found != smallCapitals.end()) {
+            out += found->second;
+            continue;
+        }
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(U16_LEAD(c));
+            out += static_cast<char16_t>(U16_TRAIL(c));
+        }
+    }
+    return out;
+}
+
+bool japanese(char32_t c) {
+    for (const UScriptCode script : {USCRIPT_HIRAGANA, USCRIPT_KATAKANA, USCRIPT_HAN})
+        if (uscript_hasScript(static_cast<UChar32>(c), script))
+            return true;
     return false;
 }
 
-// Whether every character of the text shows: no format character (a zero-width space or joiner, a direction
-// mark), no control, no space.
-bool visible(std::u16string_view s) {
-    for (std::int32_t i = 0, n = static_cast<std::int32_t>(s.size()); i < n;) {
-        UChar32 c = 0;
-        U16_NEXT(s.data(), i, n, c);
-        const auto type = static_cast<UCharCategory>(u_charType(c));
-        if (type == U_FORMAT_CHAR || type == U_CONTROL_CHAR || u_isUWhiteSpace(c))
-            return false;
+// Katakana no, so and the long vowel mark, and the Han one, read as "/", "\" and a dash; they stand only
+// among Japanese letters, never beside a letter of another script ("comノsecure"), and the mark never
+// begins a word.
+bool japaneseDashesStrayed(std::u32string_view points) {
+    const auto dashLike = [](char32_t c) { return c == 0x30CE || c == 0x30BD || c == 0x30FC || c == 0x4E00; };
+    if (!points.empty() && std::all_of(points.begin(), points.end(), dashLike))
+        return true;
+    if (!points.empty() && points.front() == 0x30FC)
+        return true;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!dashLike(points[i]))
+            continue;
+        if ((i > 0 && !japanese(points[i - 1])) || (i + 1 < points.size() && !japanese(points[i + 1])))
+            return true;
     }
-    return true;
+    return false;
 }
 
 } // namespace
 
 bool showsAsItself(std::string_view label) {
     const std::u16string text = toUtf16(label);
-    if (text.empty() || text.find(u'\uFFFD') != std::u16string::npos || !visible(text))
+    if (text.empty() || text.find(u'\uFFFD') != std::u16string::npos)
         return false;
-    // A checker per call: ICU's checkers are not to be shared between threads while they are changed.
-    const Checker checker = openChecker(USPOOF_RESTRICTION_LEVEL | USPOOF_INVISIBLE | USPOOF_MIXED_NUMBERS);
-    if (!checker)
+    const std::u32string points = codePoints(text);
+    if (std::any_of(points.begin(), points.end(), drawsNothing))
         return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t found =
-        uspoof_check2(checker.get(), text.data(), static_cast<std::int32_t>(text.size()), nullptr, &status);
-    if (U_FAILURE(status) || found != 0)
-        return false;
-    if (plainAscii(text) || latin(text))
+    if (plainAscii(text))
         return true;
-    // A label of another script whose look is a plain Latin one passes for that name.
-    const Checker skeletons = openChecker(USPOOF_CONFUSABLE);
-    if (!skeletons)
+    if (!spoof::restricted(text) || japaneseDashesStrayed(points))
         return false;
-    std::u16string skeleton(text.size() * 4 + 8, u'\0');
-    const std::int32_t length =
-        uspoof_getSkeleton(skeletons.get(), 0, text.data(), static_cast<std::int32_t>(text.size()),
-                           skeleton.data(), static_cast<std::int32_t>(skeleton.size()), &status);
-    if (U_FAILURE(status))
-        return false;
-    skeleton.resize(static_cast<std::size_t>(length));
-    return !plainAscii(skeleton);
+    // A label whose letters, any of them, look like plain ones passes for the plain name they spell, whatever
+    // its script ("ɡoogle" in Latin, "аррӏе" in Cyrillic).
+    const std::optional<std::u16string> skeleton = spoof::skeleton(plainLetters(points));
+    return skeleton && !plainAscii(*skeleton);
 }
 
 } // namespace tandro::text

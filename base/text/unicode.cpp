@@ -91,6 +91,21 @@ std::string mapFirstGrapheme(std::string_view utf8, std::string_view localeId, C
 
 } // namespace
 
+bool drawsNothing(char32_t c) {
+    const auto point = static_cast<UChar32>(c);
+    switch (static_cast<UCharCategory>(u_charType(point))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        return true;
+    default:
+        return c == 0x2800 || u_isUWhiteSpace(point) ||
+               u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    }
+}
+
 std::u16string toUtf16(std::string_view utf8) {
     const auto u = fromUtf8(utf8);
     return std::u16string(u.getBuffer(), static_cast<size_t>(u.length()));

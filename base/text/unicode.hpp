@@ -14,6 +14,11 @@ std::u16string toUtf16(std::string_view utf8);
 /// UTF-16 to UTF-8; unpaired surrogates are replaced with U+FFFD.
 std::string toUtf8(std::u16string_view utf16);
 
+/// Whether a code point draws nothing a reader can tell from nothing or from a plain space: a
+/// default-ignorable one (joiners, variation selectors, tags, Hangul fillers), a control or format character,
+/// any space or line break (U+0020 too), a blank braille pattern.
+bool drawsNothing(char32_t c);
+
 /// Unicode canonical composition (NFC).
 std::string nfc(std::string_view utf8);
 

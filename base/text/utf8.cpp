@@ -68,28 +68,60 @@ bool isWellFormedUtf8(std::string_view s) {
     return true;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `i`, or 0 where the byte there begins none.
+std::size_t sequenceAt(std::string_view bytes, std::size_t i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = c < 0x80           ? 1
+                               : (c >> 5) == 0x6  ? 2
+                               : (c >> 4) == 0xE  ? 3
+                               : (c >> 3) == 0x1E ? 4
+                                                  : 0;
+    bool ok = length > 0 && i + length <= bytes.size() && !(c == 0xC0 || c == 0xC1 || c > 0xF4);
+    for (std::size_t k = 1; ok && k < length; ++k)
+        ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    if (ok && length >= 3) {
+        const auto d = static_cast<unsigned char>(bytes[i + 1]);
+        if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) ||
+            (c == 0xF4 && d >= 0x90))
+            ok = false;
+    }
+    return ok ? length : 0;
+}
+
+} // namespace
+
 std::string repairedUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = c < 0x80           ? 1
-                             : (c >> 5) == 0x6  ? 2
-                             : (c >> 4) == 0xE  ? 3
-                             : (c >> 3) == 0x1E ? 4
-                                                : 0;
-        bool ok = length > 0 && i + length <= bytes.size() && !(c == 0xC0 || c == 0xC1 || c > 0xF4);
-        for (std::size_t k = 1; ok && k < length; ++k)
-            ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-        if (ok && length >= 3) {
-            const auto d = static_cast<unsigned char>(bytes[i + 1]);
-            if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) ||
-                (c == 0xF4 && d >= 0x90))
-                ok = false;
-        }
-        if (!ok) {
+        const std::size_t length = sequenceAt(bytes, i);
+        if (length == 0) {
             out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        out.append(bytes.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+std::string utf8EscapingStrayBytes(std::string_view bytes) {
+    if (isWellFormedUtf8(bytes))
+        return std::string(bytes);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = sequenceAt(bytes, i);
+        if (length == 0 || bytes[i] == '%') {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            out += '%';
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
             ++i;
             continue;
         }

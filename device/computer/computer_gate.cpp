@@ -2,6 +2,7 @@
 
 #include "base/text/platform_words.hpp"
 #include "base/text/regex.hpp"
+#include "base/text/spoof_checker.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 #include "core/kit_brand.hpp"
@@ -14,7 +15,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
-#include <unicode/uspoof.h>
+#include <unicode/utf16.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
@@ -220,39 +221,29 @@ std::string settingsReason() {
 /// as the key that compares look-alikes whatever their case.
 enum class Reading { shown, key };
 
-const USpoofChecker* spoofChecker() {
-    // Opened once; reading skeletons from one checker is safe from any thread.
-    static const std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)> checker = [] {
-        UErrorCode openStatus = U_ZERO_ERROR;
-        USpoofChecker* opened = uspoof_open(&openStatus);
-        if (U_FAILURE(openStatus) && opened) {
-            uspoof_close(opened);
-            opened = nullptr;
-        }
-        return std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)>(opened, uspoof_close);
-    }();
-    return checker.get();
-}
-
 /// The ASCII letters a character looks like (its UTS 39 skeleton, marks dropped, in the case the skeleton
 /// gives), tried as it is and then in capitals; none when it looks like none.
 std::optional<std::string> lookAlike(UChar32 c) {
     // A small palochka is a bare stroke like l, though the skeletons make it an i.
     if (c == 0x04CF)
         return "l";
-    const auto* checker = spoofChecker();
-    if (!checker)
-        return std::nullopt;
     for (const UChar32 form : {c, u_toupper(c)}) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::UnicodeString skeleton;
-        uspoof_getSkeletonUnicodeString(checker, 0, icu::UnicodeString(form), skeleton, &status);
-        if (U_FAILURE(status))
+        std::u16string one;
+        if (form < 0x10000) {
+            one += static_cast<char16_t>(form);
+        } else {
+            one += static_cast<char16_t>(U16_LEAD(form));
+            one += static_cast<char16_t>(U16_TRAIL(form));
+        }
+        const std::optional<std::u16string> skeleton = text::spoof::skeleton(one);
+        if (!skeleton)
             continue;
         std::string ascii;
         bool only = true;
-        for (int32_t i = 0; i < skeleton.length() && only; i += U16_LENGTH(skeleton.char32At(i))) {
-            const UChar32 s = skeleton.char32At(i);
+        const auto length = static_cast<std::int32_t>(skeleton->size());
+        for (std::int32_t i = 0; i < length && only;) {
+            UChar32 s = 0;
+            U16_NEXT(skeleton->data(), i, length, s);
             if (u_charType(s) == U_NON_SPACING_MARK)
                 continue;
             only = s < 0x80;
@@ -389,7 +380,7 @@ std::string reading(std::string_view original, Reading mode) {
     UErrorCode status = U_ZERO_ERROR;
     const auto* nfkc = icu::Normalizer2::getNFKCInstance(status);
     const auto* nfd = icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status) || !spoofChecker())
+    if (U_FAILURE(status))
         return text::lowercased(textIn);
     const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(
         textIn.data(), static_cast<std::int32_t>(std::min<std::size_t>(textIn.size(), INT32_MAX))));

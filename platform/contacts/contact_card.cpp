@@ -76,7 +76,7 @@ std::optional<ContactCard> cardFrom(_EContact* card, std::string_view book) {
     if (!uid || !*uid)
         return std::nullopt;
     ContactCard out;
-    out.id = std::string(book) + "/" + uid;
+    out.id = eds::cardId(book, uid);
     out.givenName = field(card, E_CONTACT_GIVEN_NAME);
     out.familyName = field(card, E_CONTACT_FAMILY_NAME);
     out.fullName = field(card, E_CONTACT_FULL_NAME);

@@ -51,7 +51,7 @@ std::optional<PickedContact> pickedFrom(_EContact* card, std::string_view book) 
     if (name.empty())
         return std::nullopt;
     PickedContact picked;
-    picked.id = std::string(book) + "/" + uid;
+    picked.id = eds::cardId(book, uid);
     picked.name = std::move(name);
     if (!company.empty())
         picked.company = company;

@@ -153,6 +153,10 @@ std::string trimmed(const char* text) {
     return text::trimSpacesAndTabs(utf8(text));
 }
 
+std::string cardId(std::string_view book, const char* uid) {
+    return text::utf8EscapingStrayBytes(book) + "/" + text::utf8EscapingStrayBytes(uid ? uid : "");
+}
+
 std::vector<std::string> texts(_EContact* card, int field) {
     std::vector<std::string> out;
     auto* list = static_cast<GList*>(e_contact_get(card, static_cast<EContactField>(field)));

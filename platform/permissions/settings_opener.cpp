@@ -2,21 +2,17 @@
 
 #include "base/error.hpp"
 #include "platform/hotkey/desktop_shortcuts.hpp"
+#include "platform/process/program_start.hpp"
 
 #include <gio/gdesktopappinfo.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace tandro::platform {
 
@@ -94,20 +90,13 @@ public:
         const auto panel = controlCenterPanel(address);
         if (!panel || !onPath(program_))
             return;
-        // The panel is one of the fixed names above, passed as its own argument: no shell is involved.
-        std::vector<std::string> args{program_, *panel};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (::posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-            return;
-        // The settings program lives on its own; only its exit is collected.
-        std::thread([pid] {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }).detach();
+        // The panel is one of the fixed names above, passed as its own argument. The settings program lives
+        // on its own; only its exit is collected.
+        try {
+            reapWhenEnded(startProgram(program_, {*panel}, ProgramLookup::path));
+        } catch (const Error&) {
+            // It did not start: there is nothing more to do.
+        }
     }
 
 private:

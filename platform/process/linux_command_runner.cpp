@@ -1,9 +1,10 @@
 #include "platform/process/command_runner.hpp"
 
+#include "platform/process/program_start.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-
-extern char** environ;
 
 namespace tandro::platform {
 
@@ -80,36 +79,13 @@ public:
             err[0].fd = fds[0];
             err[1].fd = fds[1];
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1].fd, 1);
-        posix_spawn_file_actions_adddup2(&actions, err[1].fd, 2);
-        // The program may ignore SIGPIPE for its sockets; the child starts with the defaults and no mask.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, defaults;
-        sigemptyset(&none);
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        sigaddset(&defaults, SIGTERM);
-        sigaddset(&defaults, SIGINT);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(executable.c_str()));
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned =
-            ::posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        if (spawned != 0)
-            throw LaunchError(executable, spawned);
+        Fd nothing;
+        nothing.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (nothing.fd < 0)
+            throw LaunchError(executable, errno);
+        const pid_t pid = startProgram(executable, arguments, ProgramLookup::exact,
+                                       {.input = nothing.fd, .output = out[1].fd, .error = err[1].fd});
+        nothing.close();
         out[1].close();
         err[1].close();
 

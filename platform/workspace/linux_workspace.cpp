@@ -1,12 +1,14 @@
 #include "platform/workspace/workspace.hpp"
 
+#include "base/error.hpp"
+#include "platform/process/program_start.hpp"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -40,30 +42,14 @@ void dropError(GError* error) {
         g_error_free(error);
 }
 
-// Starts the opener on the link, as one argument of its own (no shell sees it), by posix_spawn: no copy of
-// this program's address space is made, however large it is. What a program started afresh expects: no
-// signal blocked or left ignored, only the standard streams. Its id, or none when it could not start.
+// Starts the opener on the link, as one argument of its own, as every program is started. Its id, or none
+// when it could not start.
 std::optional<pid_t> spawnOpener(const std::string& opener, const std::string& link) {
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0)
+    try {
+        return startProgram(opener, {link}, ProgramLookup::path);
+    } catch (const Error&) {
         return std::nullopt;
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addclosefrom_np(&files, 3);
-    char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(link.c_str()), nullptr};
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, opener.c_str(), &files, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0)
-        return std::nullopt;
-    return pid;
+    }
 }
 
 // The openers this program started, watched by one thread of its own: each caller is told within the

@@ -39,6 +39,12 @@ TEST(UnopenedLink, TheLinkReadsAsAPersonReadsIt) {
         {"escapes that are no text stay as they are", "https://example.com/%FF", "https://example.com/%FF"},
         {"a password is left out, a port kept", "http://me:secret@localhost:8080/x",
          "http://me@localhost:8080/x"},
+        {"a link Qt's strict reading refuses, password and all", "https://me:secret@example.com/a b|{c}\n",
+         "https://me@example.com/a b|{c}"},
+        {"a host of Latin letters that pass for plain ones", "https://xn--oogle-qmc.com/",
+         "https://xn--oogle-qmc.com/"},
+        {"a character past the first plane that draws nothing", "https://example.com/a%F3%A0%81%81b",
+         "https://example.com/a%F3%A0%81%81b"},
         {"not a link", "not a link", "not a link"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "base/async/serial_queue.hpp"
 #include "platform/workspace/workspace.hpp"
+#include "tests/platform/process/started_child.hpp"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,18 @@ TEST_F(LinuxWorkspaceTest, PlainOpenTellsWhetherTheOpenerTookTheLink) {
             EXPECT_NE(nextReport(), "") << c.opener << " ran";
         }
     }
+}
+
+// The opener starts afresh, whatever this program blocks, ignores or holds open.
+TEST_F(LinuxWorkspaceTest, TheOpenerStartsAfresh) {
+    const tandro::platform::test::Inheritable inheritable;
+    const fs::path program = tandro::platform::test::childReport(root, "fresh-opener");
+    auto workspace = makeLinuxWorkspace("tandro.desktop", program.string(), std::chrono::seconds(20));
+    Told told;
+    workspace->open("https://example.com/fresh", told.record());
+    EXPECT_EQ(told.waitFor(1), std::vector<bool>{true});
+    const std::string report = tandro::platform::test::reportOf(program);
+    EXPECT_TRUE(tandro::platform::test::startedAfresh(report)) << report;
 }
 
 // An opener that runs on (xdg-open running a browser in the foreground) has taken the link once its first

@@ -794,6 +794,24 @@ TEST_F(AskTest, FilesFromDiskAreUploadedInOrderAndUnreadableOnesNamed) {
     EXPECT_FALSE(m->note.peek());
 }
 
+// A name that is no UTF-8 (Latin-1 bytes) is shown and sent by its display name; the file is read by its
+// bytes.
+TEST_F(AskTest, AFileWhoseNameIsNoTextIsShownAndSentByItsDisplayName) {
+    TempDir dir;
+    auto m = model();
+    transport->enqueue(Step::json(
+        200, R"({"attachment":{"id":"a1","name":"one","kind":"pdf","mime":"m","bytes":1,"thumb":false}})"));
+    run(m->attach(std::vector<std::filesystem::path>{
+        dir.file("caf\xe9.pdf", 2), dir.file("r\xe9sum\xe9.mov", AskModel::maxFileBytes + 1)}));
+    const auto requests = transport->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].url.find("name=caf%EF%BF%BD.pdf"), std::string::npos) << requests[0].url;
+    ASSERT_TRUE(requests[0].body);
+    EXPECT_NE(requests[0].body->find(std::string("x\0", 2)), std::string::npos) << "read by its bytes";
+    EXPECT_EQ(m->files.peek(), (std::vector<AskModel::PendingFile>{{"a1", "one"}}));
+    EXPECT_EQ(m->note.peek()->headline, "r\ufffdsum\ufffd.mov is over 20 MB.");
+}
+
 TEST_F(AskTest, AReportIsSentOnceWithATrimmedNote) {
     auto m = model();
     AskTurn turn;

@@ -335,6 +335,43 @@ TEST_F(PhotosCard, ChosenFilesAreAddedInTurnUntilOneCannotBeRead) {
     std::filesystem::remove_all(folder);
 }
 
+// A file whose name is no UTF-8 (Latin-1 bytes) is read by its bytes and sent by its display name.
+TEST_F(PhotosCard, AFileWhoseNameIsNoTextIsSentByItsDisplayName) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("products-names-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "caf\xe9.png";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const auto bytes = platform::FakeImageCodec::picture(800, 600);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    auto after = *model->product.peek();
+    after.images.push_back(image("up.jpg"));
+    transport->setHandler([after](const HttpRequest& r) {
+        const std::string path = pathOf(r);
+        if (path.rfind("studio/sites/site-1/media/files/", 0) == 0)
+            return Step::json(200, R"({"name":"up.jpg","size":10,"type":"image/jpeg","added":true})");
+        if (path == "products/p9/photos/up.jpg")
+            return Step::json(200, productJSON(after));
+        return refusal(404, "not_found");
+    });
+    auto& host = mount(PhotosPanel{model});
+    host.settle();
+    host.find(by::label("Add a photo")).choose({"From a file\u2026"});
+    host.pickFiles({file.string()});
+    world.runUntilIdle();
+    host.settle();
+    EXPECT_FALSE(model->photoProblem.peek());
+    std::vector<std::string> uploads;
+    for (const HttpRequest& r : transport->requests())
+        if (pathOf(r).rfind("studio/sites/site-1/media/files/", 0) == 0)
+            uploads.push_back(r.url);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].find("caf%EF%BF%BD.png"), std::string::npos) << uploads[0];
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PhotosCard, AFileOverFiftyMegabytesIsRefusedBeforeItIsRead) {
     const auto big =
         std::filesystem::temp_directory_path() / ("products-big-" + std::to_string(::getpid()) + ".jpg");

@@ -28,6 +28,33 @@ TEST(EdsFields, EveryTextLeavesTheReaderAsUTF8) {
     EXPECT_EQ(eds::utf8(nullptr), "");
 }
 
+// Mended: a card's id is UTF-8 whatever bytes its UID holds, in both readings: a UID of UTF-8 as it is, one
+// of other bytes with each of them (and each "%") escaped, so that no two cards' ids meet.
+TEST(EdsFields, EveryCardsIdIsUTF8AndStaysAsItWasWhereItWasUTF8) {
+    const struct {
+        const char* uid;
+        const char* id;
+    } rows[] = {
+        {"UID:abc-123", "book/abc-123"},
+        {"UID:50%", "book/50%"},
+        {"UID:caf\xC3\xA9", "book/caf\xC3\xA9"},
+        {"UID;ENCODING=QUOTED-PRINTABLE:caf=C3=A9", "book/caf\xC3\xA9"},
+        {"UID;ENCODING=QUOTED-PRINTABLE:caf=E9", "book/caf%E9"},
+        {"UID;ENCODING=QUOTED-PRINTABLE:50=25=FF", "book/50%25%FF"},
+        {"UID;ENCODING=QUOTED-PRINTABLE:=C3=A9=E9", "book/\xC3\xA9%E9"},
+    };
+    for (const auto& row : rows) {
+        const std::vector<std::string> card{std::string("BEGIN:VCARD\r\nVERSION:2.1\r\n") + row.uid +
+                                            "\r\nFN:Ada\r\nEND:VCARD\r\n"};
+        const auto looked = cardsFromVCards(card, "book");
+        const auto imported = pickedFromVCards(card, "book");
+        ASSERT_EQ(looked.size(), 1u) << row.uid;
+        ASSERT_EQ(imported.size(), 1u) << row.uid;
+        EXPECT_EQ(looked[0].id, row.id) << row.uid;
+        EXPECT_EQ(imported[0].id, row.id) << row.uid;
+    }
+}
+
 // Mended: a text that stops inside a quoted-printable value's soft line break reads as far as it goes
 // (the library read past the end of such a text), and the lookup reads every number as the import does: an
 // 8-bit one, a value the library splits at a ";", and a tel: URI as its number and extension (RFC 3966).

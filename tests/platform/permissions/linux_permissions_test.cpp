@@ -5,6 +5,7 @@
 
 #include "base/async/test_world.hpp"
 #include "tests/base/temp_dir.hpp"
+#include "tests/platform/process/started_child.hpp"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,17 @@ TEST(SettingsOpener, RunsTheProgramWithThePanelAsItsArgument) {
     std::string args((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(args, "[sound]\n");
     EXPECT_FALSE(makeControlCenterOpener((dir.path() / "missing").string())->canOpen(address));
+}
+
+// The settings program starts afresh, whatever this program blocks, ignores or holds open.
+TEST(SettingsOpener, TheProgramStartsAfresh) {
+    TempDir dir;
+    const test::Inheritable inheritable;
+    const auto program = test::childReport(dir.path(), "control-center");
+    makeControlCenterOpener(program.string())
+        ->open("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
+    const std::string report = test::reportOf(program);
+    EXPECT_TRUE(test::startedAfresh(report)) << report;
 }
 
 // Sets environment variables for one test and puts them back after it.

@@ -1,5 +1,8 @@
 #include "platform/process/command_runner.hpp"
 
+#include "tests/base/temp_dir.hpp"
+#include "tests/platform/process/started_child.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +29,16 @@ TEST(ProcessRunner, OutputStatusAndStandardError) {
     EXPECT_EQ(makeProcessRunner()->run("/bin/echo", {"a b", "$HOME", "'c'"}, 10),
               CommandOutcome::exited(0, "a b $HOME 'c'\n"))
         << "each argument is one argument, no shell";
+}
+
+// The child starts afresh, whatever this program blocks, ignores or holds open, with only its three streams.
+TEST(ProcessRunner, TheChildStartsAfresh) {
+    TempDir dir;
+    const test::Inheritable inheritable;
+    const auto program = test::childReport(dir.path(), "runner");
+    EXPECT_EQ(makeProcessRunner()->run(program.string(), {}, 10), CommandOutcome::exited(0));
+    const std::string report = test::reportOf(program);
+    EXPECT_TRUE(test::startedAfresh(report)) << report;
 }
 
 TEST(ProcessRunner, MegabytesOnBothPipesNeverBlockTheChild) {
