@@ -312,7 +312,10 @@ TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
     // Handed over while the floating Ask panel is up, the sheet comes over it.
     start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam(), "-TandroOpen", "chat"});
     ASSERT_TRUE(awaitNamed("push button", "Tell tandro a reminder"));
-    ASSERT_TRUE(awaitNamed("push button", "Talk to tandro")) << "the Ask panel is up";
+    // The panel's window itself, shown with the keyboard: its controls can be read a moment before.
+    const ShownWindow up = window([](const ShownWindow& w) { return w.title == "Ask tandro"; });
+    ASSERT_NE(up.id, 0u) << "the Ask panel is up";
+    ASSERT_TRUE(desktop().waitReady(up)) << "the Ask panel has the keyboard";
     handOverTheLink();
     if (HasFatalFailure())
         return;
@@ -344,7 +347,7 @@ TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
                 return true;
         return false;
     };
-    EXPECT_TRUE(waitFor([&] { return !covered(); }, 10s)) << "the sheet opens beneath the Ask panel";
+    EXPECT_TRUE(waitFor([&] { return !covered(); }, 10s)) << "the sheet opens over the Ask panel";
     EXPECT_GE(approval.width, 420);
     EXPECT_GE(approval.height, 360);
     picture(approval, "computer-approval-" + GetParam());

@@ -1014,12 +1014,15 @@ bool Desktop::activate(const ShownWindow& w) const {
         return front == top && ready(w);
     };
     // Asked again each second: a window that maps after the request (one just opened, on a busy machine)
-    // takes the front and the focus, as it would from a person, who would then click again.
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    // takes the front and the focus, as it would from a person, who would then click again. The bound is
+    // the window manager's time on a loaded machine, not the wait itself: it ends when the window is in
+    // front.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    do {
         sendActivation(w);
         if (waitFor(inFront, 1s))
             return true;
-    }
+    } while (std::chrono::steady_clock::now() < until);
     return false;
 }
 
@@ -1285,7 +1288,8 @@ WaylandDesktop::WaylandDesktop(int scale, int width, int height, Output where)
 bool WaylandDesktop::takeKeyboard() const {
     // Its X11 backend titles the output's window "Weston Compositor".
     std::optional<ShownWindow> output;
-    waitFor([&] { return (output = desktop().managedTitled("Weston Compositor")).has_value(); }, 10s);
+    // Its window comes once the window manager has framed it, which on a loaded machine can take a while.
+    waitFor([&] { return (output = desktop().managedTitled("Weston Compositor")).has_value(); }, 60s);
     return output && desktop().activate(*output);
 }
 

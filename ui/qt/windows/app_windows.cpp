@@ -165,6 +165,8 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
                 s.host->setColorScheme(scheme);
         refresh();
     });
+    // A window's show comes to it before the window manager sees it: a sheet shown then is placed as shown.
+    qApp->installEventFilter(this);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
         panels_.floatPanels(focus);
         keyboard_.noteFocus(focus);
@@ -183,12 +185,19 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
 }
 
 AppWindows::~AppWindows() {
+    qApp->removeEventFilter(this);
     scenes_.onChange({});
     scenes_.onClosing({});
     for (auto& [id, s] : shown_) {
         delete s.host.data();
         delete s.window.data();
     }
+}
+
+bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWindowType())
+        panels_.dialogShown(*static_cast<QWindow*>(watched));
+    return QObject::eventFilter(watched, event);
 }
 
 void AppWindows::retire(const std::string& id) {

@@ -46,6 +46,7 @@ public:
 
     AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Options options);
     ~AppWindows() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Brings the Qt windows in line with the scenes (called whenever they change).
     void sync();

@@ -48,9 +48,7 @@ void FloatingPanels::floatPanels(QWindow* focus) {
     if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
         return;
     const bool dialog = focus->type() == Qt::Dialog || focus->type() == Qt::Sheet;
-    QWindow* root = focus;
-    while (root->transientParent())
-        root = root->transientParent();
+    QWindow* root = rootOf(*focus);
     bool over = dialog && root == focus;
     for (const auto& w : fromPanel_)
         over = over || (w && w->windowHandle() == root);
@@ -58,29 +56,74 @@ void FloatingPanels::floatPanels(QWindow* focus) {
     for (QWidget* panel : windows)
         if (panel->windowHandle() == root && root != focus)
             over = over || (panel->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (dialog && !over && root != focus && underPanels(*focus))
+        lift(*focus);
+    // A sheet kept over the panels has them under it until it goes: by the window manager's layers, not by
+    // which was raised last (activating the window under the sheet raises the panels with it).
+    const bool sheetOver = std::any_of(lifted_.begin(), lifted_.end(),
+                                       [](const QPointer<QWindow>& w) { return w && w->isVisible(); });
     bool floated = false;
     for (QWidget* panel : windows) {
         if (!(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
             continue;
         QWindow* handle = panel->windowHandle();
-        const bool floating = !over || focus == handle;
+        const bool floating = focus == handle || (!over && !sheetOver);
         if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != floating)
             handle->setFlag(Qt::WindowStaysOnTopHint, floating);
         if (!floating)
             focus->raise();
         floated = floated || (floating && handle->isVisible());
     }
-    // A sheet or question of a window the panel floats over comes over the panel alone: the window manager
-    // keeps a dialog in its window's layer and raises the window with it, so the dialog floats itself.
-    if (dialog && !over && floated && root != focus) {
-        if (!focus->flags().testFlag(Qt::WindowStaysOnTopHint)) {
-            focus->setFlag(Qt::WindowStaysOnTopHint, true);
-            lifted_.emplace_back(focus);
-        }
-        focus->raise();
-    } else if (!floated) {
+    if (!floated && !sheetOver)
         panelHidden();
+}
+
+QWindow* FloatingPanels::rootOf(QWindow& window) {
+    QWindow* root = &window;
+    for (int depth = 0; root->transientParent() && depth < 32; ++depth)
+        root = root->transientParent();
+    return root;
+}
+
+bool FloatingPanels::underPanels(const QWindow& dialog) const {
+    // A sheet or question of a window that is not a panel, while a panel shows.
+    if (dialog.type() != Qt::Dialog && dialog.type() != Qt::Sheet)
+        return false;
+    const QWindow* root = rootOf(const_cast<QWindow&>(dialog));
+    if (root == &dialog)
+        return false;
+    bool panelShows = false;
+    for (QWidget* panel : shown()) {
+        if (!(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
+            continue;
+        if (panel->windowHandle() == root)
+            return false;
+        panelShows = panelShows || panel->isVisible();
     }
+    return panelShows;
+}
+
+void FloatingPanels::dialogShown(QWindow& dialog) {
+    // Whether or not the window manager gives it the keyboard (it may not, for a sheet of a window behind the
+    // panel), a sheet of a window under a floating panel shows over the panel.
+    if (!underPanels(dialog))
+        return;
+    lift(dialog);
+    for (QWidget* panel : shown())
+        if ((panel->windowFlags() & Qt::WindowStaysOnTopHint) && panel->windowHandle() &&
+            panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+            panel->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+}
+
+void FloatingPanels::lift(QWindow& dialog) {
+    // The window manager keeps a dialog in its window's layer and raises the window with it, so the dialog
+    // floats itself.
+    std::erase_if(lifted_, [](const QPointer<QWindow>& w) { return w.isNull(); });
+    if (!dialog.flags().testFlag(Qt::WindowStaysOnTopHint)) {
+        dialog.setFlag(Qt::WindowStaysOnTopHint, true);
+        lifted_.emplace_back(&dialog);
+    }
+    dialog.raise();
 }
 
 void FloatingPanels::panelHidden() {

@@ -29,11 +29,16 @@ public:
     void belongToPanel(const SceneRuntime::Window& w, QWidget& window);
     // The keyboard went to `focus`: the panels float, or let it come over them.
     void floatPanels(QWindow* focus);
+    // A sheet or question of a window the panels float over is shown: it comes over the panels alone.
+    void dialogShown(QWindow& dialog);
     // A panel hid: a dialog kept on top to come over the floating panels is kept so no longer.
     void panelHidden();
 
 private:
     [[nodiscard]] bool opensAtLaunch(const std::string& id) const;
+    [[nodiscard]] static QWindow* rootOf(QWindow& window);
+    [[nodiscard]] bool underPanels(const QWindow& dialog) const;
+    void lift(QWindow& dialog);
     // The Qt windows drawn for the scenes' windows, front first.
     [[nodiscard]] std::vector<QWidget*> shown() const;
 
