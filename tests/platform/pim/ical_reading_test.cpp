@@ -2,14 +2,18 @@
 
 #include "base/time/iso8601.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace tandro::platform {
 namespace {
@@ -511,6 +515,130 @@ TEST(ICalReading, TheChangeDayOfABuiltInZoneReadsAsTheHostsZoneDataPast2037) {
             EXPECT_EQ(shown(found[0].start), shown(WallTime(std::chrono::seconds(expected))));
         }
     }
+}
+
+// $TZ set for the C library while it lives, and as it was after.
+class ZoneOfTheCLibrary {
+public:
+    explicit ZoneOfTheCLibrary(const std::string& zone) {
+        if (const char* tz = std::getenv("TZ"))
+            before_ = tz;
+        ::setenv("TZ", zone.c_str(), 1);
+        ::tzset();
+    }
+    ~ZoneOfTheCLibrary() {
+        if (before_)
+            ::setenv("TZ", before_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    ZoneOfTheCLibrary(const ZoneOfTheCLibrary&) = delete;
+    ZoneOfTheCLibrary& operator=(const ZoneOfTheCLibrary&) = delete;
+
+private:
+    std::optional<std::string> before_;
+};
+
+// Every zone of the system's zoneinfo folder reads its local times as the C library does, 1970 to 2100: at
+// each change the C library makes (found a week at a time), just before it, and at instants between.
+TEST(ICalReading, EveryZoneOfTheSystemReadsAsTheCLibraryFrom1970To2100) {
+    namespace fs = std::filesystem;
+    const fs::path folder = "/usr/share/zoneinfo";
+    std::vector<std::string> zones;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), folder).string();
+        // posix/ and right/ hold the same zones again (right/'s clocks counting leap seconds).
+        if (it->is_directory() && (name == "posix" || name == "right")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        char magic[4] = {};
+        if (it->is_regular_file() && name != "posixrules" && name != "localtime" &&
+            std::fread(
+                magic, 1, 4,
+                std::unique_ptr<FILE, int (*)(FILE*)>(std::fopen(it->path().c_str(), "rb"), &std::fclose)
+                    .get()) == 4 &&
+            std::string_view(magic, 4) == "TZif")
+            zones.push_back(name);
+    }
+    std::sort(zones.begin(), zones.end());
+    ASSERT_GT(zones.size(), 400u);
+    constexpr std::int64_t first = 0, last = 4133980800; // 1970-01-01 and 2101-01-01
+    constexpr std::int64_t week = 7 * 86400;
+    int checked = 0;
+    for (const std::string& zone : zones) {
+        SCOPED_TRACE(zone);
+        std::vector<std::pair<std::int64_t, std::int64_t>> expected; // each instant's face and instant
+        {
+            const ZoneOfTheCLibrary tz(zone);
+            const auto local = [](std::int64_t at) {
+                const auto when = static_cast<std::time_t>(at);
+                std::tm out{};
+                localtime_r(&when, &out);
+                return out;
+            };
+            const auto offset = [&](std::int64_t at) {
+                return static_cast<std::int64_t>(local(at).tm_gmtoff);
+            };
+            std::vector<std::int64_t> instants;
+            for (std::int64_t at = first + 43210; at < last; at += (last - first) / 97)
+                instants.push_back(at);
+            std::int64_t changes = 0;
+            for (std::int64_t at = first; at + week < last; at += week) {
+                if (offset(at) == offset(at + week))
+                    continue;
+                std::int64_t low = at, high = at + week; // the change lies in (low, high]
+                while (high - low > 1) {
+                    const std::int64_t mid = low + (high - low) / 2;
+                    (offset(mid) == offset(low) ? low : high) = mid;
+                }
+                // Every change from 2030 on, where libical's list stops, and some before.
+                if (high >= 1893456000 || changes++ % 5 == 0)
+                    instants.insert(instants.end(), {high - 1, high});
+            }
+            for (const std::int64_t at : instants) {
+                const std::tm face = local(at);
+                const std::int64_t seconds = face.tm_gmtoff + at;
+                // A face the clocks repeat is read as its first instant.
+                std::int64_t read = at;
+                for (const std::int64_t other : {offset(at - 86400), offset(at + 86400)})
+                    if (const std::int64_t twin = seconds - other; twin != at && offset(twin) == other)
+                        read = std::min(read, twin);
+                expected.emplace_back(seconds, read);
+            }
+        }
+        std::string text;
+        for (const auto& [seconds, read] : expected) {
+            const auto when = static_cast<std::time_t>(seconds);
+            std::tm face{};
+            gmtime_r(&when, &face);
+            char local[32];
+            std::strftime(local, sizeof local, "%Y%m%dT%H%M%S", &face);
+            text += "BEGIN:VEVENT\r\nUID:" + std::to_string(read) + "\r\nDTSTAMP:20261201T000000Z\r\n" +
+                    "DTSTART;TZID=" + zone + ":" + local + "\r\nDURATION:PT1S\r\nEND:VEVENT\r\n";
+        }
+        std::vector<std::int64_t> wanted;
+        for (const auto& [seconds, read] : expected)
+            wanted.push_back(read);
+        std::vector<std::int64_t> got;
+        ical::eachComponent(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n" + text + "END:VCALENDAR\r\n", false,
+            [&](_ICalComponent* component) {
+                const auto found =
+                    ical::occurrences(component, "Mine", WallTime(std::chrono::seconds(first - 86400)),
+                                      WallTime(std::chrono::seconds(last + 86400)));
+                got.push_back(found.size() == 1 ? std::chrono::duration_cast<std::chrono::seconds>(
+                                                      found[0].start.time_since_epoch())
+                                                      .count()
+                                                : -1);
+            });
+        ASSERT_EQ(got.size(), wanted.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], wanted[i]) << "the face " << expected[i].first << " s";
+        checked += static_cast<int>(wanted.size());
+    }
+    EXPECT_GT(checked, 50000);
 }
 
 // A VCALENDAR's own VTIMEZONEs give its TZIDs their offsets (before a built-in zone of the same name, its
