@@ -404,6 +404,30 @@ void RuleWalk::addMoved(int year, int month) {
     addDay(rule_.skip == Skip::backward ? last : last + 1, hours_, minutes_, seconds_);
 }
 
+std::int64_t RuleWalk::everySecondThrough(std::int64_t face, std::int64_t most) const {
+    const RuleParts& r = rule_;
+    if (r.frequency != Frequency::secondly || r.interval != 1 || !r.bySetPos.empty() || face < start_)
+        return face;
+    std::int64_t at = face;
+    while (at < most) {
+        const std::int64_t day = floorDiv(at, daySeconds);
+        if (day > lastDay || !dayPasses(day))
+            break;
+        const std::int64_t clock = at - day * daySeconds;
+        if ((!r.byHour.empty() && !holds(r.byHour, static_cast<int>(clock / 3600))) ||
+            (!r.byMinute.empty() && !holds(r.byMinute, static_cast<int>(clock / 60 % 60))) ||
+            (!r.bySecond.empty() && !holds(r.bySecond, static_cast<int>(clock % 60))))
+            break;
+        // On to the end of the whole day, hour or minute the lists leave whole, else a second.
+        const std::int64_t unit = !r.bySecond.empty()   ? 1
+                                  : !r.byMinute.empty() ? 60
+                                  : !r.byHour.empty()   ? 3600
+                                                        : daySeconds;
+        at = (floorDiv(at, unit) + 1) * unit;
+    }
+    return std::min(at, most);
+}
+
 void RuleWalk::fillWithinDay(std::int64_t& budget) {
     const Frequency f = rule_.frequency;
     const std::int64_t length = periodSeconds(f);

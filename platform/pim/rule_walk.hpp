@@ -70,6 +70,11 @@ public:
     /// the start's own left out. None, and no move, for any other rule.
     std::optional<std::int64_t> seekCounting(std::int64_t face);
 
+    /// The first face from `face` on (no further than `most`) that the rule does not give, where it gives
+    /// every second from `face` on: a rule of seconds at an interval of 1 without BYSETPOS, its days, hours,
+    /// minutes and seconds looked at a whole one at a time. `face` itself for any other rule.
+    std::int64_t everySecondThrough(std::int64_t face, std::int64_t most) const;
+
 private:
     void fill(std::int64_t& budget);
     /// The first and last day of the period the walk fills next; none past the year 9999.

@@ -517,6 +517,39 @@ TEST(ICalReading, TheChangeDayOfABuiltInZoneReadsAsTheHostsZoneDataPast2037) {
     }
 }
 
+// A read that stops short of its window says so: ended by its caller, or at its cap; a read given whole
+// leaves the word alone.
+TEST(ICalReading, AReadStoppedShortSaysItWasCut) {
+    const std::string daily = event("DTSTART:20261201T090000Z\r\nRRULE:FREQ=DAILY\r\n");
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const struct {
+        const char* name;
+        std::size_t cap;
+        bool ended;
+        std::size_t found;
+        bool cut;
+    } cases[] = {
+        {"whole", 5000, false, 5, false},
+        {"at its cap", 3, false, 3, true},
+        {"ended", 5000, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        bool cut = false;
+        ical::Expansion expansion;
+        expansion.cap = c.cap;
+        if (c.ended)
+            expansion.stop = [] { return true; };
+        expansion.cut = &cut;
+        const auto found = read(daily, from, from + std::chrono::hours(24 * 4 + 12), expansion);
+        EXPECT_EQ(cut, c.cut) << c.name;
+        if (c.cut) {
+            EXPECT_LE(found.size(), c.found) << c.name;
+        } else {
+            EXPECT_EQ(found.size(), c.found) << c.name;
+        }
+    }
+}
+
 // $TZ set for the C library while it lives, and as it was after.
 class ZoneOfTheCLibrary {
 public:
