@@ -517,6 +517,47 @@ TEST(ICalReading, TheChangeDayOfABuiltInZoneReadsAsTheHostsZoneDataPast2037) {
     }
 }
 
+// Rules whose occurrences lie far into a window, behind a million or more of them the read leaves out, are
+// read whole within bounds like the calendar store's (a read's limit, an event's share of it, turns between
+// pieces): a count of seconds at nine each day, counted on to November; every second of a year but those an
+// exception rule leaves out, eleven months of them; and the read says it is whole.
+TEST(ICalReading, OccurrencesFarBehindThoseLeftOutAreReadWithinTheBounds) {
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* from;
+        const char* to;
+        std::vector<std::string> starts;
+    } cases[] = {
+        {"a count of seconds at nine",
+         "DTSTART:20260101T090000Z\r\nRRULE:FREQ=SECONDLY;BYHOUR=9;COUNT=2000000\r\n",
+         "2026-11-01T00:00:00Z",
+         "2026-11-01T09:00:02Z",
+         {"2026-11-01T09:00:00Z", "2026-11-01T09:00:01Z", "2026-11-01T09:00:02Z"}},
+        {"eleven months of seconds left out",
+         "DTSTART:20260101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n"
+         "EXRULE:FREQ=SECONDLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11\r\n",
+         "2026-01-01T00:00:00Z",
+         "2026-12-01T00:00:02Z",
+         {"2026-12-01T00:00:00Z", "2026-12-01T00:00:01Z", "2026-12-01T00:00:02Z"}},
+    };
+    for (const auto& c : cases) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto deadline = now + std::chrono::seconds(20), share = now + std::chrono::seconds(20) / 8;
+        bool cut = false;
+        ical::Expansion expansion;
+        expansion.stop = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+        expansion.spent = [share] { return std::chrono::steady_clock::now() >= share; };
+        expansion.pause = [] { return true; };
+        expansion.cut = &cut;
+        std::vector<std::string> starts;
+        for (const auto& found : read(event(c.lines), at(c.from), at(c.to), expansion))
+            starts.push_back(shown(found.start));
+        EXPECT_EQ(starts, c.starts) << c.name;
+        EXPECT_FALSE(cut) << c.name;
+    }
+}
+
 // A read that stops short of its window says so: ended by its caller, or at its cap; a read given whole
 // leaves the word alone.
 TEST(ICalReading, AReadStoppedShortSaysItWasCut) {
