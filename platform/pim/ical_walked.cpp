@@ -81,6 +81,15 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
         }
         std::int64_t budget = pieceBudget;
         while (true) {
+            // Counted, the whole days before the window are counted a day at a time, none of them made.
+            if (count > 0)
+                if (const auto passed = walk.countDays(dayOfFace(seekFace), budget)) {
+                    if (*passed > left) {
+                        over = true;
+                        break;
+                    }
+                    left -= *passed;
+                }
             const auto face = walk.next(budget);
             if (!face) {
                 // A rule that seldom or never falls ends where its walk has passed the window (or its end).

@@ -558,6 +558,73 @@ TEST(ICalReading, OccurrencesFarBehindThoseLeftOutAreReadWithinTheBounds) {
     }
 }
 
+// A counted rule of seconds, minutes or hours its parts limit, counted on a day at a time to a window months
+// after its start, ends where its count ends, each of its occurrences there as one by one: beside a walk of
+// every second from the start that keeps what the rule names.
+TEST(ICalReading, ACountedRuleCountedOnByDaysEndsWhereItsCountEnds) {
+    struct Rule {
+        const char* text;
+        std::int64_t length, interval;                    // its period in seconds, and how many of them apart
+        std::vector<int> hours, minutes, seconds, months; // filters; the minutes and seconds a period names
+        std::int64_t count;
+    };
+    const std::int64_t start = 1767258000; // 2026-01-01T09:00:00Z
+    const Rule rules[] = {
+        {"FREQ=SECONDLY;BYHOUR=9", 1, 1, {9}, {}, {}, {}, 500000},
+        {"FREQ=SECONDLY;INTERVAL=7;BYHOUR=9,13;BYMINUTE=0,5,59", 1, 7, {9, 13}, {0, 5, 59}, {}, {}, 5000},
+        {"FREQ=SECONDLY;INTERVAL=13;BYHOUR=9,23;BYSECOND=0,30,59", 1, 13, {9, 23}, {}, {0, 30, 59}, {}, 4000},
+        {"FREQ=MINUTELY;INTERVAL=11;BYHOUR=9,10;BYSECOND=0,20", 60, 11, {9, 10}, {}, {0, 20}, {}, 3000},
+        {"FREQ=MINUTELY;INTERVAL=3;BYHOUR=9;BYMINUTE=0,1,2,30;BYMONTH=2,3",
+         60,
+         3,
+         {9},
+         {0, 1, 2, 30},
+         {0},
+         {2, 3},
+         60},
+        {"FREQ=HOURLY;INTERVAL=5;BYHOUR=4,9,14,19;BYMINUTE=0,30",
+         3600,
+         5,
+         {4, 9, 14, 19},
+         {0, 30},
+         {0},
+         {},
+         300},
+    };
+    const auto holds = [](const std::vector<int>& list, int value) {
+        return list.empty() || std::find(list.begin(), list.end(), value) != list.end();
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.text);
+        // Every second from the start: what the rule names, the start the first whatever it is, up to its
+        // count.
+        std::vector<std::int64_t> all{start};
+        for (std::int64_t t = start + 1; static_cast<std::int64_t>(all.size()) < rule.count; ++t) {
+            const auto when = static_cast<std::time_t>(t);
+            std::tm face{};
+            gmtime_r(&when, &face);
+            if ((t / rule.length - start / rule.length) % rule.interval == 0 &&
+                holds(rule.hours, face.tm_hour) && holds(rule.minutes, face.tm_min) &&
+                holds(rule.seconds, face.tm_sec) && holds(rule.months, face.tm_mon + 1))
+                all.push_back(t);
+            ASSERT_LT(t, start + 400LL * 86400) << "a count the table makes too long";
+        }
+        ASSERT_GT(all.back() - start, 30LL * 86400) << "a count that ends too soon to be counted on";
+        const std::int64_t last = all.back();
+        std::vector<std::string> wanted;
+        for (const std::int64_t t : all)
+            if (t >= last - 600)
+                wanted.push_back(shown(WallTime(std::chrono::seconds(t))));
+        std::vector<std::string> starts;
+        const std::string lines = "DTSTART:20260101T090000Z\r\nRRULE:" + std::string(rule.text) +
+                                  ";COUNT=" + std::to_string(rule.count) + "\r\n";
+        for (const auto& found : read(event(lines), WallTime(std::chrono::seconds(last - 600)),
+                                      WallTime(std::chrono::seconds(last + 86400))))
+            starts.push_back(shown(found.start));
+        EXPECT_EQ(starts, wanted);
+    }
+}
+
 // A read that stops short of its window says so: ended by its caller, or at its cap; a read given whole
 // leaves the word alone.
 TEST(ICalReading, AReadStoppedShortSaysItWasCut) {
