@@ -81,7 +81,8 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
         }
         std::int64_t budget = pieceBudget;
         while (true) {
-            // Counted, the whole days before the window are counted a day at a time, none of them made.
+            // Counted, the occurrences before the window's day are counted a day at a time, none of them
+            // made.
             if (count > 0)
                 if (const auto passed = walk.countDays(dayOfFace(seekFace), budget)) {
                     if (*passed > left) {
