@@ -1,8 +1,9 @@
 // The host's zone from $TZ and from a zone file (and a zone table's region of a zone): a rule that reads
 // writes back to the same rule; a file that reads has its transitions in order and each of their local times;
 // either gives a zone the time functions know, whose offsets stay within a day and an hour of UTC and whose
-// calendar reads any time of the range, and whose listed zone is one of the zone list's. A rule that gives
-// its days reads as the C library reads it, around New Year and through a year before 1970 and one after.
+// calendar reads any time of the range, and whose listed zone is one of the zone list's; a file's offset at
+// any instant is one of its local times' or its rule's. A rule that gives its days reads as the C library
+// reads it, around New Year and through a year before 1970 and one after.
 #include "base/time/calendar.hpp"
 #include "base/time/time_zone.hpp"
 #include "base/time/zone_rules.hpp"
@@ -133,6 +134,16 @@ TANDRO_FUZZ_TARGET(host_zone) {
             fuzz::require(file->transitions[i].type < file->types.size(), "each transition to a local time");
             fuzz::require(i == 0 || file->transitions[i - 1].at < file->transitions[i].at,
                           "transitions in order");
+        }
+        // Each instant is read in one of the file's local times, or by its rule.
+        for (const std::int64_t at : {-5000000000LL, 0LL, 1700000000LL, 4000000000LL, 9000000000LL}) {
+            const std::int32_t offset = offsetInZoneFile(*file, at);
+            fuzz::require(
+                std::any_of(file->types.begin(), file->types.end(),
+                            [&](const ZoneFile::LocalTime& t) { return t.offset == offset; }) ||
+                    (file->footer && (offset == file->footer->offset ||
+                                      (file->footer->daylight && offset == file->footer->daylight->offset))),
+                "an offset of the file's");
         }
     }
     std::ofstream(scratchFile(), std::ios::binary | std::ios::trunc) << body;

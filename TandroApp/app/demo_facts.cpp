@@ -306,6 +306,27 @@ std::int64_t beforeTax(std::int64_t amount) {
     return money::share<std::int64_t>(amount, 100, 112);
 }
 
+SaleTax taxOf(const Sale& sale) {
+    SaleTax out;
+    if (sale.listed) {
+        out.net = sale.deliveryPrice;
+        for (const auto& s : sale.sold)
+            out.net += s.qty * s.unitPrice;
+        out.gst = gstOf(out.net);
+        out.pst = pstOf(out.net);
+        return out;
+    }
+    const std::int64_t goods = sale.total - sale.tip;
+    const std::int64_t near = beforeTax(goods);
+    for (const std::int64_t net : {near, near - 1, near + 1})
+        if (net + gstOf(net) + pstOf(net) == goods)
+            return {net, gstOf(net), pstOf(net)};
+    out.net = near;
+    out.gst = gstOf(near);
+    out.pst = goods - near - out.gst;
+    return out;
+}
+
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
     DaySoFar day;
     const WallTime made = paid.made.value_or(now);
@@ -432,6 +453,19 @@ std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now, cons
             came += invoice.total;
     }
     return paidOfADay(story) * wholeDaysOfMonth(zone, made, now) + came;
+}
+
+SaleTax taxThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
+    const WallTime made = paid.made.value_or(now);
+    SaleTax ofADay, since;
+    for (const auto& sale : facts(story).sales) {
+        if (sale.at.daysAgo == 0)
+            ofADay += taxOf(sale);
+        if (inMonthSince(happened(sale.at, zone, made), zone, made, now))
+            since += taxOf(sale);
+    }
+    const std::int64_t whole = wholeDaysOfMonth(zone, made, now);
+    return {ofADay.net * whole + since.net, ofADay.gst * whole + since.gst, ofADay.pst * whole + since.pst};
 }
 
 OrdersToGetOut ordersToGetOut(Story story) {

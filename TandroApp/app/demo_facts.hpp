@@ -114,6 +114,25 @@ bool sameDay(WallTime time, const TimeZone& zone, WallTime now);
 /// The sales tax on an amount before tax: 5 % and 7 %, each rounded.
 std::int64_t gstOf(std::int64_t net);
 std::int64_t pstOf(std::int64_t net);
+/// A sale's goods and delivery before tax, and the 5 % GST and 7 % PST on them.
+struct SaleTax {
+    std::int64_t net = 0, gst = 0, pst = 0;
+    SaleTax& operator+=(const SaleTax& other) {
+        net += other.net;
+        gst += other.gst;
+        pst += other.pst;
+        return *this;
+    }
+    bool operator==(const SaleTax&) const = default;
+};
+/// The one record of a sale's taxes: a listed one's are its order's tax lines, each tax on its lines and
+/// delivery; one the orders list no longer carries is read from what was paid for its goods (its total less
+/// its tip): the amount before tax whose taxes, each at its rate, make it up (PST taking the cent left where
+/// none does). Either way they and the tip make up its total.
+SaleTax taxOf(const Sale& sale);
+/// The taxes of this month's sales so far, days counted as `paidThisMonth` counts them. The demo's invoices
+/// carry no tax (their own tax lines are empty), so no payment on one adds any.
+SaleTax taxThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 /// What the card processor keeps of a sale paid by `method`.
 std::int64_t feeOf(const std::string& method, std::int64_t amount);
 /// What an amount that carries both taxes (12 % in all) comes to before them.

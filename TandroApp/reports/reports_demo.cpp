@@ -36,12 +36,9 @@ std::string ages(std::int64_t current, std::int64_t late) {
 }
 
 // One tax on the month's sales before tax, with the credits it gave back.
-std::string taxRow(std::int64_t net, std::int64_t bps, std::int64_t creditNet, const char* name,
-                   const char* key, const char* pct) {
-    const auto taxOf = [bps](std::int64_t amount) {
-        return bps == 500 ? demo::gstOf(amount) : demo::pstOf(amount);
-    };
-    const std::int64_t tax = taxOf(net), creditTax = taxOf(creditNet);
+std::string taxRow(std::int64_t net, std::int64_t tax, std::int64_t bps, std::int64_t creditNet,
+                   const char* name, const char* key, const char* pct) {
+    const std::int64_t creditTax = bps == 500 ? demo::gstOf(creditNet) : demo::pstOf(creditNet);
     return R"({"salesNet": )" + n(net) + R"(, "salesTax": )" + n(tax) + R"(, "salesGross": )" + n(net + tax) +
            R"(, "creditNet": )" + n(creditNet) + R"(, "creditTax": )" + n(creditTax) +
            R"(, "badDebtTax": 0, "recoveryTax": 0, "netTax": )" + n(tax + creditTax) + R"(, "name": ")" +
@@ -113,12 +110,13 @@ std::string periodJSON(demo::Story story, const demo::Payments& paid, WallTime n
         current += c;
         late += l;
     }
-    // Paid this month: each earlier day of it a whole day, and the day so far. Sales before tax: what came in
-    // over the 5% GST and 7% PST, both charged on the same sales; the credit note of the 4th gave back the
-    // PST.
+    // Paid this month: each earlier day of it a whole day, and the day so far. Its taxes: each sale's own,
+    // the 5% GST and 7% PST both charged on the same sales, tips apart; the invoices carry none. The credit
+    // note of the 4th gave back the PST.
     const std::int64_t intoMonth = demo::earlierDaysOfMonth(zone, now);
     const std::int64_t paidThisMonth = demo::paidThisMonth(story, zone, now, paid);
-    const std::int64_t net = demo::beforeTax(paidThisMonth), gst = demo::gstOf(net), pst = demo::pstOf(net);
+    const demo::SaleTax taxed = demo::taxThisMonth(story, zone, now, paid);
+    const std::int64_t net = taxed.net, gst = taxed.gst, pst = taxed.pst;
     const std::int64_t credit = intoMonth >= 4 ? told.credit : 0, creditTax = demo::pstOf(credit);
     const Dates d = datesOfToday(now);
     const std::string zoneText = q(zone.identifier());
@@ -154,8 +152,8 @@ std::string periodJSON(demo::Story story, const demo::Payments& paid, WallTime n
   }]},
   "tax": {
     "rows": [
-      )" + taxRow(net, 500, 0, "GST", "gst", "5") +
-           ",\n      " + taxRow(net, 700, credit, "PST", "pst", "7") + R"(
+      )" + taxRow(net, gst, 500, 0, "GST", "gst", "5") +
+           ",\n      " + taxRow(net, pst, 700, credit, "PST", "pst", "7") + R"(
     ],
     "totals": {"salesNet": )" +
            n(net) + R"(, "salesTax": )" + n(gst + pst) + R"(, "salesGross": )" + n(net + gst + pst) +
@@ -186,6 +184,7 @@ std::string endOfDayJSON(demo::Story story, WallTime made, WallTime now) {
     std::map<std::size_t, Paid> bySeller;
     std::map<int, int> byHour;
     std::int64_t total = 0, count = 0, tips = 0, discounts = 0;
+    demo::SaleTax taxed;
     for (const Sale& sale : told.sales) {
         if (sale.channel == "online" || !demo::happenedToday(sale.at, zone, made, now))
             continue;
@@ -212,6 +211,7 @@ std::string endOfDayJSON(demo::Story story, WallTime made, WallTime now) {
         ++count;
         tips += sale.tip;
         discounts += sale.discount;
+        taxed += demo::taxOf(sale);
     }
     std::stable_sort(sellerOrder.begin(), sellerOrder.end(),
                      [&](std::size_t a, std::size_t b) { return bySeller[a].amount > bySeller[b].amount; });
@@ -221,9 +221,8 @@ std::string endOfDayJSON(demo::Story story, WallTime made, WallTime now) {
             busiest = hour;
             most = sales;
         }
-    // Taxes and the rest: the goods before tax and their taxes, then the tips, make up the total.
-    const std::int64_t goods = total - tips, beforeTax = demo::beforeTax(goods), gst = demo::gstOf(beforeTax);
-    const std::int64_t pst = goods - beforeTax - gst;
+    // Taxes and the rest: each sale's goods before tax and its taxes, then the tips, make up the total.
+    const std::int64_t beforeTax = taxed.net, gst = taxed.gst, pst = taxed.pst;
     std::string payments;
     for (const auto& how : hows)
         payments += std::string(payments.empty() ? "" : ",\n    ") + R"({"how": ")" + how +

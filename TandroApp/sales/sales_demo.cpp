@@ -195,8 +195,9 @@ Priced priced(const Sale& o) {
                      std::to_string(demo::gstOf(amount) + demo::pstOf(amount)) + R"(,"total":)" +
                      std::to_string(amount) + R"(,"refundedQty":0})";
     }
-    out.gst = demo::gstOf(out.subtotal + o.deliveryPrice);
-    out.pst = demo::pstOf(out.subtotal + o.deliveryPrice);
+    const demo::SaleTax taxed = demo::taxOf(o);
+    out.gst = taxed.gst;
+    out.pst = taxed.pst;
     return out;
 }
 

@@ -889,6 +889,43 @@ std::string listedTimeZoneId(std::string_view id) {
     return found.emplace(std::move(key), std::move(listed)).first->second;
 }
 
+std::int32_t offsetInZoneFile(const ZoneFile& file, std::int64_t instant) {
+    const auto& changes = file.transitions;
+    if (changes.empty() || instant < changes.front().at) {
+        const auto standard = std::find_if(file.types.begin(), file.types.end(),
+                                           [](const ZoneFile::LocalTime& t) { return !t.daylight; });
+        return standard == file.types.end() ? file.types.front().offset : standard->offset;
+    }
+    if (file.footer && instant >= changes.back().at) {
+        const Period period = periodAt(*file.footer, instant);
+        return period.raw + period.saving;
+    }
+    const auto after =
+        std::upper_bound(changes.begin(), changes.end(), instant,
+                         [](std::int64_t at, const ZoneFile::Transition& t) { return at < t.at; });
+    return file.types[std::prev(after)->type].offset;
+}
+
+const ZoneFile* zoneinfoFile(std::string_view id) {
+    // Never destroyed: a reader the read stopped waiting for may still ask as the program ends.
+    static auto* lock = new std::mutex;
+    static auto* files = new std::map<std::string, std::optional<ZoneFile>, std::less<>>;
+    // Kept by the folder's own names only, so that a calendar's made-up names add none.
+    const fs::path zoneinfo = HostTimeZoneFiles{}.zoneinfo;
+    const auto name = zoneNamed(id, zoneinfo);
+    if (!name)
+        return nullptr;
+    const std::lock_guard guard(*lock);
+    auto at = files->find(*name);
+    if (at == files->end()) {
+        auto file = zoneFileAt(zoneinfo / *name);
+        if (file && file->types.empty())
+            file.reset();
+        at = files->emplace(*name, std::move(file)).first;
+    }
+    return at->second ? &*at->second : nullptr;
+}
+
 std::string hostTimeZoneId(const HostTimeZoneFiles& files) {
     return named(resolveHostZone(files, nullptr));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tandro {
+
+struct ZoneFile;
 
 /// Whether ICU knows the time-zone identifier ("Europe/Paris", "UTC", "GMT+02:00").
 bool isKnownTimeZone(std::string_view id);
@@ -41,5 +44,14 @@ std::optional<std::string> readHostTimeZone(const HostTimeZoneFiles& files);
 /// M3.5.0,M10.5.0/3", a zone newer than ICU's data) that the time-zone functions know from then on. "UTC"
 /// where the C library keeps UTC ("", ":", "CST", no file and no rule).
 std::string hostTimeZoneId(const HostTimeZoneFiles& files);
+
+/// The offset east of UTC, in seconds, a zone file gives at an instant, as the C library reads it: before its
+/// first transition (or without any) its first standard time, from its last on the rule at its end when it
+/// gives one, else the local time of the transition before.
+std::int32_t offsetInZoneFile(const ZoneFile& file, std::int64_t instant);
+/// The zone file of the zone `id` of the system's zoneinfo folder ("America/Mexico_City"), the one the C
+/// library reads under TZ=`id`; null when the folder has no zone of that name. Each is read once in the
+/// process and kept as long.
+const ZoneFile* zoneinfoFile(std::string_view id);
 
 } // namespace tandro

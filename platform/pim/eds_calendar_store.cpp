@@ -7,6 +7,7 @@
 #include <libecal/libecal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -36,6 +37,8 @@ struct Reading {
     GCancellable* cancel;
     std::function<bool()> stop;
     std::chrono::steady_clock::time_point deadline;
+    /// Set by a book read that stopped short of what it reads.
+    std::atomic<bool>* cut;
 };
 
 template <class T>
@@ -53,7 +56,7 @@ template <class T> struct SourcesRead {
                                                return g_cancellable_is_cancelled(cancel) ||
                                                       std::chrono::steady_clock::now() >= deadline;
                                            },
-                                           deadline},
+                                           deadline, &cut},
           slots(g_list_length(sources)) {}
     ~SourcesRead() {
         g_object_unref(cancel);
@@ -73,14 +76,17 @@ template <class T> struct SourcesRead {
     std::vector<Slot<T>> slots;
     /// The read has ended: what a reader finds from now on is dropped.
     bool over = false;
+    std::atomic<bool> cut = false;
 };
 
 /// Each enabled source of the kind (calendars or task lists), connected, read by `visit` with its uid and
 /// title, all at once; the results in the sources' order. A source that does not connect, or whose read
 /// has not ended when the limit is reached, gives nothing: the read is cancelled, `stop` turns true, and
-/// the read ends without waiting for it.
+/// the read ends without waiting for it. `cut`, when given, says whether a source gave nothing so, or
+/// stopped short of what it reads.
 template <class T>
-std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visit<T> visit) {
+std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visit<T> visit,
+                          bool* cut = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + readLimit;
     GError* error = nullptr;
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
@@ -122,6 +128,8 @@ std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visi
     read->over = true;
     if (!all)
         g_cancellable_cancel(read->cancel);
+    if (cut)
+        *cut = !all || read->cut;
     for (auto& slot : read->slots)
         if (slot.done)
             out.insert(out.end(), std::make_move_iterator(slot.found.begin()),
@@ -366,6 +374,16 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
     std::vector<CalendarEvent> out;
     const Objects objects(client, reading);
     ical::ReadZones zones;
+    // Whatever ends the read before its last event is read cuts it.
+    bool cut = true;
+    const struct Said {
+        const bool& cut;
+        std::atomic<bool>* to;
+        ~Said() {
+            if (cut)
+                *to = true;
+        }
+    } said{cut, reading.cut};
     if (!learnZones(client, objects, zones, reading))
         return out;
     // The starts that detached occurrences replace, by the event's uid; and the detached components.
@@ -382,7 +400,9 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
             detached.insert(object);
         }
     }
-    for (GSList* at = objects.list(); at && out.size() < occurrencesKept && !stop(); at = at->next) {
+    bool eventCut = false;
+    GSList* at = objects.list();
+    for (; at && out.size() < occurrencesKept && !stop(); at = at->next) {
         auto* object = static_cast<ICalComponent*>(at->data);
         Turn turn(reading);
         if (!turn)
@@ -400,7 +420,8 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
                                .stop = stop,
                                .zones = &zones,
                                .spent = [share] { return std::chrono::steady_clock::now() >= share; },
-                               .pause = [&turn, &reading] { return turn.pass(reading); }});
+                               .pause = [&turn, &reading] { return turn.pass(reading); },
+                               .cut = &eventCut});
         for (auto& event : found) {
             const time_t start =
                 std::chrono::duration_cast<std::chrono::seconds>(event.start.time_since_epoch()).count();
@@ -409,6 +430,7 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
             out.push_back(std::move(event));
         }
     }
+    cut = at || eventCut;
     return out;
 }
 
@@ -419,11 +441,13 @@ public:
     bool eventsAuthorized() override { return facts_->busNameReachable(PermissionBus::calendar); }
     bool remindersAuthorized() override { return facts_->busNameReachable(PermissionBus::calendar); }
 
-    std::vector<CalendarEvent> events(WallTime from, WallTime to) override {
+    using CalendarStore::events;
+    std::vector<CalendarEvent> events(WallTime from, WallTime to, bool* cut) override {
         return eachSource<CalendarEvent>(
             E_SOURCE_EXTENSION_CALENDAR, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
             [from, to](ECalClient* client, const std::string&, const std::string& title,
-                       const Reading& reading) { return calendarEvents(client, title, from, to, reading); });
+                       const Reading& reading) { return calendarEvents(client, title, from, to, reading); },
+            cut);
     }
 
     std::vector<ReminderList> reminderLists() override {

@@ -24,14 +24,20 @@ public:
 
     bool eventsAuthorized() override { return eventsAllowed; }
     bool remindersAuthorized() override { return remindersAllowed; }
-    std::vector<CalendarEvent> events(WallTime from, WallTime to) override {
+    using CalendarStore::events;
+    std::vector<CalendarEvent> events(WallTime from, WallTime to, bool* cut) override {
         std::vector<CalendarEvent> out;
+        bool stoppedShort = false;
+        ical::Expansion bounds;
+        bounds.cut = &stoppedShort;
         for (const auto& calendar : calendars)
             for (const auto& text : calendar.ics)
                 ical::eachComponent(text, false, [&](_ICalComponent* event) {
-                    auto found = ical::occurrences(event, calendar.title, from, to);
+                    auto found = ical::occurrences(event, calendar.title, from, to, bounds);
                     out.insert(out.end(), found.begin(), found.end());
                 });
+        if (cut)
+            *cut = stoppedShort;
         return out;
     }
     std::vector<ReminderList> reminderLists() override {

@@ -78,6 +78,21 @@ bool Exceptions::exclude(std::int64_t start) {
     return excludedByRule(start);
 }
 
+std::int64_t Exceptions::leftOutThrough(std::int64_t face, std::int64_t most) {
+    std::int64_t through = face;
+    for (auto& rule : rules_) {
+        if (rule.count > 0 || rule.end.instant)
+            continue;
+        const std::int64_t last = rule.end.face ? std::min(most, plus(*rule.end.face, 1)) : most;
+        through = std::max(through, RuleWalk(rule.parts, startFace_).everySecondThrough(face, last));
+    }
+    // A face the clocks skip names an instant of a face up to two hours on: those near the end are asked one
+    // by one.
+    if (through > face && zone() && !i_cal_time_is_date(first_))
+        through = std::max(face, through - 7200);
+    return through;
+}
+
 ICalTimezone* Exceptions::zone() const {
     if (first_ && i_cal_time_is_utc(first_))
         return nullptr;

@@ -36,6 +36,10 @@ public:
     /// Whether they leave out the occurrence starting at `start` (seconds since 1970). Asked mostly in rising
     /// order: each rule's walk goes on from the last question, and only one asked earlier starts it again.
     bool exclude(std::int64_t start);
+    /// The first face from `face` on (no further than `most`) that they may leave in: past the faces an
+    /// uncounted EXRULE of every second leaves out from `face` on, a whole day, hour or minute at a time.
+    /// `face` itself when none does.
+    std::int64_t leftOutThrough(std::int64_t face, std::int64_t most);
 
 private:
     struct Walked {

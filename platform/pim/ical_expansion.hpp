@@ -62,7 +62,11 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
 /// bounds and shares, as RFC 5545 reads it (with RFC 7529's SKIP); its start and RDATEs are still libical's.
 /// A counted rule of seconds, minutes or hours that no part limits is counted on to the window at once;
 /// any other counted rule is walked from its start, 20000 of its steps (days, or periods within a day) a
-/// piece, as far as the event's share allows: past that, noted in the log, its occurrences are not read.
+/// piece, its occurrences before the window only counted (a rule of seconds, minutes or hours a whole day at
+/// a time), as far as the event's share allows: past that,
+/// noted in the log, its occurrences are not read and the read is cut. An uncounted rule passes at once over
+/// the run of its faces an exception rule of every second leaves out whole (a day, an hour, a minute at a
+/// time).
 std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, const RuleParts& parts,
                                       WallTime from, WallTime to, std::size_t cap, bool& stopped);
 

@@ -989,6 +989,8 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
             if (out.size() >= expansion.cap && !out.empty())
                 bound = out.back().start;
         }
+        if (expansion.cut && (stopped || out.size() >= expansion.cap))
+            *expansion.cut = true;
     }
     for (ICalRecurrence* rule : rules)
         g_object_unref(rule);

@@ -62,6 +62,9 @@ struct Expansion {
     /// Asked between two pieces of the expansion, outside the library: lets the other reads waiting have
     /// their turn first; false ends the expansion with what it has (the read ended meanwhile).
     std::function<bool()> pause;
+    /// Set true when the expansion stopped short of the window (the read ended, the event's share was spent,
+    /// the cap was reached): occurrences may be missing. Left alone otherwise.
+    bool* cut = nullptr;
 };
 /// The occurrences of one event (every one of its rules expanded, as RFC 5545 reads it wherever the walk of
 /// the rule's own reads it, less what its EXDATEs and EXRULEs give) that overlap [from, to], in order, each

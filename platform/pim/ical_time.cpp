@@ -3,14 +3,12 @@
 #include "platform/pim/ical_zone_list.hpp"
 
 #include "base/time/time_zone.hpp"
-
-#include <unicode/timezone.h>
+#include "base/time/zone_rules.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -105,54 +103,39 @@ ICalTime* utcTime(std::int64_t seconds) {
 
 namespace {
 
-// libical lists a built-in zone's changes up to 2037 and steps its last rule after that, reading a change
-// of a zone at a half hour's offset (Lord Howe, Chatham) on the wrong hour: from 2038 on, ICU's zone data
-// (which reads those changes as the C library does) is read instead.
-constexpr std::int64_t builtInListEnds = 2145916800; // 2038-01-01T00:00:00Z
+// libical reads a built-in zone by the changes it lists, which stop at 2037 (its last rule stepped after
+// that, a change at a half hour's offset on the wrong hour) and read some older ones otherwise than the
+// system's data: a built-in zone is read by the system's zone data instead, as the C library reads it.
 
-// The zone names copies of built-in zones are read by, and ICU's zones, each once in the process.
+// The system's zone files of copies of built-in zones and of built-in zones, each found once in the process.
 // Never destroyed: a reader the read stopped waiting for may still ask as the program ends.
 struct HostZones {
     std::mutex mutex;
-    std::map<void*, std::string> copies; // by libical's own zone: a time lends it under a wrapper of its own
-    std::map<std::string, std::unique_ptr<icu::TimeZone>, std::less<>> zones;
-    std::map<std::string, std::optional<std::string>, std::less<>> names; // by TZID
+    std::map<void*, const ZoneFile*>
+        copies; // by libical's own zone: a time lends it under a wrapper of its own
+    std::map<std::string, const ZoneFile*, std::less<>> files; // by TZID
 };
 HostZones& hostZones() {
     static auto* zones = new HostZones;
     return *zones;
 }
 
-// ICU's zone of an IANA name, made once; null when it has none. With the mutex held.
-const icu::TimeZone* hostZone(HostZones& host, const std::string& name) {
-    auto [at, fresh] = host.zones.try_emplace(name);
-    if (fresh) {
-        std::unique_ptr<icu::TimeZone> zone(
-            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-        if (zone && *zone != icu::TimeZone::getUnknown())
-            at->second = std::move(zone);
-    }
-    return at->second.get();
-}
-
-// The IANA name of a built-in zone (its TZID an IANA name after libical's prefix, or another vendor's), or
-// of a copy of one; none for a zone a calendar names otherwise.
-std::optional<std::string> ianaName(HostZones& host, ICalTimezone* zone) {
+// The system's zone file of a built-in zone (its TZID a zone of the system's after libical's prefix, or
+// another vendor's), or of a copy of one; none for a zone a calendar names otherwise. With the mutex held.
+const ZoneFile* systemFile(HostZones& host, ICalTimezone* zone) {
     if (const auto copy = host.copies.find(i_cal_object_get_native(I_CAL_OBJECT(zone)));
         copy != host.copies.end())
         return copy->second;
     const char* tzid = i_cal_timezone_get_tzid(zone);
     if (!tzid || tzid[0] != '/')
-        return std::nullopt;
-    auto [at, fresh] = host.names.try_emplace(tzid);
+        return nullptr;
+    auto [at, fresh] = host.files.try_emplace(tzid, nullptr);
     if (fresh) {
         const std::string_view id(tzid);
-        for (std::size_t slash = id.find('/', 1); slash != std::string_view::npos;
+        for (std::size_t slash = id.find('/', 1); !at->second && slash != std::string_view::npos;
              slash = id.find('/', slash + 1))
-            if (const std::string ending(id.substr(slash + 1)); !ending.empty() && hostZone(host, ending)) {
-                at->second = ending;
-                break;
-            }
+            if (slash + 1 < id.size())
+                at->second = zoneinfoFile(id.substr(slash + 1));
     }
     return at->second;
 }
@@ -164,22 +147,16 @@ void readAsTheBuiltIn(ICalTimezone* copy, ICalTimezone* builtIn) {
         return;
     HostZones& host = hostZones();
     const std::lock_guard lock(host.mutex);
-    if (auto name = ianaName(host, builtIn))
-        host.copies[i_cal_object_get_native(I_CAL_OBJECT(copy))] = std::move(*name);
+    if (const ZoneFile* file = systemFile(host, builtIn))
+        host.copies[i_cal_object_get_native(I_CAL_OBJECT(copy))] = file;
 }
 
 int offsetAt(ICalTimezone* zone, std::int64_t seconds) {
-    if (seconds >= builtInListEnds) {
+    {
         HostZones& host = hostZones();
         const std::lock_guard lock(host.mutex);
-        if (const auto name = ianaName(host, zone))
-            if (const icu::TimeZone* read = hostZone(host, *name)) {
-                UErrorCode status = U_ZERO_ERROR;
-                std::int32_t raw = 0, daylight = 0;
-                read->getOffset(static_cast<UDate>(seconds) * 1000.0, false, raw, daylight, status);
-                if (U_SUCCESS(status))
-                    return (raw + daylight) / 1000;
-            }
+        if (const ZoneFile* file = systemFile(host, zone))
+            return offsetInZoneFile(*file, seconds);
     }
     ICalTime* at = utcTime(seconds);
     int daylight = 0;

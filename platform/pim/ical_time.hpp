@@ -31,10 +31,10 @@ std::int64_t faceSeconds(ICalTime* time);
 void setFace(ICalTime* time, std::int64_t faceIn);
 /// A new time in UTC (the caller releases it).
 ICalTime* utcTime(std::int64_t seconds);
-/// A zone's offset from UTC at an instant (seconds since 1970). A built-in zone (an IANA name) is read
-/// as ICU's zone data reads it where libical's list of its changes stops short (from 2038).
+/// A zone's offset from UTC at an instant (seconds since 1970). A built-in zone (a zone of the system's) is
+/// read by the system's zone data, as the C library reads it.
 int offsetAt(ICalTimezone* zone, std::int64_t seconds);
-/// `copy` of a built-in zone is read as the built-in one is, from ICU's zone data where it reads so.
+/// `copy` of a built-in zone is read as the built-in one is, by the system's zone data.
 void readAsTheBuiltIn(ICalTimezone* copy, ICalTimezone* builtIn);
 /// Its clock face less its zone's offset there, read as RFC 5545 reads a local time: one that occurs twice
 /// (as the clocks go back) is the first, one the clocks skip is read with the offset before the change.

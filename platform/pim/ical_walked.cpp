@@ -11,8 +11,8 @@ namespace {
 
 /// What the walk of a rule looks at in one piece.
 constexpr std::int64_t pieceBudget = 20000;
-/// The most occurrences one walk makes and leaves out (before the window, excluded, not held): past it the
-/// walk ends, whatever the read's bounds.
+/// The most occurrences a walk of a read without bounds of its own (no stop, no share) makes and leaves out
+/// in a row (excluded, not held): past it the walk ends, cut. A read with bounds is ended by them alone.
 constexpr std::int64_t fruitlessLimit = 1'000'000;
 
 /// A face before every face of the start's zone that names an instant from `instant` on: by the zone's
@@ -60,6 +60,7 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
     const bool wholeDays = i_cal_time_is_date(event.first) && parts.frequency <= Frequency::hourly;
     std::int64_t lastDay = dayOfFace(startFace);
     std::int64_t fruitless = 0;
+    const bool unbounded = !event.expansion->stop && !event.expansion->spent;
     std::int64_t left = count > 0 ? count - 1 : std::numeric_limits<std::int64_t>::max();
     if (count == 0) {
         walk.seek(seekFace);
@@ -80,6 +81,16 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
         }
         std::int64_t budget = pieceBudget;
         while (true) {
+            // Counted, the occurrences before the window's day are counted a day at a time, none of them
+            // made.
+            if (count > 0)
+                if (const auto passed = walk.countDays(dayOfFace(seekFace), budget)) {
+                    if (*passed > left) {
+                        over = true;
+                        break;
+                    }
+                    left -= *passed;
+                }
             const auto face = walk.next(budget);
             if (!face) {
                 // A rule that seldom or never falls ends where its walk has passed the window (or its end).
@@ -102,12 +113,15 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
                 if (count == 0)
                     walk.seek(times(day + 1, 86400));
             }
-            if (++fruitless > fruitlessLimit) {
+            // Before the window, only counted: no instant of it reaches the window.
+            if (*face < seekFace)
+                continue;
+            if (unbounded && ++fruitless > fruitlessLimit) {
                 stopped = true;
                 over = true;
                 if (firstNote("fruitless walk"))
-                    calendarLog().notice("a calendar rule gave %lld occurrences in a row outside the read; "
-                                         "its walk ends there",
+                    calendarLog().notice("a calendar rule read without bounds gave %lld occurrences in a row "
+                                         "it left out; its walk ends there",
                                          static_cast<long long>(fruitlessLimit));
                 break;
             }
@@ -120,8 +134,17 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
                 over = true;
                 break;
             }
-            if (!one || one->end < from || one->start > to || event.exceptions->exclude(toTimeT(one->start)))
+            if (!one || one->end < from || one->start > to)
                 continue;
+            if (event.exceptions->exclude(toTimeT(one->start))) {
+                // Uncounted, the run of faces an exception rule leaves out whole is passed over at once.
+                if (count == 0)
+                    if (const std::int64_t through =
+                            event.exceptions->leftOutThrough(*face, plus(lastFace, 1));
+                        through > *face + 1)
+                        walk.seek(through);
+                continue;
+            }
             found.push_back(std::move(*one));
             fruitless = 0;
             if (found.size() >= cap) {

@@ -404,6 +404,101 @@ void RuleWalk::addMoved(int year, int month) {
     addDay(rule_.skip == Skip::backward ? last : last + 1, hours_, minutes_, seconds_);
 }
 
+std::optional<std::int64_t> RuleWalk::countDays(std::int64_t toDay, std::int64_t& budget) {
+    const RuleParts& r = rule_;
+    const Frequency f = r.frequency;
+    if (f > Frequency::hourly || !r.bySetPos.empty() || over_ || at_ < found_.size() || !given_)
+        return std::nullopt;
+    // From the first period the walk has not looked at: every occurrence before it has come.
+    const std::int64_t from = reach();
+    const std::int64_t to = std::min(toDay, lastDay + 1);
+    if (from <= *given_ || floorDiv(from, daySeconds) + 1 >= to)
+        return std::nullopt;
+    const std::int64_t length = periodSeconds(f);
+    const std::int64_t origin = floorDiv(start_, length);
+    const std::int64_t interval = r.interval;
+    // The periods of the rule's grid that start in [a, b), none before `from`.
+    const auto onGrid = [&](std::int64_t a, std::int64_t b) -> std::int64_t {
+        a = std::max(a, from);
+        if (b <= a)
+            return 0;
+        const std::int64_t first = ceilDiv(a, length) - origin, end = ceilDiv(b, length) - origin;
+        return floorDiv(end - 1, interval) - floorDiv(first - 1, interval);
+    };
+    const auto listed = [](const std::vector<int>& list, int most) {
+        std::vector<int> out;
+        for (int value = 0; value <= most; ++value)
+            if (list.empty() || holds(list, value))
+                out.push_back(value);
+        return out;
+    };
+    const std::vector<int> hours = listed(r.byHour, 23);
+    const std::vector<int> minutes = listed(f <= Frequency::minutely ? r.byMinute : std::vector<int>{}, 59);
+    const std::vector<int> seconds = listed(f == Frequency::secondly ? r.bySecond : std::vector<int>{}, 59);
+    // The occurrences each period holds: a rule of hours or minutes names its minutes and seconds within it.
+    const auto each = static_cast<std::int64_t>(f == Frequency::hourly     ? minutes_.size() * seconds_.size()
+                                                : f == Frequency::minutely ? seconds_.size()
+                                                                           : 1);
+    std::int64_t passed = 0;
+    std::int64_t day = floorDiv(from, daySeconds);
+    for (; day < to && budget > 0; ++day) {
+        --budget;
+        if (!dayPasses(day))
+            continue;
+        for (const int hour : hours) {
+            --budget;
+            const std::int64_t at = day * daySeconds + hour * 3600;
+            if (at + 3600 <= from)
+                continue;
+            if (f == Frequency::hourly || (f == Frequency::minutely && r.byMinute.empty()) ||
+                (r.byMinute.empty() && r.bySecond.empty())) {
+                passed += onGrid(at, at + 3600) * each;
+                continue;
+            }
+            for (const int minute : minutes) {
+                const std::int64_t inMinute = at + minute * 60;
+                if (f == Frequency::minutely || r.bySecond.empty()) {
+                    passed += onGrid(inMinute, inMinute + 60) * each;
+                    continue;
+                }
+                for (const int second : seconds)
+                    passed += onGrid(inMinute + second, inMinute + second + 1);
+            }
+        }
+    }
+    // On from the first period of the day reached: every occurrence before it is counted.
+    const std::int64_t reached = std::max(from, day * daySeconds);
+    period_ = std::max(period_, ceilDiv(ceilDiv(reached, length) - origin, interval));
+    found_.clear();
+    at_ = 0;
+    given_ = reached - 1;
+    return passed;
+}
+
+std::int64_t RuleWalk::everySecondThrough(std::int64_t face, std::int64_t most) const {
+    const RuleParts& r = rule_;
+    if (r.frequency != Frequency::secondly || r.interval != 1 || !r.bySetPos.empty() || face < start_)
+        return face;
+    std::int64_t at = face;
+    while (at < most) {
+        const std::int64_t day = floorDiv(at, daySeconds);
+        if (day > lastDay || !dayPasses(day))
+            break;
+        const std::int64_t clock = at - day * daySeconds;
+        if ((!r.byHour.empty() && !holds(r.byHour, static_cast<int>(clock / 3600))) ||
+            (!r.byMinute.empty() && !holds(r.byMinute, static_cast<int>(clock / 60 % 60))) ||
+            (!r.bySecond.empty() && !holds(r.bySecond, static_cast<int>(clock % 60))))
+            break;
+        // On to the end of the whole day, hour or minute the lists leave whole, else a second.
+        const std::int64_t unit = !r.bySecond.empty()   ? 1
+                                  : !r.byMinute.empty() ? 60
+                                  : !r.byHour.empty()   ? 3600
+                                                        : daySeconds;
+        at = (floorDiv(at, unit) + 1) * unit;
+    }
+    return std::min(at, most);
+}
+
 void RuleWalk::fillWithinDay(std::int64_t& budget) {
     const Frequency f = rule_.frequency;
     const std::int64_t length = periodSeconds(f);

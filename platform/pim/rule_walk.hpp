@@ -70,6 +70,17 @@ public:
     /// the start's own left out. None, and no move, for any other rule.
     std::optional<std::int64_t> seekCounting(std::int64_t face);
 
+    /// Counts on over the occurrences from where the walk stands (once it has given one) to the start of
+    /// `toDay`, none of them made, where the rule is one of seconds, minutes or hours without BYSETPOS and
+    /// more than the day it stands in lies before `toDay`: each day spends one of the budget and one for each
+    /// hour its lists leave, so the count of a day of 3600 occurrences comes at once. The walk goes on from
+    /// the first period of the day it reached. None, and no move, for any other rule or place.
+    std::optional<std::int64_t> countDays(std::int64_t toDay, std::int64_t& budget);
+    /// The first face from `face` on (no further than `most`) that the rule does not give, where it gives
+    /// every second from `face` on: a rule of seconds at an interval of 1 without BYSETPOS, its days, hours,
+    /// minutes and seconds looked at a whole one at a time. `face` itself for any other rule.
+    std::int64_t everySecondThrough(std::int64_t face, std::int64_t most) const;
+
 private:
     void fill(std::int64_t& budget);
     /// The first and last day of the period the walk fills next; none past the year 9999.

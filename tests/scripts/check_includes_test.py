@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-includes over a small tree of its own: each form of an include that names a folder above
-the including file's fails, each form that names its own folder or one below passes."""
+the including file's fails, whatever form the compiler reads it in (a macro, a comment, a line continued),
+each form that names its own folder or one below passes."""
 
 import os
 import subprocess
@@ -28,6 +29,15 @@ ROWS = [
     ("a library's", "#include <vector>", False),
     ("relative, out of ui/qt", '#include "../../../base/x.hpp"', False),
     ("a file outside every folder", '#include "../loose.hpp"', True),
+    ("a comment between the word and the name", '#include /* the windows */ "../windows/x.hpp"', True),
+    ("a comment before the word", '# /* here */ include "../windows/x.hpp"', True),
+    ("a line continued", '#include \\\n    "../windows/x.hpp"', True),
+    ("the word itself continued", '#inc\\\nlude "../windows/x.hpp"', True),
+    ("a macro", '#define WINDOWS "../windows/x.hpp"\n#include WINDOWS', True),
+    ("a macro from the top, angled", "#define WINDOWS <ui/qt/windows/x.hpp>\n#include WINDOWS", True),
+    ("a macro naming its own folder", '#define LOOK "b.hpp"\n#include LOOK', False),
+    ("commented out", '// #include "../windows/x.hpp"', False),
+    ("left out by the preprocessor", '#if 0\n#include "../windows/x.hpp"\n#endif', False),
 ]
 
 
@@ -44,6 +54,8 @@ def tree(root, line):
     write("ui/qt/look/b.hpp", "#pragma once\n")
     write("ui/qt/look/a.hpp", "#pragma once\n" + line + "\n")
     write("base/x.hpp", "#pragma once\n")
+    if "loose" in line:
+        write("ui/qt/loose.hpp", "#pragma once\n")
 
 
 class CheckIncludes(unittest.TestCase):
@@ -54,7 +66,8 @@ class CheckIncludes(unittest.TestCase):
                 run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
                 self.assertEqual(run.returncode != 0, fails, f"{line}: {run.stderr}")
                 if fails:
-                    self.assertIn("ui/qt/look/a.hpp:2", run.stderr)
+                    # The line the include ends on: the file opens there.
+                    self.assertIn(f"ui/qt/look/a.hpp:{1 + line.count(chr(10)) + 1}", run.stderr)
 
     def test_pieces_that_include_each_other_in_any_form(self):
         with tempfile.TemporaryDirectory() as root:

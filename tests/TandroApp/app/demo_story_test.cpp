@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -742,6 +743,79 @@ TEST(DemoLedger, EachPaymentCountsOnItsOwnDayByItsOwnMethod) {
     ASSERT_TRUE(invoices.front().paidAt);
     EXPECT_EQ(invoices.front().paidAt->daysAgo, 0);
     EXPECT_EQ(invoices.front().paidBy, "card");
+}
+
+// The tax summary and End of day are sums of each sale's own taxes, tips apart, at 14:31 and after a payment
+// on an invoice: a listed sale's are its order's tax lines; every sale's taxes and tip make up its total; the
+// invoices carry none, so a payment on one leaves the taxes as they were.
+TEST(DemoTax, TheTaxSummaryAndEndOfDayAreSumsOfEachSalesOwnTaxes) {
+    rt::test::World world;
+    const TimeZone zone = TimeZone::current();
+    const WallTime now = *zone.calendar().date(2026, 12, 9, 14, 31);
+    world.jumpWall(now - world.wall());
+    for (const Story story : {Story::bikeShop, Story::bakery}) {
+        SCOPED_TRACE(nameOf(story));
+        demo::SaleTax day, today, inPerson;
+        std::int64_t tips = 0;
+        for (const auto& sale : demo::facts(story).sales) {
+            SCOPED_TRACE(sale.number);
+            const demo::SaleTax taxed = demo::taxOf(sale);
+            EXPECT_EQ(taxed.net + taxed.gst + taxed.pst + sale.tip, sale.total);
+            EXPECT_EQ(taxed.gst, demo::gstOf(taxed.net));
+            EXPECT_LE(std::abs(taxed.pst - demo::pstOf(taxed.net)), 1);
+            if (sale.listed) {
+                const auto order = SalesDemo::order("o" + sale.number, story, now);
+                ASSERT_TRUE(order);
+                ASSERT_EQ(order->taxLines.size(), 2u);
+                EXPECT_EQ(order->subtotal + order->deliveryPrice, taxed.net);
+                EXPECT_EQ(order->taxLines[0].amount, taxed.gst);
+                EXPECT_EQ(order->taxLines[1].amount, taxed.pst);
+            }
+            if (sale.at.daysAgo == 0)
+                day += taxed;
+            if (!demo::happenedToday(sale.at, zone, now, now))
+                continue;
+            today += taxed;
+            if (sale.channel != "online") {
+                inPerson += taxed;
+                tips += sale.tip;
+            }
+        }
+        const auto tills = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story, now, now));
+        EXPECT_EQ(tills.beforeTax, inPerson.net);
+        ASSERT_EQ(tills.taxes.size(), 2u);
+        EXPECT_EQ(tills.taxes[0].amount, inPerson.gst);
+        EXPECT_EQ(tills.taxes[1].amount, inPerson.pst);
+        EXPECT_EQ(tills.tips, tips);
+        EXPECT_EQ(tills.beforeTax + tills.taxes[0].amount + tills.taxes[1].amount + tills.tips, tills.total);
+        // Eight whole days of the month before the 9th, and the 9th so far.
+        const demo::SaleTax month{day.net * 8 + today.net, day.gst * 8 + today.gst, day.pst * 8 + today.pst};
+        demo::Ledger ledger;
+        ledger.start(now);
+        const auto summaryOf = [&] {
+            return json::decode<SalesReportsResponse>(
+                ReportsDemo::periodJSON(story, ledger.paid(story), now));
+        };
+        const auto before = summaryOf();
+        ledger.record(story, "i119", 10000, "cash", now);
+        const auto after = summaryOf();
+        EXPECT_EQ(after.totals.paidThisMonth, before.totals.paidThisMonth + 10000);
+        for (const auto* summary : {&before, &after}) {
+            ASSERT_EQ(summary->tax.rows.size(), 2u);
+            EXPECT_EQ(summary->tax.rows[0].salesNet, month.net);
+            EXPECT_EQ(summary->tax.rows[0].salesTax, month.gst);
+            EXPECT_EQ(summary->tax.rows[1].salesNet, month.net);
+            EXPECT_EQ(summary->tax.rows[1].salesTax, month.pst);
+            EXPECT_EQ(summary->tax.totals.salesTax, month.gst + month.pst);
+        }
+        // The invoices' own tax lines: none.
+        for (const auto& invoice : demo::facts(story).invoices) {
+            const auto read = SalesDemo::invoice(invoice.id, story, ledger.paid(story), now);
+            ASSERT_TRUE(read) << invoice.id;
+            EXPECT_EQ(read->taxTotal, 0) << invoice.id;
+            EXPECT_TRUE(read->taxLines.empty()) << invoice.id;
+        }
+    }
 }
 
 // Just after midnight, at noon and late in the day; across a month's and a year's end; a Sunday, and a

@@ -973,5 +973,45 @@ TEST_F(EdsCalendarStoreTest, EightCalendarsReadWholeBesideExceptionRulesThatNeve
     }
 }
 
+// Rules whose occurrences lie far into a window, behind a million or more of them the read leaves out, are
+// read within the store's own bounds: a count of seconds at nine each day, counted on to November; every
+// second of a year but those an exception rule leaves out, eleven months of them. (The calendars of the tests
+// run beside this one are read too, so whether the read was cut is told by the reading's own test.)
+TEST_F(EdsCalendarStoreTest, OccurrencesFarBehindThoseLeftOutAreReadWhole) {
+    ASSERT_TRUE(computerZone);
+    ESource* calendar = source(E_SOURCE_EXTENSION_CALENDAR, "tandro far rules");
+    if (!calendar)
+        GTEST_SKIP() << "the registry would not make a test calendar";
+    struct Case {
+        std::string uid;
+        std::string lines;
+        const char* from;
+        const char* to;
+        std::vector<std::string> starts;
+    };
+    const std::vector<Case> cases = {
+        {"nine-seconds",
+         "DTSTART:20260101T090000Z\r\nRRULE:FREQ=SECONDLY;BYHOUR=9;COUNT=2000000\r\n",
+         "2026-11-01T00:00:00Z",
+         "2026-11-01T09:00:02Z",
+         {"2026-11-01T09:00:00Z", "2026-11-01T09:00:01Z", "2026-11-01T09:00:02Z"}},
+        {"december-seconds",
+         "DTSTART:20290101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n"
+         "EXRULE:FREQ=SECONDLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11\r\n",
+         "2029-01-01T00:00:00Z",
+         "2029-12-01T00:00:02Z",
+         {"2029-12-01T00:00:00Z", "2029-12-01T00:00:01Z", "2029-12-01T00:00:02Z"}},
+    };
+    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, caseEvents(cases)));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    for (const auto& c : cases) {
+        std::vector<std::string> read;
+        for (const auto& event : store->events(at(c.from), at(c.to)))
+            if (event.calendar == "tandro far rules" && event.title == c.uid)
+                read.push_back(shown(event.start));
+        EXPECT_EQ(read, c.starts) << c.uid;
+    }
+}
+
 } // namespace
 } // namespace tandro::platform

@@ -2,14 +2,18 @@
 
 #include "base/time/iso8601.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace tandro::platform {
 namespace {
@@ -511,6 +515,271 @@ TEST(ICalReading, TheChangeDayOfABuiltInZoneReadsAsTheHostsZoneDataPast2037) {
             EXPECT_EQ(shown(found[0].start), shown(WallTime(std::chrono::seconds(expected))));
         }
     }
+}
+
+// Rules whose occurrences lie far into a window, behind a million or more of them the read leaves out, are
+// read whole within bounds like the calendar store's (a read's limit, an event's share of it, turns between
+// pieces): a count of seconds at nine each day, counted on to November; every second of a year but those an
+// exception rule leaves out, eleven months of them; and the read says it is whole.
+TEST(ICalReading, OccurrencesFarBehindThoseLeftOutAreReadWithinTheBounds) {
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* from;
+        const char* to;
+        std::vector<std::string> starts;
+    } cases[] = {
+        {"a count of seconds at nine",
+         "DTSTART:20260101T090000Z\r\nRRULE:FREQ=SECONDLY;BYHOUR=9;COUNT=2000000\r\n",
+         "2026-11-01T00:00:00Z",
+         "2026-11-01T09:00:02Z",
+         {"2026-11-01T09:00:00Z", "2026-11-01T09:00:01Z", "2026-11-01T09:00:02Z"}},
+        {"eleven months of seconds left out",
+         "DTSTART:20260101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n"
+         "EXRULE:FREQ=SECONDLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11\r\n",
+         "2026-01-01T00:00:00Z",
+         "2026-12-01T00:00:02Z",
+         {"2026-12-01T00:00:00Z", "2026-12-01T00:00:01Z", "2026-12-01T00:00:02Z"}},
+    };
+    for (const auto& c : cases) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto deadline = now + std::chrono::seconds(20), share = now + std::chrono::seconds(20) / 8;
+        bool cut = false;
+        ical::Expansion expansion;
+        expansion.stop = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+        expansion.spent = [share] { return std::chrono::steady_clock::now() >= share; };
+        expansion.pause = [] { return true; };
+        expansion.cut = &cut;
+        std::vector<std::string> starts;
+        for (const auto& found : read(event(c.lines), at(c.from), at(c.to), expansion))
+            starts.push_back(shown(found.start));
+        EXPECT_EQ(starts, c.starts) << c.name;
+        EXPECT_FALSE(cut) << c.name;
+    }
+}
+
+// A counted rule of seconds, minutes or hours its parts limit, counted on a day at a time to a window months
+// after its start, ends where its count ends, each of its occurrences there as one by one: beside a walk of
+// every second from the start that keeps what the rule names.
+TEST(ICalReading, ACountedRuleCountedOnByDaysEndsWhereItsCountEnds) {
+    struct Rule {
+        const char* text;
+        std::int64_t length, interval;                    // its period in seconds, and how many of them apart
+        std::vector<int> hours, minutes, seconds, months; // filters; the minutes and seconds a period names
+        std::int64_t count;
+    };
+    const std::int64_t start = 1767258000; // 2026-01-01T09:00:00Z
+    const Rule rules[] = {
+        {"FREQ=SECONDLY;BYHOUR=9", 1, 1, {9}, {}, {}, {}, 500000},
+        {"FREQ=SECONDLY;INTERVAL=7;BYHOUR=9,13;BYMINUTE=0,5,59", 1, 7, {9, 13}, {0, 5, 59}, {}, {}, 5000},
+        {"FREQ=SECONDLY;INTERVAL=13;BYHOUR=9,23;BYSECOND=0,30,59", 1, 13, {9, 23}, {}, {0, 30, 59}, {}, 4000},
+        {"FREQ=MINUTELY;INTERVAL=11;BYHOUR=9,10;BYSECOND=0,20", 60, 11, {9, 10}, {}, {0, 20}, {}, 3000},
+        {"FREQ=MINUTELY;INTERVAL=3;BYHOUR=9;BYMINUTE=0,1,2,30;BYMONTH=2,3",
+         60,
+         3,
+         {9},
+         {0, 1, 2, 30},
+         {0},
+         {2, 3},
+         60},
+        {"FREQ=HOURLY;INTERVAL=5;BYHOUR=4,9,14,19;BYMINUTE=0,30",
+         3600,
+         5,
+         {4, 9, 14, 19},
+         {0, 30},
+         {0},
+         {},
+         300},
+    };
+    const auto holds = [](const std::vector<int>& list, int value) {
+        return list.empty() || std::find(list.begin(), list.end(), value) != list.end();
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.text);
+        // Every second from the start: what the rule names, the start the first whatever it is, up to its
+        // count.
+        std::vector<std::int64_t> all{start};
+        for (std::int64_t t = start + 1; static_cast<std::int64_t>(all.size()) < rule.count; ++t) {
+            const auto when = static_cast<std::time_t>(t);
+            std::tm face{};
+            gmtime_r(&when, &face);
+            if ((t / rule.length - start / rule.length) % rule.interval == 0 &&
+                holds(rule.hours, face.tm_hour) && holds(rule.minutes, face.tm_min) &&
+                holds(rule.seconds, face.tm_sec) && holds(rule.months, face.tm_mon + 1))
+                all.push_back(t);
+            ASSERT_LT(t, start + 400LL * 86400) << "a count the table makes too long";
+        }
+        ASSERT_GT(all.back() - start, 30LL * 86400) << "a count that ends too soon to be counted on";
+        const std::int64_t last = all.back();
+        std::vector<std::string> wanted;
+        for (const std::int64_t t : all)
+            if (t >= last - 600)
+                wanted.push_back(shown(WallTime(std::chrono::seconds(t))));
+        std::vector<std::string> starts;
+        const std::string lines = "DTSTART:20260101T090000Z\r\nRRULE:" + std::string(rule.text) +
+                                  ";COUNT=" + std::to_string(rule.count) + "\r\n";
+        for (const auto& found : read(event(lines), WallTime(std::chrono::seconds(last - 600)),
+                                      WallTime(std::chrono::seconds(last + 86400))))
+            starts.push_back(shown(found.start));
+        EXPECT_EQ(starts, wanted);
+    }
+}
+
+// A read that stops short of its window says so: ended by its caller, or at its cap; a read given whole
+// leaves the word alone.
+TEST(ICalReading, AReadStoppedShortSaysItWasCut) {
+    const std::string daily = event("DTSTART:20261201T090000Z\r\nRRULE:FREQ=DAILY\r\n");
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const struct {
+        const char* name;
+        std::size_t cap;
+        bool ended;
+        std::size_t found;
+        bool cut;
+    } cases[] = {
+        {"whole", 5000, false, 5, false},
+        {"at its cap", 3, false, 3, true},
+        {"ended", 5000, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        bool cut = false;
+        ical::Expansion expansion;
+        expansion.cap = c.cap;
+        if (c.ended)
+            expansion.stop = [] { return true; };
+        expansion.cut = &cut;
+        const auto found = read(daily, from, from + std::chrono::hours(24 * 4 + 12), expansion);
+        EXPECT_EQ(cut, c.cut) << c.name;
+        if (c.cut) {
+            EXPECT_LE(found.size(), c.found) << c.name;
+        } else {
+            EXPECT_EQ(found.size(), c.found) << c.name;
+        }
+    }
+}
+
+// $TZ set for the C library while it lives, and as it was after.
+class ZoneOfTheCLibrary {
+public:
+    explicit ZoneOfTheCLibrary(const std::string& zone) {
+        if (const char* tz = std::getenv("TZ"))
+            before_ = tz;
+        ::setenv("TZ", zone.c_str(), 1);
+        ::tzset();
+    }
+    ~ZoneOfTheCLibrary() {
+        if (before_)
+            ::setenv("TZ", before_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    ZoneOfTheCLibrary(const ZoneOfTheCLibrary&) = delete;
+    ZoneOfTheCLibrary& operator=(const ZoneOfTheCLibrary&) = delete;
+
+private:
+    std::optional<std::string> before_;
+};
+
+// Every zone of the system's zoneinfo folder reads its local times as the C library does, 1970 to 2100: at
+// each change the C library makes (found a week at a time), just before it, and at instants between.
+TEST(ICalReading, EveryZoneOfTheSystemReadsAsTheCLibraryFrom1970To2100) {
+    namespace fs = std::filesystem;
+    const fs::path folder = "/usr/share/zoneinfo";
+    std::vector<std::string> zones;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), folder).string();
+        // posix/ and right/ hold the same zones again (right/'s clocks counting leap seconds).
+        if (it->is_directory() && (name == "posix" || name == "right")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        char magic[4] = {};
+        if (it->is_regular_file() && name != "posixrules" && name != "localtime" &&
+            std::fread(
+                magic, 1, 4,
+                std::unique_ptr<FILE, int (*)(FILE*)>(std::fopen(it->path().c_str(), "rb"), &std::fclose)
+                    .get()) == 4 &&
+            std::string_view(magic, 4) == "TZif")
+            zones.push_back(name);
+    }
+    std::sort(zones.begin(), zones.end());
+    ASSERT_GT(zones.size(), 400u);
+    constexpr std::int64_t first = 0, last = 4133980800; // 1970-01-01 and 2101-01-01
+    constexpr std::int64_t week = 7 * 86400;
+    int checked = 0;
+    for (const std::string& zone : zones) {
+        SCOPED_TRACE(zone);
+        std::vector<std::pair<std::int64_t, std::int64_t>> expected; // each instant's face and instant
+        {
+            const ZoneOfTheCLibrary tz(zone);
+            const auto local = [](std::int64_t at) {
+                const auto when = static_cast<std::time_t>(at);
+                std::tm out{};
+                localtime_r(&when, &out);
+                return out;
+            };
+            const auto offset = [&](std::int64_t at) {
+                return static_cast<std::int64_t>(local(at).tm_gmtoff);
+            };
+            std::vector<std::int64_t> instants;
+            for (std::int64_t at = first + 43210; at < last; at += (last - first) / 97)
+                instants.push_back(at);
+            std::int64_t changes = 0;
+            for (std::int64_t at = first; at + week < last; at += week) {
+                if (offset(at) == offset(at + week))
+                    continue;
+                std::int64_t low = at, high = at + week; // the change lies in (low, high]
+                while (high - low > 1) {
+                    const std::int64_t mid = low + (high - low) / 2;
+                    (offset(mid) == offset(low) ? low : high) = mid;
+                }
+                // Every change from 2030 on, where libical's list stops, and some before.
+                if (high >= 1893456000 || changes++ % 5 == 0)
+                    instants.insert(instants.end(), {high - 1, high});
+            }
+            for (const std::int64_t at : instants) {
+                const std::tm face = local(at);
+                const std::int64_t seconds = face.tm_gmtoff + at;
+                // A face the clocks repeat is read as its first instant.
+                std::int64_t read = at;
+                for (const std::int64_t other : {offset(at - 86400), offset(at + 86400)})
+                    if (const std::int64_t twin = seconds - other; twin != at && offset(twin) == other)
+                        read = std::min(read, twin);
+                expected.emplace_back(seconds, read);
+            }
+        }
+        std::string text;
+        for (const auto& [seconds, read] : expected) {
+            const auto when = static_cast<std::time_t>(seconds);
+            std::tm face{};
+            gmtime_r(&when, &face);
+            char local[32];
+            std::strftime(local, sizeof local, "%Y%m%dT%H%M%S", &face);
+            text += "BEGIN:VEVENT\r\nUID:" + std::to_string(read) + "\r\nDTSTAMP:20261201T000000Z\r\n" +
+                    "DTSTART;TZID=" + zone + ":" + local + "\r\nDURATION:PT1S\r\nEND:VEVENT\r\n";
+        }
+        std::vector<std::int64_t> wanted;
+        for (const auto& [seconds, read] : expected)
+            wanted.push_back(read);
+        std::vector<std::int64_t> got;
+        ical::eachComponent(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n" + text + "END:VCALENDAR\r\n", false,
+            [&](_ICalComponent* component) {
+                const auto found =
+                    ical::occurrences(component, "Mine", WallTime(std::chrono::seconds(first - 86400)),
+                                      WallTime(std::chrono::seconds(last + 86400)));
+                got.push_back(found.size() == 1 ? std::chrono::duration_cast<std::chrono::seconds>(
+                                                      found[0].start.time_since_epoch())
+                                                      .count()
+                                                : -1);
+            });
+        ASSERT_EQ(got.size(), wanted.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], wanted[i]) << "the face " << expected[i].first << " s";
+        checked += static_cast<int>(wanted.size());
+    }
+    EXPECT_GT(checked, 50000);
 }
 
 // A VCALENDAR's own VTIMEZONEs give its TZIDs their offsets (before a built-in zone of the same name, its
