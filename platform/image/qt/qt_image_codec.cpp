@@ -6,15 +6,18 @@
 #include <QColorSpace>
 #include <QFont>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 
 #include <libheif/heif.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -53,10 +56,20 @@ std::int64_t bytesOf(QSize size, std::int64_t perPixel = 4) {
     return std::int64_t{size.width()} * size.height() * perPixel;
 }
 
+/// The bytes a picture read at `stored` takes besides it to come out at `target`, `perPixel` bytes a pixel
+/// where it is scaled: the few rows the scaler makes in its format and the picture it scales to; or, kept at
+/// its size, the copy it is handed on in (flat, opaque, or written).
+std::int64_t scaledBytes(QSize stored, QSize target, std::int64_t perPixel) {
+    if (stored == target)
+        return bytesOf(target);
+    return bytesOf({stored.width(), smoothScaledWindow(stored.height(), target.height())}, perPixel) +
+           bytesOf(target, perPixel);
+}
+
 /// The bytes a JPEG read takes when libjpeg decodes it at `decoded` and it comes out at `target`: libjpeg's
-/// own (`decoder`), the picture it decodes and the one it is scaled to.
+/// own (`decoder`), the picture it decodes, and what scaling or handing it on takes.
 std::int64_t jpegReadBytes(std::int64_t decoder, QSize decoded, QSize target) {
-    return decoder + bytesOf(decoded) + (decoded != target ? bytesOf(target) : 0);
+    return decoder + bytesOf(decoded) + scaledBytes(decoded, target, 4);
 }
 
 /// The size a JPEG reader decodes `stored` at, the smallest of an eighth, a quarter or a half that `target`
@@ -91,6 +104,48 @@ std::int64_t readerCopies(const QByteArray& format) {
                                                                                                           : 1;
 }
 
+/// The bytes of the first picture an icon file holds, at four a pixel, as its own header inside says (a
+/// PNG's, or a bitmap's of its colours and its mask), whatever size its entry in the directory gives.
+std::int64_t iconBytes(std::span<const std::uint8_t> file) {
+    const auto little = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | file[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (file.size() < 6 + 16 || little(4, 2) == 0)
+        return 0;
+    const std::size_t size = little(6 + 8, 4), offset = little(6 + 12, 4);
+    if (offset >= file.size() || size > file.size() - offset)
+        return 0;
+    const auto inner = file.subspan(offset, size);
+    static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (inner.size() >= 24 && std::memcmp(inner.data(), png, sizeof png) == 0) {
+        const auto big = [&](std::size_t at) {
+            return std::int64_t{inner[at]} << 24 | std::int64_t{inner[at + 1]} << 16 |
+                   std::int64_t{inner[at + 2]} << 8 | inner[at + 3];
+        };
+        return big(16) * big(20) * 4;
+    }
+    if (inner.size() >= 12) {
+        const auto width = static_cast<std::int32_t>(little(offset + 4, 4));
+        const auto height = static_cast<std::int32_t>(little(offset + 8, 4));
+        return std::int64_t{std::abs(width)} * (std::abs(std::int64_t{height}) / 2 + 1) * 4;
+    }
+    return 0;
+}
+
+/// The picture turned as its file records, once read and scaled as it is stored.
+QImage upright(QImage image, QImageIOHandler::Transformations turn) {
+    if (image.isNull() || turn == QImageIOHandler::TransformationNone)
+        return image;
+    image = image.mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                           turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
 /// The picture opaque, over white, in the layout of 0xffRRGGBB words.
 QImage overWhite(const QImage& picture) {
     if (!picture.hasAlphaChannel())
@@ -111,7 +166,223 @@ QImage overWhite(const QImage& picture) {
     return flat;
 }
 
-/// A HEIC or other HEIF picture, its rotation and mirror applied; none for any other file.
+/// The most chroma and bit depth any HEVC configuration of a HEIF file's metadata says (0 for grey, 1 for
+/// 4:2:0, 2 for 4:2:2, 3 for 4:4:4), read from the top-level `meta` box; none when it holds none.
+struct HevcKind {
+    int chroma = 0;
+    int bits = 8;
+};
+std::optional<HevcKind> hevcKind(std::span<const std::uint8_t> file) {
+    const auto big32 = [&](std::size_t at) {
+        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 |
+               std::uint32_t{file[at + 2]} << 8 | file[at + 3];
+    };
+    std::size_t at = 0;
+    while (file.size() - at >= 8) {
+        std::uint64_t size = big32(at);
+        if (size == 1 && file.size() - at >= 16)
+            size = std::uint64_t{big32(at + 8)} << 32 | big32(at + 12);
+        else if (size == 0)
+            size = file.size() - at;
+        if (size < 8 || size > file.size() - at)
+            return std::nullopt;
+        if (std::memcmp(&file[at + 4], "meta", 4) == 0) {
+            // Every configuration inside, whichever item it belongs to: the largest is counted.
+            std::optional<HevcKind> out;
+            const std::size_t end = at + static_cast<std::size_t>(size);
+            for (std::size_t i = at + 8; i + 4 + 20 <= end; ++i) {
+                if (std::memcmp(&file[i], "hvcC", 4) != 0)
+                    continue;
+                // After the tag: version, profile (1 + 4 + 6 bytes), level, segmentation, parallelism, then
+                // the chroma format and the bit depths less eight, each in its low bits.
+                const std::uint8_t* c = &file[i + 4];
+                const HevcKind kind{c[16] & 3, 8 + std::max(c[17] & 7, c[18] & 7)};
+                out = HevcKind{std::max(out ? out->chroma : 0, kind.chroma),
+                               std::max(out ? out->bits : 8, kind.bits)};
+            }
+            return out;
+        }
+        at += static_cast<std::size_t>(size);
+    }
+    return std::nullopt;
+}
+
+/// The bytes libheif's planes of a picture of `kind` take, the picture `size` pixels with an alpha plane or
+/// none.
+std::int64_t heifPlaneBytes(QSize size, HevcKind kind, bool alpha) {
+    const std::int64_t sample = kind.bits > 8 ? 2 : 1;
+    const std::int64_t luma = bytesOf(size, sample);
+    const std::int64_t w = size.width(), h = size.height();
+    const std::int64_t chroma = kind.chroma == 3   ? w * h
+                                : kind.chroma == 2 ? (w + 1) / 2 * h
+                                : kind.chroma == 1 ? (w + 1) / 2 * ((h + 1) / 2)
+                                                   : 0;
+    return luma + 2 * chroma * sample + (alpha ? luma : 0);
+}
+
+/// The colour of YCbCr samples by a matrix's weights of red and blue, as libheif converts them.
+struct YcbcrMatrix {
+    double crRed = 0, cbGreen = 0, crGreen = 0, cbBlue = 0;
+    bool identity = false;
+    bool full = true;
+    static std::optional<YcbcrMatrix> of(const heif_color_profile_nclx* nclx) {
+        double kr = 0.299, kb = 0.114;
+        YcbcrMatrix out;
+        if (nclx) {
+            out.full = nclx->full_range_flag != 0;
+            switch (nclx->matrix_coefficients) {
+            case heif_matrix_coefficients_RGB_GBR:
+                out.identity = true;
+                return out;
+            case heif_matrix_coefficients_ITU_R_BT_709_5:
+                kr = 0.2126, kb = 0.0722;
+                break;
+            case heif_matrix_coefficients_US_FCC_T47:
+                kr = 0.30, kb = 0.11;
+                break;
+            case heif_matrix_coefficients_SMPTE_240M:
+                kr = 0.212, kb = 0.087;
+                break;
+            case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance:
+            case heif_matrix_coefficients_ITU_R_BT_2020_2_constant_luminance:
+                kr = 0.2627, kb = 0.0593;
+                break;
+            case heif_matrix_coefficients_unspecified:
+            case heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G:
+            case heif_matrix_coefficients_ITU_R_BT_601_6:
+                break;
+            default:
+                return std::nullopt;
+            }
+        }
+        const double kg = 1 - kr - kb;
+        out.crRed = 2 * (1 - kr);
+        out.cbGreen = -2 * kb * (1 - kb) / kg;
+        out.crGreen = -2 * kr * (1 - kr) / kg;
+        out.cbBlue = 2 * (1 - kb);
+        return out;
+    }
+};
+
+/// A decoded HEIF picture's planes, turned into rows of 0xAARRGGBB words, premultiplied, a band at a time.
+struct HeifPlanes {
+    const heif_image* image = nullptr;
+    QSize size;
+    int bits = 8;
+    int chromaX = 0, chromaY = 0; // how far the chroma planes are halved each way
+    bool grey = false;
+    YcbcrMatrix matrix;
+    const std::uint8_t* planes[4] = {};
+    int strides[4] = {};
+
+    bool open() {
+        const heif_colorspace space = heif_image_get_colorspace(image);
+        const heif_chroma chroma = heif_image_get_chroma_format(image);
+        grey = space == heif_colorspace_monochrome;
+        if (!grey && space != heif_colorspace_YCbCr)
+            return false;
+        if (!grey) {
+            if (chroma == heif_chroma_420)
+                chromaX = chromaY = 1;
+            else if (chroma == heif_chroma_422)
+                chromaX = 1;
+            else if (chroma != heif_chroma_444)
+                return false;
+        }
+        bits = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
+        if (bits < 1 || bits > 16)
+            return false;
+        const heif_channel channels[4] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr,
+                                          heif_channel_Alpha};
+        for (int c = 0; c < 4; ++c) {
+            if ((grey && (c == 1 || c == 2)) ||
+                (c == 3 && !heif_image_has_channel(image, heif_channel_Alpha)))
+                continue;
+            if (heif_image_get_bits_per_pixel_range(image, channels[c]) != bits)
+                return false;
+            planes[c] = heif_image_get_plane_readonly(image, channels[c], &strides[c]);
+            const int w = heif_image_get_width(image, channels[c]);
+            const int h = heif_image_get_height(image, channels[c]);
+            const bool chromaPlane = c == 1 || c == 2;
+            if (!planes[c] ||
+                w < (size.width() + (chromaPlane ? (1 << chromaX) - 1 : 0)) >> (chromaPlane ? chromaX : 0) ||
+                h < (size.height() + (chromaPlane ? (1 << chromaY) - 1 : 0)) >> (chromaPlane ? chromaY : 0))
+                return false;
+        }
+        heif_color_profile_nclx* nclx = nullptr;
+        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok)
+            nclx = nullptr;
+        const auto found = YcbcrMatrix::of(nclx);
+        if (nclx)
+            heif_nclx_color_profile_free(nclx);
+        if (!found)
+            return false;
+        matrix = *found;
+        return true;
+    }
+
+    QImage::Format format() const {
+        return planes[3] ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    }
+
+    double sample(int c, int x, int y) const {
+        const std::uint8_t* row = planes[c] + static_cast<std::ptrdiff_t>(y) * strides[c];
+        return bits > 8 ? reinterpret_cast<const std::uint16_t*>(row)[x] : row[x];
+    }
+
+    bool fill(int first, QImage& band) const {
+        const double most = (1 << bits) - 1;
+        const double half = 1 << (bits - 1);
+        // Limited range: black at 16 and white at 235, colour differences over 224 levels, of eight bits.
+        const double step = (1 << (bits - 8));
+        const double lumaScale = matrix.full ? 1 : most / (219 * step),
+                     chromaScale = matrix.full ? 1 : most / (224 * step);
+        const double lumaBase = matrix.full ? 0 : 16 * step;
+        const double toByte = 255 / most;
+        const auto byte = [](double v) {
+            return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+        };
+        for (int r = 0; r < band.height(); ++r) {
+            const int y = first + r;
+            auto* out = reinterpret_cast<QRgb*>(band.scanLine(r));
+            for (int x = 0; x < size.width(); ++x) {
+                const double luma = (sample(0, x, y) - lumaBase) * lumaScale;
+                double red = luma, green = luma, blue = luma;
+                if (!grey) {
+                    const double cb = sample(1, x >> chromaX, y >> chromaY);
+                    const double cr = sample(2, x >> chromaX, y >> chromaY);
+                    if (matrix.identity) {
+                        red = cr, green = luma, blue = cb;
+                    } else {
+                        const double b = (cb - half) * chromaScale, d = (cr - half) * chromaScale;
+                        red = luma + matrix.crRed * d;
+                        green = luma + matrix.cbGreen * b + matrix.crGreen * d;
+                        blue = luma + matrix.cbBlue * b;
+                    }
+                }
+                std::uint32_t a = 255, rr = byte(red * toByte), gg = byte(green * toByte),
+                              bb = byte(blue * toByte);
+                if (planes[3]) {
+                    a = byte(sample(3, x, y) * toByte);
+                    rr = (rr * a + 127) / 255, gg = (gg * a + 127) / 255, bb = (bb * a + 127) / 255;
+                }
+                out[x] = qRgba(static_cast<int>(rr), static_cast<int>(gg), static_cast<int>(bb),
+                               static_cast<int>(a));
+            }
+        }
+        return true;
+    }
+};
+
+/// What libde265 holds besides the picture it decodes, of `size`: its tables of each block's prediction and
+/// the like, a few bytes for every 4 × 4 pixels.
+std::int64_t heifDecoderBytes(QSize size) {
+    return bytesOf(size, 1) / 2 + (8 << 20);
+}
+
+/// A HEIC or other HEIF picture, its rotation and mirror applied; none for any other file. libheif's planes
+/// are made RGB a band of rows at a time as they are scaled, so the picture is never held whole in RGB at its
+/// stored size.
 std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter) {
     if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
@@ -120,6 +391,9 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
         return std::nullopt;
     if (heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
         heif_filetype_yes_supported)
+        return std::nullopt;
+    const auto kind = hevcKind(file);
+    if (!kind)
         return std::nullopt;
     struct Held {
         heif_context* context = heif_context_alloc();
@@ -142,28 +416,48 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
         return std::nullopt;
     const std::int64_t width = heif_image_handle_get_width(held.handle);
     const std::int64_t height = heif_image_handle_get_height(held.handle);
+    const std::int64_t ispeWidth = heif_image_handle_get_ispe_width(held.handle);
+    const std::int64_t ispeHeight = heif_image_handle_get_ispe_height(held.handle);
     if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
-        height > std::numeric_limits<int>::max())
+        height > std::numeric_limits<int>::max() || ispeWidth < 0 || ispeHeight < 0 ||
+        ispeWidth > std::numeric_limits<int>::max() || ispeHeight > std::numeric_limits<int>::max())
         return std::nullopt;
-    // libheif holds the decoded planes (three colours and an alpha, of one or two bytes a sample) beside the
-    // RGBA it converts them to, and the picture is then scaled from it or copied.
-    const std::int64_t sample = heif_image_handle_get_luma_bits_per_pixel(held.handle) > 8 ? 2 : 1;
     const QSize stored(static_cast<int>(width), static_cast<int>(height));
-    if (width * height * (4 * sample + 4 + 4) + bytesOf(fitted(stored, longest, shorter)) > readLimit)
+    // The planes are decoded at the size the file codes, before they are turned: the larger of the two
+    // counts.
+    const QSize coded = ispeWidth * ispeHeight > width * height
+                            ? QSize(static_cast<int>(ispeWidth), static_cast<int>(ispeHeight))
+                            : stored;
+    const QSize target = fitted(stored, longest, shorter);
+    // The decoder's own picture and the planes libheif copies it to (or, turned, the planes turned beside
+    // it), the few rows made RGB and the picture scaled from them.
+    const bool alpha = heif_image_handle_has_alpha_channel(held.handle) != 0;
+    const HevcKind counted{kind->chroma,
+                           std::max(kind->bits, heif_image_handle_get_luma_bits_per_pixel(held.handle))};
+    if (2 * heifPlaneBytes(coded, counted, alpha) + heifDecoderBytes(coded) +
+            bytesOf({stored.width(), smoothScaledWindow(stored.height(), target.height())}) +
+            bytesOf(target) >
+        readLimit)
         return std::nullopt;
-    // The default decoding options apply the file's rotation and mirror.
-    if (heif_decode_image(held.handle, &held.image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                          nullptr)
+    // The default decoding options apply the file's rotation and mirror. The planes are asked for as they are
+    // coded, which libheif then hands on without converting them.
+    const heif_chroma chroma[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422, heif_chroma_444};
+    if (heif_decode_image(held.handle, &held.image,
+                          kind->chroma == 0 ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
+                          chroma[kind->chroma], nullptr)
             .code != heif_error_Ok)
         return std::nullopt;
-    int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(held.image, heif_channel_interleaved, &stride);
-    const int w = heif_image_get_width(held.image, heif_channel_interleaved);
-    const int h = heif_image_get_height(held.image, heif_channel_interleaved);
-    if (!pixels || w <= 0 || h <= 0)
+    HeifPlanes planes;
+    planes.image = held.image;
+    planes.size = stored;
+    if (heif_image_get_width(held.image, heif_channel_Y) != stored.width() ||
+        heif_image_get_height(held.image, heif_channel_Y) != stored.height() || !planes.open())
         return std::nullopt;
-    QImage view(pixels, w, h, stride, QImage::Format_RGBA8888);
-    return scaledDown(view.copy(), longest, shorter);
+    QImage out = smoothScaledRows(
+        stored, planes.format(), [&](int first, QImage& band) { return planes.fill(first, band); }, target);
+    if (out.isNull())
+        return std::nullopt;
+    return out;
 }
 
 /// The stored size of a HEIC or other HEIF picture, read without decoding it.
@@ -224,7 +518,9 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
         file,
         [&](QImageReader& reader) -> std::optional<QImage> {
             reader.setAllocationLimit(imageReadLimitMB);
-            reader.setAutoTransform(true);
+            // The picture is turned upright once scaled, never at its stored size.
+            reader.setAutoTransform(false);
+            const QImageIOHandler::Transformations turn = reader.transformation();
             // What the reader will take is known from the file's header before it decodes anything: a read
             // that would take more than the limit is none.
             const QSize stored = reader.size();
@@ -254,30 +550,45 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                     return std::nullopt;
             } else {
                 // The readers that do not tell what they make before they read (WebP and GIF) make 32-bit
-                // pixels.
+                // pixels. An icon's picture is counted at the size it holds, whatever its entry says.
                 const QImage::Format made = reader.imageFormat();
                 const std::int64_t perPixel =
                     made == QImage::Format_Invalid ? 4 : (QImage::toPixelFormat(made).bitsPerPixel() + 7) / 8;
-                if (bytesOf(stored, perPixel) * readerCopies(kind) +
-                        (target != stored ? bytesOf(target) : 0) >
-                    readLimit)
+                const std::int64_t picture = std::max(bytesOf(stored, perPixel) * readerCopies(kind),
+                                                      kind == "ico" || kind == "cur" ? iconBytes(file) : 0);
+                if (picture + scaledBytes(stored, target, perPixel > 4 ? 8 : 4) > readLimit)
                     return std::nullopt;
             }
             QImage image = reader.read();
             if (image.isNull())
                 return std::nullopt;
-            return scaledDown(std::move(image), longest, shorter);
+            return upright(scaledDown(std::move(image), longest, shorter), turn);
         },
         format);
 }
 
 /// The picture opaque, over white.
 std::optional<DecodedImage> flattened(const QImage& picture) {
-    const QImage flat = converted(overWhite(picture), QImage::Format_RGBX8888);
-    if (flat.isNull())
+    if (picture.isNull())
         return std::nullopt;
-    DecodedImage out{flat.width(), flat.height(), static_cast<std::size_t>(flat.bytesPerLine()), {}};
-    out.pixels.assign(flat.constBits(), flat.constBits() + flat.sizeInBytes());
+    // Made a few rows at a time straight into the pixels handed back: the picture is never copied whole.
+    const auto stride = static_cast<std::size_t>(picture.width()) * 4;
+    DecodedImage out{picture.width(), picture.height(), stride, {}};
+    out.pixels.resize(stride * static_cast<std::size_t>(picture.height()));
+    constexpr int rows = 16;
+    for (int y = 0; y < picture.height(); y += rows) {
+        const int h = std::min(rows, picture.height() - y);
+        QImage band(picture.constScanLine(y), picture.width(), h, picture.bytesPerLine(), picture.format());
+        if (picture.colorCount() > 0)
+            band.setColorTable(picture.colorTable());
+        band.setColorSpace(picture.colorSpace());
+        const QImage flat = overWhite(band).convertToFormat(QImage::Format_RGBX8888);
+        if (flat.isNull())
+            return std::nullopt;
+        for (int r = 0; r < h; ++r)
+            std::memcpy(out.pixels.data() + stride * static_cast<std::size_t>(y + r), flat.constScanLine(r),
+                        stride);
+    }
     return out;
 }
 

@@ -483,6 +483,13 @@ std::vector<std::uint8_t> jpegHead(std::uint8_t frame, int width, int height,
     return out;
 }
 
+/// A baseline JPEG's head with a segment of `marker` whose length says `length` after its start.
+std::vector<std::uint8_t> shortSegment(std::uint8_t marker, std::uint8_t length) {
+    std::vector<std::uint8_t> out = jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 3);
+    out.insert(out.begin() + 2, {0xFF, marker, 0, length});
+    return out;
+}
+
 TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
     const auto giant = jpegLayout(bytesOf(tandro::test::progressiveGiant()));
     ASSERT_TRUE(giant);
@@ -506,7 +513,11 @@ TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
         {"baseline, a scan a component", jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 1), true, true},
         {"progressive", jpegHead(0xC2, 640, 480, {0x11, 0x11, 0x11}, 3), true, true},
         {"lossless", jpegHead(0xC3, 640, 480, {0x11}, 1), true, true},
-        {"arithmetic-coded", jpegHead(0xC9, 640, 480, {0x11}, 1), true, true},
+        {"arithmetic-coded, one scan of all", jpegHead(0xC9, 640, 480, {0x22, 0x11, 0x11}, 3), true, false},
+        {"arithmetic-coded, progressive", jpegHead(0xCA, 640, 480, {0x11}, 1), true, true},
+        {"an application's segment of length 0", shortSegment(0xE1, 0), true, false},
+        {"a comment of length 1", shortSegment(0xFE, 1), true, false},
+        {"tables of length 1", shortSegment(0xDB, 1), false, false},
         {"bytes before a marker and fill bytes", noisy, true, false},
         {"at the largest side", jpegHead(0xC0, 65500, 8, {0x11}, 1), true, false},
         {"past the largest side", jpegHead(0xC0, 65501, 8, {0x11}, 1), false, false},
