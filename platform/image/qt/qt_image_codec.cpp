@@ -21,6 +21,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/image/heif_boxes.hpp"
 #include "platform/image/jpeg_layout.hpp"
 #include "platform/image/qt/picture_work.hpp"
 
@@ -166,158 +167,47 @@ QImage overWhite(const QImage& picture) {
     return flat;
 }
 
-/// The most chroma and bit depth any HEVC configuration of a HEIF file's metadata says (0 for grey, 1 for
-/// 4:2:0, 2 for 4:2:2, 3 for 4:4:4), read from the top-level `meta` box; none when it holds none.
-struct HevcKind {
-    int chroma = 0;
-    int bits = 8;
-};
-std::optional<HevcKind> hevcKind(std::span<const std::uint8_t> file) {
-    const auto big32 = [&](std::size_t at) {
-        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 |
-               std::uint32_t{file[at + 2]} << 8 | file[at + 3];
-    };
-    std::size_t at = 0;
-    while (file.size() - at >= 8) {
-        std::uint64_t size = big32(at);
-        if (size == 1 && file.size() - at >= 16)
-            size = std::uint64_t{big32(at + 8)} << 32 | big32(at + 12);
-        else if (size == 0)
-            size = file.size() - at;
-        if (size < 8 || size > file.size() - at)
-            return std::nullopt;
-        if (std::memcmp(&file[at + 4], "meta", 4) == 0) {
-            // Every configuration inside, whichever item it belongs to: the largest is counted.
-            std::optional<HevcKind> out;
-            const std::size_t end = at + static_cast<std::size_t>(size);
-            for (std::size_t i = at + 8; i + 4 + 20 <= end; ++i) {
-                if (std::memcmp(&file[i], "hvcC", 4) != 0)
-                    continue;
-                // After the tag: version, profile (1 + 4 + 6 bytes), level, segmentation, parallelism, then
-                // the chroma format and the bit depths less eight, each in its low bits.
-                const std::uint8_t* c = &file[i + 4];
-                const HevcKind kind{c[16] & 3, 8 + std::max(c[17] & 7, c[18] & 7)};
-                out = HevcKind{std::max(out ? out->chroma : 0, kind.chroma),
-                               std::max(out ? out->bits : 8, kind.bits)};
-            }
-            return out;
-        }
-        at += static_cast<std::size_t>(size);
-    }
-    return std::nullopt;
-}
-
-/// The bytes libheif's planes of a picture of `kind` take, the picture `size` pixels with an alpha plane or
-/// none.
-std::int64_t heifPlaneBytes(QSize size, HevcKind kind, bool alpha) {
-    const std::int64_t sample = kind.bits > 8 ? 2 : 1;
-    const std::int64_t luma = bytesOf(size, sample);
+/// The bytes of libheif's planes of a picture `size` pixels of `chroma` (as HEVC's configuration says it, 3
+/// for every pixel's own colour) at `bits` a sample, with an alpha plane or none.
+std::int64_t heifPlaneBytes(QSize size, int chroma, int bits, bool alpha) {
+    const std::int64_t sample = bits > 8 ? 2 : 1;
     const std::int64_t w = size.width(), h = size.height();
-    const std::int64_t chroma = kind.chroma == 3   ? w * h
-                                : kind.chroma == 2 ? (w + 1) / 2 * h
-                                : kind.chroma == 1 ? (w + 1) / 2 * ((h + 1) / 2)
-                                                   : 0;
-    return luma + 2 * chroma * sample + (alpha ? luma : 0);
+    const std::int64_t colour = chroma == 3   ? w * h
+                                : chroma == 2 ? (w + 1) / 2 * h
+                                : chroma == 1 ? (w + 1) / 2 * ((h + 1) / 2)
+                                              : 0;
+    return (w * h * (alpha ? 2 : 1) + 2 * colour) * sample;
 }
 
-/// The colour of YCbCr samples by a matrix's weights of red and blue, as libheif converts them.
-struct YcbcrMatrix {
-    double crRed = 0, cbGreen = 0, crGreen = 0, cbBlue = 0;
-    bool identity = false;
-    bool full = true;
-    static std::optional<YcbcrMatrix> of(const heif_color_profile_nclx* nclx) {
-        double kr = 0.299, kb = 0.114;
-        YcbcrMatrix out;
-        if (nclx) {
-            out.full = nclx->full_range_flag != 0;
-            switch (nclx->matrix_coefficients) {
-            case heif_matrix_coefficients_RGB_GBR:
-                out.identity = true;
-                return out;
-            case heif_matrix_coefficients_ITU_R_BT_709_5:
-                kr = 0.2126, kb = 0.0722;
-                break;
-            case heif_matrix_coefficients_US_FCC_T47:
-                kr = 0.30, kb = 0.11;
-                break;
-            case heif_matrix_coefficients_SMPTE_240M:
-                kr = 0.212, kb = 0.087;
-                break;
-            case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance:
-            case heif_matrix_coefficients_ITU_R_BT_2020_2_constant_luminance:
-                kr = 0.2627, kb = 0.0593;
-                break;
-            case heif_matrix_coefficients_unspecified:
-            case heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G:
-            case heif_matrix_coefficients_ITU_R_BT_601_6:
-                break;
-            default:
-                return std::nullopt;
-            }
-        }
-        const double kg = 1 - kr - kb;
-        out.crRed = 2 * (1 - kr);
-        out.cbGreen = -2 * kb * (1 - kb) / kg;
-        out.crGreen = -2 * kr * (1 - kr) / kg;
-        out.cbBlue = 2 * (1 - kb);
-        return out;
-    }
-};
-
-/// A decoded HEIF picture's planes, turned into rows of 0xAARRGGBB words, premultiplied, a band at a time.
+/// A decoded HEIF picture's planes of red, green and blue (or grey) and alpha, made rows of 0xAARRGGBB words,
+/// premultiplied, a band at a time.
 struct HeifPlanes {
-    const heif_image* image = nullptr;
     QSize size;
     int bits = 8;
-    int chromaX = 0, chromaY = 0; // how far the chroma planes are halved each way
     bool grey = false;
-    YcbcrMatrix matrix;
     const std::uint8_t* planes[4] = {};
     int strides[4] = {};
 
-    bool open() {
+    bool open(const heif_image* image) {
         const heif_colorspace space = heif_image_get_colorspace(image);
-        const heif_chroma chroma = heif_image_get_chroma_format(image);
         grey = space == heif_colorspace_monochrome;
-        if (!grey && space != heif_colorspace_YCbCr)
+        if (!grey && (space != heif_colorspace_RGB || heif_image_get_chroma_format(image) != heif_chroma_444))
             return false;
-        if (!grey) {
-            if (chroma == heif_chroma_420)
-                chromaX = chromaY = 1;
-            else if (chroma == heif_chroma_422)
-                chromaX = 1;
-            else if (chroma != heif_chroma_444)
-                return false;
-        }
-        bits = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
+        const heif_channel channels[4] = {grey ? heif_channel_Y : heif_channel_R, heif_channel_G,
+                                          heif_channel_B, heif_channel_Alpha};
+        bits = heif_image_get_bits_per_pixel_range(image, channels[0]);
         if (bits < 1 || bits > 16)
             return false;
-        const heif_channel channels[4] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr,
-                                          heif_channel_Alpha};
         for (int c = 0; c < 4; ++c) {
             if ((grey && (c == 1 || c == 2)) ||
                 (c == 3 && !heif_image_has_channel(image, heif_channel_Alpha)))
                 continue;
-            if (heif_image_get_bits_per_pixel_range(image, channels[c]) != bits)
-                return false;
             planes[c] = heif_image_get_plane_readonly(image, channels[c], &strides[c]);
-            const int w = heif_image_get_width(image, channels[c]);
-            const int h = heif_image_get_height(image, channels[c]);
-            const bool chromaPlane = c == 1 || c == 2;
-            if (!planes[c] ||
-                w < (size.width() + (chromaPlane ? (1 << chromaX) - 1 : 0)) >> (chromaPlane ? chromaX : 0) ||
-                h < (size.height() + (chromaPlane ? (1 << chromaY) - 1 : 0)) >> (chromaPlane ? chromaY : 0))
+            if (!planes[c] || heif_image_get_bits_per_pixel_range(image, channels[c]) != bits ||
+                heif_image_get_width(image, channels[c]) < size.width() ||
+                heif_image_get_height(image, channels[c]) < size.height())
                 return false;
         }
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok)
-            nclx = nullptr;
-        const auto found = YcbcrMatrix::of(nclx);
-        if (nclx)
-            heif_nclx_color_profile_free(nclx);
-        if (!found)
-            return false;
-        matrix = *found;
         return true;
     }
 
@@ -325,64 +215,51 @@ struct HeifPlanes {
         return planes[3] ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     }
 
-    double sample(int c, int x, int y) const {
-        const std::uint8_t* row = planes[c] + static_cast<std::ptrdiff_t>(y) * strides[c];
-        return bits > 8 ? reinterpret_cast<const std::uint16_t*>(row)[x] : row[x];
-    }
-
     bool fill(int first, QImage& band) const {
-        const double most = (1 << bits) - 1;
-        const double half = 1 << (bits - 1);
-        // Limited range: black at 16 and white at 235, colour differences over 224 levels, of eight bits.
-        const double step = (1 << (bits - 8));
-        const double lumaScale = matrix.full ? 1 : most / (219 * step),
-                     chromaScale = matrix.full ? 1 : most / (224 * step);
-        const double lumaBase = matrix.full ? 0 : 16 * step;
-        const double toByte = 255 / most;
-        const auto byte = [](double v) {
-            return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+        // Samples of more than eight bits are rounded to eight.
+        const int shift = std::max(0, bits - 8);
+        const int most = (1 << bits) - 1;
+        const auto byte = [&](int c, int x, int y) -> std::uint32_t {
+            const std::uint8_t* row = planes[c] + static_cast<std::ptrdiff_t>(y) * strides[c];
+            if (bits <= 8)
+                return row[x];
+            const int v = reinterpret_cast<const std::uint16_t*>(row)[x];
+            return static_cast<std::uint32_t>(std::min(most, v + (1 << (shift - 1))) >> shift);
         };
         for (int r = 0; r < band.height(); ++r) {
             const int y = first + r;
             auto* out = reinterpret_cast<QRgb*>(band.scanLine(r));
             for (int x = 0; x < size.width(); ++x) {
-                const double luma = (sample(0, x, y) - lumaBase) * lumaScale;
-                double red = luma, green = luma, blue = luma;
-                if (!grey) {
-                    const double cb = sample(1, x >> chromaX, y >> chromaY);
-                    const double cr = sample(2, x >> chromaX, y >> chromaY);
-                    if (matrix.identity) {
-                        red = cr, green = luma, blue = cb;
-                    } else {
-                        const double b = (cb - half) * chromaScale, d = (cr - half) * chromaScale;
-                        red = luma + matrix.crRed * d;
-                        green = luma + matrix.cbGreen * b + matrix.crGreen * d;
-                        blue = luma + matrix.cbBlue * b;
-                    }
-                }
-                std::uint32_t a = 255, rr = byte(red * toByte), gg = byte(green * toByte),
-                              bb = byte(blue * toByte);
+                std::uint32_t red = byte(0, x, y);
+                std::uint32_t green = grey ? red : byte(1, x, y), blue = grey ? red : byte(2, x, y);
+                std::uint32_t alpha = 255;
                 if (planes[3]) {
-                    a = byte(sample(3, x, y) * toByte);
-                    rr = (rr * a + 127) / 255, gg = (gg * a + 127) / 255, bb = (bb * a + 127) / 255;
+                    alpha = byte(3, x, y);
+                    red = (red * alpha + 127) / 255, green = (green * alpha + 127) / 255,
+                    blue = (blue * alpha + 127) / 255;
                 }
-                out[x] = qRgba(static_cast<int>(rr), static_cast<int>(gg), static_cast<int>(bb),
-                               static_cast<int>(a));
+                out[x] = qRgba(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue),
+                               static_cast<int>(alpha));
             }
         }
         return true;
     }
 };
 
-/// What libde265 holds besides the picture it decodes, of `size`: its tables of each block's prediction and
-/// the like, a few bytes for every 4 × 4 pixels.
-std::int64_t heifDecoderBytes(QSize size) {
-    return bytesOf(size, 1) / 2 + (8 << 20);
+/// The picture turned and mirrored as a HEIF file's boxes say, in their order.
+QImage turned(QImage image, const std::vector<HeifBoxes::Turn>& turns) {
+    for (const auto& turn : turns) {
+        if (turn.mirror)
+            image = image.mirrored(!turn.upsideDown, turn.upsideDown);
+        else if (turn.quarters != 0)
+            image = image.transformed(QTransform().rotate(-90.0 * turn.quarters));
+    }
+    return image;
 }
 
 /// A HEIC or other HEIF picture, its rotation and mirror applied; none for any other file. libheif's planes
-/// are made RGB a band of rows at a time as they are scaled, so the picture is never held whole in RGB at its
-/// stored size.
+/// are made one colour a band of rows at a time as they are scaled, and the picture is turned once it is
+/// scaled: the picture is never held at its stored size but in libheif's planes.
 std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter) {
     if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
@@ -392,14 +269,17 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
     if (heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
         heif_filetype_yes_supported)
         return std::nullopt;
-    const auto kind = hevcKind(file);
-    if (!kind)
+    const auto boxes = heifBoxes(file);
+    if (!boxes)
         return std::nullopt;
     struct Held {
         heif_context* context = heif_context_alloc();
         heif_image_handle* handle = nullptr;
         heif_image* image = nullptr;
+        heif_decoding_options* options = heif_decoding_options_alloc();
         ~Held() {
+            if (options)
+                heif_decoding_options_free(options);
             if (image)
                 heif_image_release(image);
             if (handle)
@@ -407,7 +287,7 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
             heif_context_free(context);
         }
     } held;
-    if (!held.context)
+    if (!held.context || !held.options)
         return std::nullopt;
     if (heif_context_read_from_memory_without_copy(held.context, file.data(), file.size(), nullptr).code !=
         heif_error_Ok)
@@ -416,53 +296,64 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
         return std::nullopt;
     const std::int64_t width = heif_image_handle_get_width(held.handle);
     const std::int64_t height = heif_image_handle_get_height(held.handle);
-    const std::int64_t ispeWidth = heif_image_handle_get_ispe_width(held.handle);
-    const std::int64_t ispeHeight = heif_image_handle_get_ispe_height(held.handle);
-    if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
-        height > std::numeric_limits<int>::max() || ispeWidth < 0 || ispeHeight < 0 ||
-        ispeWidth > std::numeric_limits<int>::max() || ispeHeight > std::numeric_limits<int>::max())
+    const std::int64_t codedWidth = heif_image_handle_get_ispe_width(held.handle);
+    const std::int64_t codedHeight = heif_image_handle_get_ispe_height(held.handle);
+    const auto fits = [](std::int64_t side) { return side > 0 && side <= std::numeric_limits<int>::max(); };
+    if (!fits(width) || !fits(height) || !fits(codedWidth) || !fits(codedHeight))
         return std::nullopt;
-    const QSize stored(static_cast<int>(width), static_cast<int>(height));
-    // The planes are decoded at the size the file codes, before they are turned: the larger of the two
-    // counts.
-    const QSize coded = ispeWidth * ispeHeight > width * height
-                            ? QSize(static_cast<int>(ispeWidth), static_cast<int>(ispeHeight))
-                            : stored;
-    const QSize target = fitted(stored, longest, shorter);
-    // The decoder's own picture and the planes libheif copies it to (or, turned, the planes turned beside
-    // it), the few rows made RGB and the picture scaled from them.
+    // A cropped picture is left to libheif to turn and crop; any other is turned here once scaled. The planes
+    // are counted at the larger of the sizes the file gives, before its turns and after.
+    const bool ownTurns = !boxes->cropped;
+    held.options->ignore_transformations = ownTurns ? 1 : 0;
+    const QSize shown(static_cast<int>(width), static_cast<int>(height));
+    const QSize coded = codedWidth * codedHeight > width * height
+                            ? QSize(static_cast<int>(codedWidth), static_cast<int>(codedHeight))
+                            : shown;
+    // Decoding, the planes libde265 decodes (and, when libheif turns them, their turned copy) beside those of
+    // one colour each libheif converts them to; scaling, those and the few rows made RGB and the picture
+    // scaled from them; and libde265's tables of each block besides.
     const bool alpha = heif_image_handle_has_alpha_channel(held.handle) != 0;
-    const HevcKind counted{kind->chroma,
-                           std::max(kind->bits, heif_image_handle_get_luma_bits_per_pixel(held.handle))};
-    if (2 * heifPlaneBytes(coded, counted, alpha) + heifDecoderBytes(coded) +
-            bytesOf({stored.width(), smoothScaledWindow(stored.height(), target.height())}) +
-            bytesOf(target) >
-        readLimit)
+    const int bits = std::max(boxes->bits, heif_image_handle_get_luma_bits_per_pixel(held.handle));
+    const std::int64_t planes = heifPlaneBytes(coded, 3, bits, alpha);
+    const std::int64_t decoding =
+        heifPlaneBytes(coded, boxes->chroma, bits, alpha) * (ownTurns ? 1 : 2) + planes;
+    const std::int64_t scaling = planes + scaledBytes(coded, fitted(coded, longest, shorter), 4);
+    if (std::max(decoding, scaling) / 100 * 103 + (4 << 20) > readLimit)
         return std::nullopt;
-    // The default decoding options apply the file's rotation and mirror. The planes are asked for as they are
-    // coded, which libheif then hands on without converting them.
-    const heif_chroma chroma[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422, heif_chroma_444};
-    if (heif_decode_image(held.handle, &held.image,
-                          kind->chroma == 0 ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
-                          chroma[kind->chroma], nullptr)
+    // Asked for in no colour space, the planes come in libheif's own conversion to red, green and blue.
+    if (heif_decode_image(held.handle, &held.image, heif_colorspace_undefined, heif_chroma_undefined,
+                          held.options)
             .code != heif_error_Ok)
         return std::nullopt;
-    HeifPlanes planes;
-    planes.image = held.image;
-    planes.size = stored;
-    if (heif_image_get_width(held.image, heif_channel_Y) != stored.width() ||
-        heif_image_get_height(held.image, heif_channel_Y) != stored.height() || !planes.open())
+    // The planes' own size, turned or not, is the one counted.
+    const QSize stored(heif_image_get_width(held.image, heif_channel_Y) > 0
+                           ? heif_image_get_width(held.image, heif_channel_Y)
+                           : heif_image_get_width(held.image, heif_channel_R),
+                       heif_image_get_height(held.image, heif_channel_Y) > 0
+                           ? heif_image_get_height(held.image, heif_channel_Y)
+                           : heif_image_get_height(held.image, heif_channel_R));
+    if (stored.isEmpty() ||
+        std::int64_t{stored.width()} * stored.height() > std::int64_t{coded.width()} * coded.height())
+        return std::nullopt;
+    const QSize target = fitted(stored, longest, shorter);
+    HeifPlanes rows;
+    rows.size = stored;
+    if (!rows.open(held.image))
         return std::nullopt;
     QImage out = smoothScaledRows(
-        stored, planes.format(), [&](int first, QImage& band) { return planes.fill(first, band); }, target);
+        stored, rows.format(), [&](int first, QImage& band) { return rows.fill(first, band); }, target);
+    heif_image_release(held.image);
+    held.image = nullptr;
     if (out.isNull())
         return std::nullopt;
-    return out;
+    return ownTurns ? turned(std::move(out), boxes->turns) : out;
 }
 
-/// The stored size of a HEIC or other HEIF picture, read without decoding it.
-std::optional<ImageInfo> heifInfo(std::span<const std::uint8_t> file) {
-    if (file.size() < 12 || !heifLibrary().available() ||
+/// The size of a HEIC or other HEIF picture, read without decoding it: as it is coded (`coded`), or turned as
+/// it is shown.
+std::optional<QSize> heifSize(std::span<const std::uint8_t> file, bool coded) {
+    if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        !heifLibrary().available() ||
         heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
             heif_filetype_yes_supported)
         return std::nullopt;
@@ -470,14 +361,16 @@ std::optional<ImageInfo> heifInfo(std::span<const std::uint8_t> file) {
     if (!context)
         return std::nullopt;
     heif_image_handle* handle = nullptr;
-    std::optional<ImageInfo> out;
+    std::optional<QSize> out;
     if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code ==
             heif_error_Ok &&
         heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
-        const std::int64_t width = heif_image_handle_get_ispe_width(handle);
-        const std::int64_t height = heif_image_handle_get_ispe_height(handle);
+        const int width =
+            coded ? heif_image_handle_get_ispe_width(handle) : heif_image_handle_get_width(handle);
+        const int height =
+            coded ? heif_image_handle_get_ispe_height(handle) : heif_image_handle_get_height(handle);
         if (width > 0 && height > 0)
-            out = ImageInfo{width, height, "image/heic"};
+            out = QSize(width, height);
         heif_image_handle_release(handle);
     }
     heif_context_free(context);
@@ -631,8 +524,8 @@ public:
     std::optional<ImageInfo> info(std::span<const std::uint8_t> file) const override {
         if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
             return std::nullopt;
-        if (auto heif = heifInfo(file))
-            return heif;
+        if (auto heif = heifSize(file, true))
+            return ImageInfo{heif->width(), heif->height(), "image/heic"};
         return withReader(file, [](QImageReader& reader) -> std::optional<ImageInfo> {
             const QSize size = reader.size();
             const QByteArray format = reader.format().toLower();
@@ -671,7 +564,7 @@ public:
     pixelSize(std::span<const std::uint8_t> file) const override {
         if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
             return std::nullopt;
-        if (auto heif = readHeif(file, 0, false))
+        if (auto heif = heifSize(file, false))
             return std::pair<std::int64_t, std::int64_t>{heif->width(), heif->height()};
         return withReader(file,
                           [](QImageReader& reader) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
