@@ -776,6 +776,15 @@ QImage smoothScaledRows(QSize size, QImage::Format format, const RowFill& fill, 
     return to;
 }
 
+int smoothScaledBytes(QImage::Format format) {
+    if (format == QImage::Format_Invalid)
+        return 4;
+    QImage one(1, 1, format);
+    if (format == QImage::Format_RGBA64)
+        return 8;
+    return QImage::toPixelFormat(scaledFormat(one)).bitsPerPixel() / 8;
+}
+
 int smoothScaledWindow(int from, int to) {
     // The most source rows one scaled row takes, and a band besides that the rows are made in.
     constexpr int band = 32;

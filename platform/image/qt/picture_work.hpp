@@ -30,6 +30,9 @@ using RowFill = std::function<bool(int first, QImage& band)>;
 /// could not be made.
 QImage smoothScaledRows(QSize size, QImage::Format format, const RowFill& fill, QSize target);
 
+/// The bytes a pixel of a picture of `format` takes as it is scaled, in the format `smoothScaled` works in.
+int smoothScaledBytes(QImage::Format format);
+
 /// How many of a picture's rows `smoothScaledRows` holds at once when a side of `from` pixels is scaled to
 /// `to`.
 int smoothScaledWindow(int from, int to);

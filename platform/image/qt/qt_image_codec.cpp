@@ -24,6 +24,7 @@
 #include "platform/image/heif_boxes.hpp"
 #include "platform/image/jpeg_layout.hpp"
 #include "platform/image/qt/picture_work.hpp"
+#include "platform/image/tiff_layout.hpp"
 
 #include "platform/image/qt/heif_library.hpp" // last: it redirects libheif's functions above
 
@@ -96,13 +97,22 @@ QSize qtJpegDecode(QSize stored, QSize target) {
     return {(stored.width() + part - 1) / part, (stored.height() + part - 1) / part};
 }
 
-/// How many pictures' worth of pixels a reader of `format` takes, the one it makes counted: libwebp and
-/// libtiff a buffer of the picture (or of a strip, at most the picture) of their own besides, Qt's GIF
-/// reader the frame it draws the next over. A reader that does not name its format (Qt's GIF and icon
-/// readers) is counted as taking two.
-std::int64_t readerCopies(const QByteArray& format) {
-    return format.isEmpty() || format == "webp" || format == "tif" || format == "tiff" || format == "gif" ? 2
-                                                                                                          : 1;
+/// How many pictures' worth of pixels a reader of `format` takes, the one it makes counted: an animation's
+/// reader (GIF's, WebP's) the frame it draws the next over besides. A reader that does not name its format
+/// is counted as taking two.
+std::int64_t readerCopies(const QByteArray& format, bool animated) {
+    return format.isEmpty() || format == "gif" || (format == "webp" && animated) ? 2 : 1;
+}
+
+/// What libtiff holds besides the picture as it reads a strip or tile at a time: the strip as the file holds
+/// it, and its samples decoded, at their own bits (16-bit RGBA twice a picture's bytes a pixel when its one
+/// strip is the whole picture).
+std::int64_t tiffReaderBytes(std::span<const std::uint8_t> file) {
+    const auto layout = tiffLayout(file);
+    if (!layout)
+        return 0;
+    const std::int64_t block = tiffBlockBytes(*layout);
+    return block + std::min<std::int64_t>(block, static_cast<std::int64_t>(file.size()));
 }
 
 /// The bytes of the first picture an icon file holds, at four a pixel, as its own header inside says (a
@@ -260,7 +270,8 @@ QImage turned(QImage image, const std::vector<HeifBoxes::Turn>& turns) {
 /// A HEIC or other HEIF picture, its rotation and mirror applied; none for any other file. libheif's planes
 /// are made one colour a band of rows at a time as they are scaled, and the picture is turned once it is
 /// scaled: the picture is never held at its stored size but in libheif's planes.
-std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter) {
+std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter,
+                               std::int64_t* count) {
     if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
     // Without libheif a HEIF picture is one Qt cannot read either; every other picture still reads.
@@ -318,7 +329,10 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
     const std::int64_t decoding =
         heifPlaneBytes(coded, boxes->chroma, bits, alpha) * (ownTurns ? 1 : 2) + planes;
     const std::int64_t scaling = planes + scaledBytes(coded, fitted(coded, longest, shorter), 4);
-    if (std::max(decoding, scaling) / 100 * 103 + (4 << 20) > readLimit)
+    const std::int64_t bytes = std::max(decoding, scaling) / 100 * 102 + (2 << 20);
+    if (count)
+        *count = bytes;
+    if (count || bytes > readLimit)
         return std::nullopt;
     // Asked for in no colour space, the planes come in libheif's own conversion to red, green and blue.
     if (heif_decode_image(held.handle, &held.image, heif_colorspace_undefined, heif_chroma_undefined,
@@ -401,11 +415,11 @@ auto withReader(std::span<const std::uint8_t> file, Read&& read, const char* for
 /// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most `longest`;
 /// read by the reader of `format` alone when one is named.
 std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter = false,
-                                  const char* format = nullptr) {
+                                  const char* format = nullptr, std::int64_t* count = nullptr) {
     if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
         return std::nullopt;
     if (!format)
-        if (auto heif = readHeif(file, longest, shorter))
+        if (auto heif = readHeif(file, longest, shorter, count); heif || (count && *count >= 0))
             return heif;
     return withReader(
         file,
@@ -420,7 +434,11 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
             if (!stored.isValid() || stored.isEmpty())
                 return std::nullopt;
             const QSize target = fitted(stored, longest, shorter);
-            const QByteArray kind = reader.format().toLower();
+            // Qt's reader does not always name a TIFF it found by its content.
+            QByteArray kind = reader.format().toLower();
+            if (kind.isEmpty() && tiffLayout(file))
+                kind = "tiff";
+            std::int64_t bytes = 0, decoder = 0;
             // A JPEG is known by its bytes too, whatever its reader calls it.
             if (kind == "jpeg" || kind == "jpg" || (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8)) {
                 const auto layout = jpegLayout(file);
@@ -430,7 +448,7 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                 // progressive one holds all its coefficients whatever the fraction. One too large to hold
                 // whole that no fraction both divides and holds within the limit is left to Qt's reader to
                 // scale, on its pool.
-                const std::int64_t decoder = jpegDecoderBytes(*layout);
+                decoder = jpegDecoderBytes(*layout);
                 QSize decodedAt = stored;
                 if (const auto reduced = reducedDecode(stored, target, decoder)) {
                     decodedAt = *reduced;
@@ -439,23 +457,31 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                     decodedAt = qtJpegDecode(stored, target);
                     reader.setScaledSize(target);
                 }
-                if (jpegReadBytes(decoder, decodedAt, target) > readLimit)
-                    return std::nullopt;
+                bytes = jpegReadBytes(decoder, decodedAt, target);
             } else {
                 // The readers that do not tell what they make before they read (WebP and GIF) make 32-bit
                 // pixels. An icon's picture is counted at the size it holds, whatever its entry says.
                 const QImage::Format made = reader.imageFormat();
-                const std::int64_t perPixel =
-                    made == QImage::Format_Invalid ? 4 : (QImage::toPixelFormat(made).bitsPerPixel() + 7) / 8;
-                const std::int64_t picture = std::max(bytesOf(stored, perPixel) * readerCopies(kind),
-                                                      kind == "ico" || kind == "cur" ? iconBytes(file) : 0);
-                if (picture + scaledBytes(stored, target, perPixel > 4 ? 8 : 4) > readLimit)
-                    return std::nullopt;
+                const int depth =
+                    made == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(made).bitsPerPixel();
+                // Qt's rows of whole 32-bit words.
+                const std::int64_t picture =
+                    std::max((std::int64_t{stored.width()} * depth + 31) / 32 * 4 * stored.height() *
+                                 readerCopies(kind, reader.supportsAnimation()),
+                             kind == "ico" || kind == "cur" ? iconBytes(file) : 0) +
+                    (kind == "tif" || kind == "tiff" ? tiffReaderBytes(file) : 0);
+                bytes = picture + scaledBytes(stored, target, smoothScaledBytes(made));
             }
+            if (count)
+                *count = bytes;
+            if (count || bytes > readLimit)
+                return std::nullopt;
             QImage image = reader.read();
             if (image.isNull())
                 return std::nullopt;
-            return upright(scaledDown(std::move(image), longest, shorter), turn);
+            // The picture at its stored size is let go before the scaled one is turned.
+            QImage scaled = scaledDown(std::move(image), longest, shorter);
+            return upright(std::move(scaled), turn);
         },
         format);
 }
@@ -698,6 +724,14 @@ private:
 };
 
 } // namespace
+
+std::optional<std::int64_t> imageReadBytes(std::span<const std::uint8_t> file, int longest, bool shorter) {
+    std::int64_t count = -1;
+    (void)readPicture(file, longest, shorter, nullptr, &count);
+    if (count < 0)
+        return std::nullopt;
+    return count;
+}
 
 std::shared_ptr<ImageCodec> makeQtImageCodec() {
     return std::make_shared<QtImageCodec>();

@@ -26,8 +26,8 @@
 #include <vector>
 
 using namespace tandro::platform;
-using tandro::platform::test::ReadKind;
 using tandro::platform::test::readInItsOwnProcess;
+using tandro::platform::test::ReadKind;
 
 namespace {
 
@@ -176,8 +176,8 @@ std::vector<std::uint8_t> written(const QImage& image, const char* format, int q
 /// Qt's own full read of the file, turned as it records; a JPEG past 64 MP read by libjpeg at a quarter of
 /// its size, still twice the program's.
 QImage readByQt(const std::vector<std::uint8_t>& file) {
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                               static_cast<qsizetype>(file.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -232,11 +232,17 @@ void readsWithinTheLimit(const std::vector<Photo>& photos) {
             ADD_FAILURE() << "could not be made";
             continue;
         }
+        // The count before the read is never under what the read holds, and within a tenth over it.
+        const auto counted = imageReadBytes(file, photo.longest);
+        ASSERT_TRUE(counted);
         const auto read = readInItsOwnProcess(file, photo.longest);
         ASSERT_TRUE(read);
-        ASSERT_FALSE(read->picture.isNull());
-        std::printf("%s: peak %.1f MiB\n", photo.what.c_str(), static_cast<double>(read->peak) / (1 << 20));
+        ASSERT_FALSE(read->picture.isNull()) << "counted " << *counted;
+        std::printf("%s: peak %.1f MiB, counted %.1f MiB\n", photo.what.c_str(),
+                    static_cast<double>(read->peak) / (1 << 20), static_cast<double>(*counted) / (1 << 20));
         EXPECT_LE(read->peak, limit);
+        EXPECT_GE(*counted, read->peak);
+        EXPECT_LE(*counted, read->peak + read->peak / 10);
         const QImage full = photo.reference(file);
         ASSERT_FALSE(full.isNull());
         EXPECT_EQ(std::max(read->picture.width(), read->picture.height()),
@@ -253,11 +259,13 @@ TEST_F(PhotoRead, HeicPhotosReadWithinTheLimit) {
     if (heicOf(64, 64, 8, heif_orientation_normal).empty())
         GTEST_SKIP() << "this libheif has no HEVC encoder to make the test pictures";
     readsWithinTheLimit({
-        {"12 MP HEIC, turned and mirrored", [] { return heicOf(4032, 3024, 8, heif_orientation_rotate_90_cw_then_flip_horizontally); },
+        {"12 MP HEIC, turned and mirrored",
+         [] { return heicOf(4032, 3024, 8, heif_orientation_rotate_90_cw_then_flip_horizontally); },
          heicDecodedByLibheif},
-        {"24 MP HEIC, mirrored", [] { return heicOf(5712, 4284, 8, heif_orientation_flip_horizontally); }, heicDecodedByLibheif},
-        {"24 MP HEIC of 10 bits, turned", [] { return heicOf(5712, 4284, 10, heif_orientation_rotate_90_cw); },
+        {"24 MP HEIC, mirrored", [] { return heicOf(5712, 4284, 8, heif_orientation_flip_horizontally); },
          heicDecodedByLibheif},
+        {"24 MP HEIC of 10 bits, turned",
+         [] { return heicOf(5712, 4284, 10, heif_orientation_rotate_90_cw); }, heicDecodedByLibheif},
         {"48 MP HEIC, turned", [] { return heicOf(8064, 6048, 8, heif_orientation_rotate_270_cw); },
          heicDecodedByLibheif},
     });

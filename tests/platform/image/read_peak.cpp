@@ -64,8 +64,8 @@ bool readWhenAsked() {
     }
     const std::int64_t peak = statusBytes("VmHWM") - before;
     std::ofstream out(output, std::ios::binary);
-    out << peak << ' ' << read << ' ' << (picture ? picture->width : 0) << ' ' << (picture ? picture->height : 0)
-        << ' ' << (picture ? picture->stride : 0) << '\n';
+    out << peak << ' ' << read << ' ' << (picture ? picture->width : 0) << ' '
+        << (picture ? picture->height : 0) << ' ' << (picture ? picture->stride : 0) << '\n';
     if (picture)
         out.write(reinterpret_cast<const char*>(picture->pixels.data()),
                   static_cast<std::streamsize>(picture->pixels.size()));
@@ -77,7 +77,8 @@ bool readWhenAsked() {
 
 } // namespace
 
-std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& file, int longest, ReadKind kind) {
+std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& file, int longest,
+                                            ReadKind kind) {
     char folder[] = "/tmp/read-peak-XXXXXX";
     if (!mkdtemp(folder))
         return std::nullopt;
@@ -101,8 +102,8 @@ std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& fil
     pid_t child = 0;
     std::optional<ReadPeak> out;
     int status = 0;
-    if (posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()) == 0 && waitpid(child, &status, 0) == child &&
-        WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()) == 0 &&
+        waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         std::ifstream in(output, std::ios::binary);
         std::int64_t peak = 0;
         int read = 0, width = 0, height = 0;
@@ -112,7 +113,8 @@ std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& fil
             if (read && width > 0 && height > 0) {
                 QImage picture(width, height, QImage::Format_RGBX8888);
                 for (int y = 0; y < height; ++y) {
-                    in.read(reinterpret_cast<char*>(picture.scanLine(y)), static_cast<std::streamsize>(stride));
+                    in.read(reinterpret_cast<char*>(picture.scanLine(y)),
+                            static_cast<std::streamsize>(stride));
                 }
                 if (in)
                     out->picture = picture;
