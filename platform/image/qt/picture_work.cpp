@@ -733,21 +733,25 @@ QImage smoothScaled(const QImage& image, QSize size) {
         return to;
     }
     // Another format is made a band of rows at a time as the scaling takes them, never the whole picture.
+    // Converted a few rows at a time, so that the conversion's own copy stays small beside the window.
     const RowFill fill = [&](int first, QImage& band) {
-        const QImage rows(image.constScanLine(first), image.width(), band.height(), image.bytesPerLine(),
-                          image.format());
-        QImage part = rows;
-        if (image.colorCount() > 0)
-            part.setColorTable(image.colorTable());
-        part.setColorSpace(image.colorSpace());
-        const QImage done =
-            image.format() == QImage::Format_RGBA64 ? premultiplied64(part) : part.convertToFormat(format);
-        if (done.isNull())
-            return false;
-        const auto length = std::min(static_cast<std::size_t>(band.bytesPerLine()),
-                                     static_cast<std::size_t>(done.bytesPerLine()));
-        for (int r = 0; r < band.height(); ++r)
-            std::memcpy(band.scanLine(r), done.constScanLine(r), length);
+        constexpr int step = 8;
+        for (int at = 0; at < band.height(); at += step) {
+            const int h = std::min(step, band.height() - at);
+            QImage part(image.constScanLine(first + at), image.width(), h, image.bytesPerLine(),
+                        image.format());
+            if (image.colorCount() > 0)
+                part.setColorTable(image.colorTable());
+            part.setColorSpace(image.colorSpace());
+            const QImage done = image.format() == QImage::Format_RGBA64 ? premultiplied64(part)
+                                                                        : part.convertToFormat(format);
+            if (done.isNull())
+                return false;
+            const auto length = std::min(static_cast<std::size_t>(band.bytesPerLine()),
+                                         static_cast<std::size_t>(done.bytesPerLine()));
+            for (int r = 0; r < h; ++r)
+                std::memcpy(band.scanLine(at + r), done.constScanLine(r), length);
+        }
         return true;
     };
     QImage out = smoothScaledRows(image.size(), format, fill, size);

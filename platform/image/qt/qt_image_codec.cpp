@@ -53,6 +53,10 @@ QImage scaledDown(QImage image, int longest, bool shorter = false) {
 /// The bytes a read may take, its reader's own buffers and the picture it makes counted.
 constexpr std::int64_t readLimit = std::int64_t{imageReadLimitMB} * 1024 * 1024;
 
+/// What a reader of Qt's holds besides its picture whatever its size: its library's buffers (zlib's window
+/// and the like) and a few rows.
+constexpr std::int64_t readerBuffers = std::int64_t{4} << 20;
+
 /// The bytes of a picture of `size` at `perPixel` bytes a pixel.
 std::int64_t bytesOf(QSize size, std::int64_t perPixel = 4) {
     return std::int64_t{size.width()} * size.height() * perPixel;
@@ -115,35 +119,41 @@ std::int64_t tiffReaderBytes(std::span<const std::uint8_t> file) {
     return block + std::min<std::int64_t>(block, static_cast<std::int64_t>(file.size()));
 }
 
-/// The bytes of the first picture an icon file holds, at four a pixel, as its own header inside says (a
-/// PNG's, or a bitmap's of its colours and its mask), whatever size its entry in the directory gives.
-std::int64_t iconBytes(std::span<const std::uint8_t> file) {
+/// The size of the first picture an icon file holds, as its own header inside says (a PNG's, or a bitmap's
+/// of its colours and its mask), whatever size its entry in the directory gives; none for any other file. A
+/// side past any reader's is given as a million pixels.
+std::optional<QSize> iconSize(std::span<const std::uint8_t> file) {
     const auto little = [&](std::size_t at, int bytes) {
         std::uint32_t v = 0;
         for (int i = bytes - 1; i >= 0; --i)
             v = v << 8 | file[at + static_cast<std::size_t>(i)];
         return v;
     };
-    if (file.size() < 6 + 16 || little(4, 2) == 0)
-        return 0;
+    // Its directory: none, then 1 for an icon or 2 for a cursor, then how many entries.
+    if (file.size() < 6 + 16 || little(0, 2) != 0 || (little(2, 2) != 1 && little(2, 2) != 2) ||
+        little(4, 2) == 0)
+        return std::nullopt;
     const std::size_t size = little(6 + 8, 4), offset = little(6 + 12, 4);
     if (offset >= file.size() || size > file.size() - offset)
-        return 0;
+        return std::nullopt;
     const auto inner = file.subspan(offset, size);
+    const auto side = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, 1 << 20));
+    };
     static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (inner.size() >= 24 && std::memcmp(inner.data(), png, sizeof png) == 0) {
         const auto big = [&](std::size_t at) {
             return std::int64_t{inner[at]} << 24 | std::int64_t{inner[at + 1]} << 16 |
                    std::int64_t{inner[at + 2]} << 8 | inner[at + 3];
         };
-        return big(16) * big(20) * 4;
+        return QSize(side(big(16)), side(big(20)));
     }
     if (inner.size() >= 12) {
         const auto width = static_cast<std::int32_t>(little(offset + 4, 4));
         const auto height = static_cast<std::int32_t>(little(offset + 8, 4));
-        return std::int64_t{std::abs(width)} * (std::abs(std::int64_t{height}) / 2 + 1) * 4;
+        return QSize(side(std::abs(std::int64_t{width})), side(std::abs(std::int64_t{height}) / 2 + 1));
     }
-    return 0;
+    return std::nullopt;
 }
 
 /// The picture turned as its file records, once read and scaled as it is stored.
@@ -424,7 +434,9 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
     return withReader(
         file,
         [&](QImageReader& reader) -> std::optional<QImage> {
-            reader.setAllocationLimit(imageReadLimitMB);
+            // Qt's reader checks a picture at four bytes a pixel whatever it makes; the count below bounds
+            // the read, and Qt's check, past it, a reader that makes more than it said.
+            reader.setAllocationLimit(4 * imageReadLimitMB);
             // The picture is turned upright once scaled, never at its stored size.
             reader.setAutoTransform(false);
             const QImageIOHandler::Transformations turn = reader.transformation();
@@ -434,10 +446,12 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
             if (!stored.isValid() || stored.isEmpty())
                 return std::nullopt;
             const QSize target = fitted(stored, longest, shorter);
-            // Qt's reader does not always name a TIFF it found by its content.
+            // Qt's reader does not always name a TIFF or an icon it found by its content.
             QByteArray kind = reader.format().toLower();
             if (kind.isEmpty() && tiffLayout(file))
                 kind = "tiff";
+            else if (kind.isEmpty() && iconSize(file))
+                kind = "ico";
             std::int64_t bytes = 0, decoder = 0;
             // A JPEG is known by its bytes too, whatever its reader calls it.
             if (kind == "jpeg" || kind == "jpg" || (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8)) {
@@ -460,17 +474,28 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                 bytes = jpegReadBytes(decoder, decodedAt, target);
             } else {
                 // The readers that do not tell what they make before they read (WebP and GIF) make 32-bit
-                // pixels. An icon's picture is counted at the size it holds, whatever its entry says.
+                // pixels. An icon's picture is counted at the size it holds, whatever its entry says, in
+                // 32-bit pixels.
                 const QImage::Format made = reader.imageFormat();
-                const int depth =
-                    made == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(made).bitsPerPixel();
+                int depth = made == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(made).bitsPerPixel();
+                QSize counted = stored;
+                if (const auto inner = iconSize(file);
+                    inner && std::int64_t{inner->width()} * inner->height() >
+                                 std::int64_t{stored.width()} * stored.height()) {
+                    counted = *inner;
+                    depth = 32;
+                }
                 // Qt's rows of whole 32-bit words.
-                const std::int64_t picture =
-                    std::max((std::int64_t{stored.width()} * depth + 31) / 32 * 4 * stored.height() *
-                                 readerCopies(kind, reader.supportsAnimation()),
-                             kind == "ico" || kind == "cur" ? iconBytes(file) : 0) +
-                    (kind == "tif" || kind == "tiff" ? tiffReaderBytes(file) : 0);
-                bytes = picture + scaledBytes(stored, target, smoothScaledBytes(made));
+                const std::int64_t picture = (std::int64_t{counted.width()} * depth + 31) / 32 * 4 *
+                                             counted.height() *
+                                             readerCopies(kind, reader.supportsAnimation());
+                bytes = picture + readerBuffers +
+                        (kind == "tif" || kind == "tiff" ? tiffReaderBytes(file) : 0) +
+                        scaledBytes(counted, fitted(counted, longest, shorter),
+                                    depth > 32 ? 8 : smoothScaledBytes(made));
+                // A picture Qt's reader refuses by its own check is no picture, counted past the limit.
+                if (bytesOf(counted) > std::int64_t{4} * readLimit)
+                    bytes = std::max(bytes, readLimit + 1);
             }
             if (count)
                 *count = bytes;
