@@ -126,8 +126,10 @@ QImage heicDecodedByLibheif(const std::vector<std::uint8_t>& file) {
     return out;
 }
 
-/// A JPEG of the photo written by libjpeg a row at a time: 4:2:0 or 4:4:4, baseline or progressive.
-std::vector<std::uint8_t> jpegOf(int width, int height, bool subsampled, bool progressive) {
+/// A JPEG of the photo written by libjpeg a row at a time: 4:2:0 or 4:4:4, baseline or progressive, Huffman
+/// or arithmetic-coded.
+std::vector<std::uint8_t> jpegOf(int width, int height, bool subsampled, bool progressive,
+                                 bool arithmetic = false) {
     jpeg_compress_struct compress{};
     jpeg_error_mgr errors{};
     compress.err = jpeg_std_error(&errors);
@@ -147,6 +149,7 @@ std::vector<std::uint8_t> jpegOf(int width, int height, bool subsampled, bool pr
     compress.comp_info[0].v_samp_factor = sampling;
     if (progressive)
         jpeg_simple_progression(&compress);
+    compress.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&compress, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     while (compress.next_scanline < compress.image_height) {
@@ -282,6 +285,30 @@ TEST_F(PhotoRead, CameraPhotosReadWithinTheLimit) {
         {"50 MP WebP", [] { return written(photo(8660, 5773), "webp", 50); }, readByQt},
         {"50 MP TIFF", [] { return written(photo(8660, 5773), "tiff"); }, readByQt},
     });
+}
+
+// Two JPEGs as libjpeg reads them: a sequential arithmetic-coded frame comes out a few rows at a time, and a
+// segment whose length is under its own two bytes is read past.
+TEST_F(PhotoRead, JpegsReadAsLibjpegReadsThem) {
+    const auto arithmetic = jpegOf(7000, 7000, true, false, true);
+    const auto counted = imageReadBytes(arithmetic, 2048);
+    ASSERT_TRUE(counted);
+    // Its picture at half its size and the scaled one, less than the whole picture's coefficients alone.
+    EXPECT_LT(*counted, std::int64_t{7000} * 7000 * 3 / 2 * 2);
+    const auto read = readInItsOwnProcess(arithmetic, 2048);
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(read->picture.isNull());
+    EXPECT_LE(read->peak, *counted);
+    const auto [mean, most] = difference(read->picture, readByQt(arithmetic));
+    EXPECT_LE(mean, 1.0);
+    EXPECT_LE(most, 3);
+    auto shortSegment = jpegOf(640, 480, true, false);
+    const std::vector<std::uint8_t> empty{0xFF, 0xE1, 0x00, 0x00};
+    shortSegment.insert(shortSegment.begin() + 2, empty.begin(), empty.end());
+    ASSERT_FALSE(readByQt(shortSegment).isNull());
+    const auto picture = makeQtImageCodec()->decoded(shortSegment, 320);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 320);
 }
 
 } // namespace
