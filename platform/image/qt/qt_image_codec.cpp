@@ -187,6 +187,14 @@ QImage overWhite(const QImage& picture) {
     return flat;
 }
 
+/// Whether libheif is there and takes the file for a HEIF picture it reads.
+bool isHeif(std::span<const std::uint8_t> file) {
+    return file.size() >= 12 && file.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()) &&
+           heifLibrary().available() &&
+           heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) ==
+               heif_filetype_yes_supported;
+}
+
 /// The bytes of libheif's planes of a picture `size` pixels of `chroma` (as HEVC's configuration says it, 3
 /// for every pixel's own colour) at `bits` a sample, with an alpha plane or none.
 std::int64_t heifPlaneBytes(QSize size, int chroma, int bits, bool alpha) {
@@ -282,13 +290,8 @@ QImage turned(QImage image, const std::vector<HeifBoxes::Turn>& turns) {
 /// scaled: the picture is never held at its stored size but in libheif's planes.
 std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter,
                                std::int64_t* count) {
-    if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return std::nullopt;
     // Without libheif a HEIF picture is one Qt cannot read either; every other picture still reads.
-    if (!heifLibrary().available())
-        return std::nullopt;
-    if (heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
-        heif_filetype_yes_supported)
+    if (!isHeif(file))
         return std::nullopt;
     const auto boxes = heifBoxes(file);
     if (!boxes)
@@ -376,10 +379,7 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
 /// The size of a HEIC or other HEIF picture, read without decoding it: as it is coded (`coded`), or turned as
 /// it is shown.
 std::optional<QSize> heifSize(std::span<const std::uint8_t> file, bool coded) {
-    if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-        !heifLibrary().available() ||
-        heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
-            heif_filetype_yes_supported)
+    if (!isHeif(file))
         return std::nullopt;
     heif_context* context = heif_context_alloc();
     if (!context)
@@ -428,9 +428,9 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                                   const char* format = nullptr, std::int64_t* count = nullptr) {
     if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
         return std::nullopt;
-    if (!format)
-        if (auto heif = readHeif(file, longest, shorter, count); heif || (count && *count >= 0))
-            return heif;
+    // A HEIF picture libheif reads is read by libheif alone: refused there, no other reader sees it.
+    if (!format && isHeif(file))
+        return readHeif(file, longest, shorter, count);
     return withReader(
         file,
         [&](QImageReader& reader) -> std::optional<QImage> {

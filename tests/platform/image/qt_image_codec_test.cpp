@@ -1,5 +1,6 @@
 #include "platform/image/jpeg_layout.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
+#include "platform/image/tiff_layout.hpp"
 #include "platform/ocr/text_recognizer.hpp"
 
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -538,6 +540,34 @@ TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
     // Cut before its first scan's header ends, a file has no layout.
     const auto whole = jpegHead(0xC2, 640, 480, {0x11}, 1);
     EXPECT_FALSE(jpegLayout(std::span(whole).first(whole.size() - 8)));
+}
+
+/// A little-endian TIFF's head with a first directory of (tag, type, value) entries.
+std::vector<std::uint8_t> tiffHead(const std::vector<std::array<std::uint32_t, 3>>& entries) {
+    std::vector<std::uint8_t> out{'I', 'I', 42, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(entries.size()), 0};
+    for (const auto& [tag, type, value] : entries)
+        for (const std::uint32_t v : {tag | type << 16, 1u, value})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    out.insert(out.end(), 4, 0);
+    return out;
+}
+
+// libtiff decodes a strip (or a tile) at a time at its samples' own bits: one strip of a whole 16-bit RGBA
+// picture is twice its 32-bit picture's bytes.
+TEST(TiffLayout, TellsTheStripLibtiffDecodes) {
+    const auto strips =
+        tiffLayout(tiffHead({{256, 4, 6000}, {257, 4, 4000}, {258, 3, 16}, {277, 3, 4}, {278, 4, 4000}}));
+    ASSERT_TRUE(strips);
+    EXPECT_EQ(tiffBlockBytes(*strips), 6000LL * 4000 * 8);
+    const auto tiles =
+        tiffLayout(tiffHead({{256, 4, 6000}, {257, 4, 4000}, {277, 3, 3}, {322, 3, 256}, {323, 3, 256}}));
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiffBlockBytes(*tiles), 256LL * 256 * 3);
+    // No strip length: the whole picture is one strip.
+    EXPECT_EQ(tiffBlockBytes(*tiffLayout(tiffHead({{256, 4, 600}, {257, 4, 400}}))), 600LL * 400);
+    EXPECT_FALSE(tiffLayout(tiffHead({{256, 4, 600}})));
+    EXPECT_FALSE(tiffLayout(bytesOf("MM\x00*\x00\x00\xff\xff")));
 }
 
 } // namespace
