@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -165,13 +166,17 @@ std::vector<std::uint8_t> jpegOf(int width, int height, bool subsampled, bool pr
     return out;
 }
 
-std::vector<std::uint8_t> written(const QImage& image, const char* format, int quality = -1) {
+/// The picture written by Qt's writer of `format`, its header asking for `turn` where the format has one.
+std::vector<std::uint8_t>
+written(const QImage& image, const char* format, int quality = -1,
+        QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone) {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (quality >= 0)
         writer.setQuality(quality);
+    writer.setTransformation(turn);
     EXPECT_TRUE(writer.write(image)) << format;
     return {out.begin(), out.end()};
 }
@@ -283,7 +288,9 @@ TEST_F(PhotoRead, CameraPhotosReadWithinTheLimit) {
          [] { return tandro::platform::test::sideways(jpegOf(9248, 6936, true, true)); }, readByQt},
         {"50 MP PNG", [] { return written(photo(8660, 5773), "png", 90); }, readByQt},
         {"50 MP WebP", [] { return written(photo(8660, 5773), "webp", 50); }, readByQt},
-        {"50 MP TIFF", [] { return written(photo(8660, 5773), "tiff"); }, readByQt},
+        {"50 MP TIFF, turned",
+         [] { return written(photo(8660, 5773), "tiff", -1, QImageIOHandler::TransformationRotate90); },
+         readByQt},
     });
 }
 
