@@ -9,9 +9,11 @@
 
 namespace tandro::platform {
 
-/// The most memory one picture may take while it is read, in megabytes: QImageReader's allocation limit, and
-/// the bound on what a read takes as its file's header tells it (the reader's own buffers, libjpeg's and
-/// libheif's among them, the picture it makes and the one that is scaled from it), past which it is none.
+/// The most memory one picture may take while it is read, in megabytes: the bound on what a read takes as its
+/// file's header tells it (the reader's own buffers, libjpeg's, libtiff's and libheif's among them, the
+/// picture it makes, the few rows the scaler works in and the picture scaled from it, or the copy a picture
+/// kept at its size is handed on in), past which it is none. QImageReader's own check, at four bytes a pixel,
+/// stands at four times it.
 inline constexpr int imageReadLimitMB = 256;
 
 /// The desktop's codec: QtGui's readers (JPEG, PNG, GIF, and WebP and TIFF through the image-formats
