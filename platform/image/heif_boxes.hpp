@@ -8,12 +8,14 @@
 namespace tandro::platform {
 
 /// What a HEIF file's metadata says of its primary picture, read from its boxes without decoding it: how its
-/// HEVC pictures are coded, and the turns and mirrors a reader applies to it, in their order.
+/// HEVC (or AV1) pictures are coded, and the turns and mirrors a reader applies to it, in their order.
 struct HeifBoxes {
-    /// The most of any HEVC configuration in the file: 0 for grey, 1 for 4:2:0, 2 for 4:2:2, 3 for 4:4:4.
+    /// The most of any coding configuration in the file: 0 for grey, 1 for 4:2:0, 2 for 4:2:2, 3 for 4:4:4.
     int chroma = 0;
-    /// The most bits a sample of any HEVC configuration, luma or chroma.
+    /// The most bits a sample of any coding configuration, luma or chroma.
     int bits = 8;
+    /// Whether any picture is coded in AV1 (an AVIF file).
+    bool av1 = false;
     struct Turn {
         /// Quarter turns anticlockwise, 0 to 3; none when this is a mirror.
         int quarters = 0;
@@ -28,8 +30,8 @@ struct HeifBoxes {
     bool operator==(const HeifBoxes&) const = default;
 };
 
-/// The boxes of `file` when its top level holds a `meta` box with at least one HEVC configuration; none for
-/// any other bytes. Callable from any thread; its work grows with the file's size only.
+/// The boxes of `file` when its top level holds a `meta` box with at least one HEVC or AV1 configuration;
+/// none for any other bytes. Callable from any thread; its work grows with the file's size only.
 std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file);
 
 } // namespace tandro::platform

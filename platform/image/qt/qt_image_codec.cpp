@@ -339,8 +339,11 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
     const bool alpha = heif_image_handle_has_alpha_channel(held.handle) != 0;
     const int bits = std::max(boxes->bits, heif_image_handle_get_luma_bits_per_pixel(held.handle));
     const std::int64_t planes = heifPlaneBytes(coded, 3, bits, alpha);
+    // An AV1 decoder (dav1d's, libaom's) holds its own frame and the one it refers to besides, and a few
+    // megabytes of its own.
     const std::int64_t decoding =
-        heifPlaneBytes(coded, boxes->chroma, bits, alpha) * (ownTurns ? 1 : 2) + planes;
+        heifPlaneBytes(coded, boxes->chroma, bits, alpha) * ((ownTurns ? 1 : 2) + (boxes->av1 ? 2 : 0)) +
+        planes + (boxes->av1 ? std::int64_t{8} << 20 : 0);
     const std::int64_t scaling = planes + scaledBytes(coded, fitted(coded, longest, shorter), 4);
     const std::int64_t bytes = std::max(decoding, scaling) / 100 * 102 + (2 << 20);
     if (count)

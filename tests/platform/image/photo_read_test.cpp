@@ -52,16 +52,17 @@ QImage photo(int width, int height, QImage::Format format = QImage::Format_RGB32
     return image.convertToFormat(format);
 }
 
-/// A HEIC of the photo at `bits` a channel, written by libheif's HEVC encoder with the turn its header asks;
-/// empty when this libheif has no such encoder.
-std::vector<std::uint8_t> heicOf(int width, int height, int bits, heif_orientation turn) {
+/// A HEIC of the photo at `bits` a channel, written by libheif's HEVC encoder (or an AVIF by its AV1 one)
+/// with the turn its header asks; empty when this libheif has no such encoder.
+std::vector<std::uint8_t> heicOf(int width, int height, int bits, heif_orientation turn,
+                                 heif_compression_format coding = heif_compression_HEVC) {
     std::vector<std::uint8_t> out;
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_image* picture = nullptr;
     heif_encoding_options* options = heif_encoding_options_alloc();
     const heif_chroma chroma = bits > 8 ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB;
-    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok &&
+    if (heif_context_get_encoder_for_format(context, coding, &encoder).code == heif_error_Ok &&
         heif_image_create(width, height, heif_colorspace_RGB, chroma, &picture).code == heif_error_Ok &&
         heif_image_add_plane(picture, heif_channel_interleaved, width, height, bits).code == heif_error_Ok) {
         int stride = 0;
@@ -82,7 +83,10 @@ std::vector<std::uint8_t> heicOf(int width, int height, int bits, heif_orientati
             }
         }
         // The fastest encoding: the picture's size and kind matter here, not its quality.
-        heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+        if (coding == heif_compression_HEVC)
+            heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+        else
+            heif_encoder_set_parameter_integer(encoder, "speed", 9);
         heif_encoder_set_lossy_quality(encoder, 60);
         options->image_orientation = turn;
         heif_writer writer{1, [](heif_context*, const void* data, std::size_t size, void* into) {
@@ -227,6 +231,8 @@ struct Photo {
     std::function<std::vector<std::uint8_t>()> file;
     /// The library's own full decode of the file, upright.
     std::function<QImage(const std::vector<std::uint8_t>&)> reference;
+    /// Whether the count is within a tenth over the peak, as for the photos phones and cameras write most.
+    bool common = true;
     int longest = 2048;
 };
 
@@ -250,7 +256,9 @@ void readsWithinTheLimit(const std::vector<Photo>& photos) {
                     static_cast<double>(read->peak) / (1 << 20), static_cast<double>(*counted) / (1 << 20));
         EXPECT_LE(read->peak, limit);
         EXPECT_GE(*counted, read->peak);
-        EXPECT_LE(*counted, read->peak + read->peak / 10);
+        if (photo.common) {
+            EXPECT_LE(*counted, read->peak + read->peak / 10);
+        }
         const QImage full = photo.reference(file);
         ASSERT_FALSE(full.isNull());
         EXPECT_EQ(std::max(read->picture.width(), read->picture.height()),
@@ -277,6 +285,12 @@ TEST_F(PhotoRead, HeicPhotosReadWithinTheLimit) {
         {"48 MP HEIC, turned", [] { return heicOf(8064, 6048, 8, heif_orientation_rotate_270_cw); },
          heicDecodedByLibheif},
     });
+    if (heicOf(64, 64, 8, heif_orientation_normal, heif_compression_AV1).empty())
+        return;
+    readsWithinTheLimit(
+        {{"12 MP AVIF, turned",
+          [] { return heicOf(4032, 3024, 8, heif_orientation_rotate_90_cw, heif_compression_AV1); },
+          heicDecodedByLibheif, false}});
 }
 
 TEST_F(PhotoRead, CameraPhotosReadWithinTheLimit) {
