@@ -494,6 +494,8 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
                                              readerCopies(kind, reader.supportsAnimation());
                 bytes = picture + readerBuffers +
                         (kind == "tif" || kind == "tiff" ? tiffReaderBytes(file) : 0) +
+                        // Qt's icon reader reads an entry from a copy of its bytes.
+                        (kind == "ico" || kind == "cur" ? static_cast<std::int64_t>(file.size()) : 0) +
                         scaledBytes(counted, fitted(counted, longest, shorter),
                                     depth > 32 ? 8 : smoothScaledBytes(made));
                 // A picture Qt's reader refuses by its own check is no picture, counted past the limit.

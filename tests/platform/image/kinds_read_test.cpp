@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -157,10 +158,18 @@ TEST_F(KindRead, EachKindJustInsideTheCountReadsWithinTheLimit) {
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.what);
-        const int side = largestInside(kind);
+        int side = largestInside(kind);
         ASSERT_GT(side, 1000);
-        const auto file = kind.file(side, true);
-        const auto counted = imageReadBytes(file, tile, true);
+        auto file = kind.file(side, true);
+        auto counted = imageReadBytes(file, tile, true);
+        // A count that takes the file's own bytes in (an icon's entry, copied to be read) is a little more
+        // for the whole file than for its headers: a little smaller, it is inside again.
+        for (int tries = 0; counted && *counted > limit && tries < 3; ++tries) {
+            side -=
+                std::max<int>(1, static_cast<int>(side * static_cast<double>(*counted - limit) / *counted));
+            file = kind.file(side, true);
+            counted = imageReadBytes(file, tile, true);
+        }
         ASSERT_TRUE(counted);
         EXPECT_LE(*counted, limit);
         const auto read = readInItsOwnProcess(file, tile, ReadKind::squarePng);
