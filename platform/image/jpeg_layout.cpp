@@ -50,6 +50,13 @@ std::optional<JpegLayout> jpegLayout(std::span<const std::uint8_t> file) {
             continue; // a stuffed byte, a restart or TEM: no length
         if (marker == 0xD8 || marker == 0xD9)
             return std::nullopt; // a second start, or the end before any scan
+        // A segment libjpeg passes over whose length is under its own two bytes (an application's, a comment,
+        // a line count) is read past those two bytes alone, as libjpeg does.
+        const bool passedOver = (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE || marker == 0xDC;
+        if (passedOver && file.size() - at >= 2 && big16(&file[at]) < 2) {
+            at += 2;
+            continue;
+        }
         const auto read = jpegSegment(file, at);
         if (!read)
             return std::nullopt;
@@ -71,8 +78,9 @@ std::optional<JpegLayout> jpegLayout(std::span<const std::uint8_t> file) {
                     return std::nullopt;
                 out.components.push_back({h, v});
             }
-            // Only baseline and extended Huffman-coded frames may come out a row of blocks at a time.
-            out.wholeCoefficients = marker != 0xC0 && marker != 0xC1;
+            // Only sequential frames (baseline, extended, and extended arithmetic-coded) may come out a row
+            // of blocks at a time.
+            out.wholeCoefficients = marker != 0xC0 && marker != 0xC1 && marker != 0xC9;
             layout = std::move(out);
             continue;
         }

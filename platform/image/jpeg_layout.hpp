@@ -21,8 +21,7 @@ struct JpegLayout {
     };
     std::vector<Component> components;
     /// Whether the reader holds the coefficients of the whole picture before any row comes out: a
-    /// progressive, lossless, hierarchical or arithmetic-coded frame, or a first scan with fewer components
-    /// than the frame.
+    /// progressive, lossless or hierarchical frame, or a first scan with fewer components than the frame.
     bool wholeCoefficients = false;
     bool operator==(const JpegLayout&) const = default;
 };

@@ -212,6 +212,64 @@ std::int32_t unitOf(const Taps& ys) {
     return std::min(ys.total, rawUnits);
 }
 
+/// The rows of the picture being scaled, in the format it is scaled in: the picture itself, or a window of a
+/// few of its rows that `fill` makes as the scaling comes to them, so that the whole picture is never held in
+/// that format.
+class Source {
+public:
+    explicit Source(const QImage& image) : whole_(&image), size_(image.size()), format_(image.format()) {}
+    Source(QSize size, QImage::Format format, const RowFill& fill, int most)
+        : size_(size), format_(format), fill_(&fill), capacity_(std::min(size.height(), most)) {}
+
+    int width() const { return size_.width(); }
+    int height() const { return size_.height(); }
+    QImage::Format format() const { return format_; }
+    int depth() const { return QImage::toPixelFormat(format_).bitsPerPixel(); }
+    bool failed() const { return failed_; }
+
+    /// Rows `first` to `last` held, for `row` to give until the next call; the rows asked for never go back.
+    void hold(int first, int last) {
+        if (whole_ || failed_ || last < base_ + held_)
+            return;
+        if (window_.isNull()) {
+            window_ = QImage(size_.width(), capacity_, format_);
+            if (window_.isNull()) {
+                failed_ = true;
+                return;
+            }
+        }
+        // The rows still wanted move to the top, and the rest of the window is filled from the next on.
+        const int keep = std::clamp(base_ + held_ - first, 0, held_);
+        const auto length = static_cast<std::size_t>(window_.bytesPerLine());
+        if (keep > 0 && first > base_)
+            std::memmove(window_.scanLine(0), window_.scanLine(first - base_),
+                         length * static_cast<std::size_t>(keep));
+        const int next = keep > 0 ? base_ + held_ : first;
+        base_ = next - keep;
+        const int count = std::min(capacity_ - keep, size_.height() - next);
+        QImage band(window_.scanLine(keep), size_.width(), count, window_.bytesPerLine(), format_);
+        if (count < last - next + 1 || !(*fill_)(next, band)) {
+            failed_ = true;
+            return;
+        }
+        held_ = keep + count;
+    }
+    const uchar* row(int y) const {
+        return whole_ ? whole_->constScanLine(y) : window_.constScanLine(std::clamp(y - base_, 0, held_ - 1));
+    }
+
+private:
+    const QImage* whole_ = nullptr;
+    QSize size_;
+    QImage::Format format_;
+    const RowFill* fill_ = nullptr;
+    int capacity_ = 0;
+    QImage window_;
+    int base_ = 0;
+    int held_ = 0;
+    bool failed_ = false;
+};
+
 /// The source rows a scaled row takes, two for each pair (the second the first again past the last row), and
 /// each pair's weights.
 struct Rows {
@@ -220,14 +278,15 @@ struct Rows {
     float down = 1;
     bool raw = true;
 
-    void take(const QImage& image, const Taps& ys, int y) {
+    void take(Source& image, const Taps& ys, int y) {
         rows.clear();
         weights.clear();
         const int last = image.height() - 1;
+        image.hold(ys.pairs[ys.begin[y]].index, std::min(ys.pairs[ys.begin[y + 1] - 1].index + 1, last));
         for (std::size_t p = ys.begin[y]; p < ys.begin[y + 1]; ++p) {
             const Pair pair = ys.pairs[p];
-            rows.push_back(image.constScanLine(pair.index));
-            rows.push_back(image.constScanLine(std::min(pair.index + 1, last)));
+            rows.push_back(image.row(pair.index));
+            rows.push_back(image.row(std::min(pair.index + 1, last)));
             weights.push_back(pair.weights);
         }
         raw = ys.total <= rawUnits;
@@ -239,7 +298,7 @@ using Floats = float __attribute__((vector_size(16)));
 
 /// A picture of four channels of `Channel` (16 bits), each channel in floats between the passes: where the
 /// processor has no paired multiply.
-template <class Channel> void scaleFloats(const QImage& from, QImage& to, const Taps& xs, const Taps& ys) {
+template <class Channel> void scaleFloats(Source& from, QImage& to, const Taps& xs, const Taps& ys) {
     const int alpha = alphaChannel(from.format());
     constexpr float most = std::numeric_limits<Channel>::max();
     const float down = 1.0f / static_cast<float>(ys.total);
@@ -473,7 +532,7 @@ void sumAcrossDeep(const std::int16_t* row, const Taps& xs, int width, int alpha
 }
 
 /// A picture of four channels of 16 bits each.
-void scaleDeep(const QImage& from, QImage& to, const Taps& xs, const Taps& ys) {
+void scaleDeep(Source& from, QImage& to, const Taps& xs, const Taps& ys) {
     const int alpha = alphaChannel(from.format());
     const std::size_t channels = static_cast<std::size_t>(from.width()) * 4;
     // One padding pixel: a pair's second pixel may lie past the last, with no weight.
@@ -490,7 +549,7 @@ void scaleDeep(const QImage& from, QImage& to, const Taps& xs, const Taps& ys) {
 
 /// A picture of 8 bits a channel, `channels` of them (one or four): each channel summed down in 16 bits,
 /// then across.
-void scaleBytes(const QImage& from, QImage& to, const Taps& xs, const Taps& ys, int channels) {
+void scaleBytes(Source& from, QImage& to, const Taps& xs, const Taps& ys, int channels) {
     const int alpha = alphaChannel(from.format());
     const std::size_t bytes = static_cast<std::size_t>(from.width()) * static_cast<std::size_t>(channels);
     // One padding pixel and the vector's overrun: a pair's second pixel may lie past the last, with no
@@ -523,7 +582,7 @@ void scaleBytes(const QImage& from, QImage& to, const Taps& xs, const Taps& ys, 
 /// summed plainly, in integers, and only the two at the ends of its span are weighed, in double precision;
 /// each source row is taken across first, to the scaled width, then down.
 template <class Channel>
-void scaleWide(const QImage& from, QImage& to, const Taps& xTaps, const Taps& yTaps, int channels) {
+void scaleWide(Source& from, QImage& to, const Taps& xTaps, const Taps& yTaps, int channels) {
     const int alpha = alphaChannel(from.format());
     const Taps::Wide xs = xTaps.fractions();
     const Taps::Wide ys = yTaps.fractions();
@@ -532,7 +591,7 @@ void scaleWide(const QImage& from, QImage& to, const Taps& xTaps, const Taps& yT
     std::vector<double> row(across), sum(across);
     // One source row at the scaled width.
     const auto takeAcross = [&](int y) {
-        const auto* in = reinterpret_cast<const Channel*>(from.constScanLine(y));
+        const auto* in = reinterpret_cast<const Channel*>(from.row(y));
         for (int x = 0; x < to.width(); ++x) {
             const std::size_t left = xs.begin[static_cast<std::size_t>(x)];
             const std::size_t right = xs.begin[static_cast<std::size_t>(x) + 1];
@@ -607,6 +666,8 @@ void scaleWide(const QImage& from, QImage& to, const Taps& xTaps, const Taps& yT
     };
     for (int y = 0; y < to.height(); ++y) {
         std::fill(sum.begin(), sum.end(), 0.0);
+        from.hold(ys.index[ys.begin[static_cast<std::size_t>(y)]],
+                  ys.index[ys.begin[static_cast<std::size_t>(y) + 1] - 1]);
         for (std::size_t p = ys.begin[static_cast<std::size_t>(y)];
              p < ys.begin[static_cast<std::size_t>(y) + 1]; ++p) {
             takeAcross(ys.index[p]);
@@ -631,18 +692,10 @@ void scaleWide(const QImage& from, QImage& to, const Taps& xTaps, const Taps& yT
 
 } // namespace
 
-QImage smoothScaled(const QImage& image, QSize size) {
-    if (image.isNull() || size.isEmpty())
-        return {};
-    if (size == image.size())
-        return image;
-    const QImage from = image.format() == QImage::Format_RGBA64 ? premultiplied64(image)
-                                                                : converted(image, scaledFormat(image));
-    if (from.isNull())
-        return {};
-    QImage to(size, from.format());
-    if (to.isNull())
-        return {};
+namespace {
+
+/// The picture of `from`'s rows scaled to `to`'s size, in their one format.
+bool scaleInto(Source& from, QImage& to) {
     const Taps xs(from.width(), to.width());
     const Taps ys(from.height(), to.height());
     if (!xs.exact || !ys.exact) {
@@ -658,8 +711,88 @@ QImage smoothScaled(const QImage& image, QSize size) {
 #endif
     else
         scaleBytes(from, to, xs, ys, from.depth() / 8);
-    to.setColorSpace(image.colorSpace());
+    return !from.failed();
+}
+
+} // namespace
+
+QImage smoothScaled(const QImage& image, QSize size) {
+    if (image.isNull() || size.isEmpty())
+        return {};
+    if (size == image.size())
+        return image;
+    const QImage::Format format =
+        image.format() == QImage::Format_RGBA64 ? QImage::Format_RGBA64_Premultiplied : scaledFormat(image);
+    if (format == image.format()) {
+        QImage to(size, format);
+        if (to.isNull())
+            return {};
+        Source from(image);
+        scaleInto(from, to);
+        to.setColorSpace(image.colorSpace());
+        return to;
+    }
+    // Another format is made a band of rows at a time as the scaling takes them, never the whole picture.
+    // Converted a few rows at a time, so that the conversion's own copy stays small beside the window.
+    const RowFill fill = [&](int first, QImage& band) {
+        constexpr int step = 8;
+        for (int at = 0; at < band.height(); at += step) {
+            const int h = std::min(step, band.height() - at);
+            QImage part(image.constScanLine(first + at), image.width(), h, image.bytesPerLine(),
+                        image.format());
+            if (image.colorCount() > 0)
+                part.setColorTable(image.colorTable());
+            part.setColorSpace(image.colorSpace());
+            const QImage done = image.format() == QImage::Format_RGBA64 ? premultiplied64(part)
+                                                                        : part.convertToFormat(format);
+            if (done.isNull())
+                return false;
+            const auto length = std::min(static_cast<std::size_t>(band.bytesPerLine()),
+                                         static_cast<std::size_t>(done.bytesPerLine()));
+            for (int r = 0; r < h; ++r)
+                std::memcpy(band.scanLine(at + r), done.constScanLine(r), length);
+        }
+        return true;
+    };
+    QImage out = smoothScaledRows(image.size(), format, fill, size);
+    out.setColorSpace(image.colorSpace());
+    return out;
+}
+
+QImage smoothScaledRows(QSize size, QImage::Format format, const RowFill& fill, QSize target) {
+    if (size.isEmpty() || target.isEmpty())
+        return {};
+    QImage to(target, format);
+    if (to.isNull())
+        return {};
+    if (target == size) {
+        for (int y = 0; y < size.height(); y += 32) {
+            QImage band(to.scanLine(y), size.width(), std::min(32, size.height() - y), to.bytesPerLine(),
+                        format);
+            if (!fill(y, band))
+                return {};
+        }
+        return to;
+    }
+    Source from(size, format, fill, smoothScaledWindow(size.height(), target.height()));
+    if (!scaleInto(from, to))
+        return {};
     return to;
+}
+
+int smoothScaledBytes(QImage::Format format) {
+    if (format == QImage::Format_Invalid)
+        return 4;
+    QImage one(1, 1, format);
+    if (format == QImage::Format_RGBA64)
+        return 8;
+    return QImage::toPixelFormat(scaledFormat(one)).bitsPerPixel() / 8;
+}
+
+int smoothScaledWindow(int from, int to) {
+    // The most source rows one scaled row takes, and a band besides that the rows are made in.
+    constexpr int band = 32;
+    return std::min(from, (from + std::max(1, to) - 1) / std::max(1, to) + 2 + band);
 }
 
 QImage converted(const QImage& image, QImage::Format format) {

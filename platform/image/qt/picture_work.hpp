@@ -18,7 +18,24 @@ namespace tandro::platform {
 /// between the two nearest pixels when it grows), as Qt's smooth scaling does, within a level of the exact
 /// mean. Premultiplied (or opaque) pixels of 8 or 16 bits a channel, and grey of 8 bits, come back in their
 /// own format; any other is made one of them first.
+/// A picture of another format is made one a few rows at a time, as the scaling comes to them.
 QImage smoothScaled(const QImage& image, QSize size);
+
+/// Fills `band` with the rows of a picture from row `first` on, as many as it has, in its format; false when
+/// they cannot be made.
+using RowFill = std::function<bool(int first, QImage& band)>;
+
+/// The picture of `size` in `format` (one `smoothScaled` gives back in its own), made a band of rows at a
+/// time by `fill`, scaled smoothly to `target`: only a few of its rows are held at once. Null when a band
+/// could not be made.
+QImage smoothScaledRows(QSize size, QImage::Format format, const RowFill& fill, QSize target);
+
+/// The bytes a pixel of a picture of `format` takes as it is scaled, in the format `smoothScaled` works in.
+int smoothScaledBytes(QImage::Format format);
+
+/// How many of a picture's rows `smoothScaledRows` holds at once when a side of `from` pixels is scaled to
+/// `to`.
+int smoothScaledWindow(int from, int to);
 
 /// The picture in `format`, converted as QImage::convertToFormat does, a few rows at a time.
 QImage converted(const QImage& image, QImage::Format format);

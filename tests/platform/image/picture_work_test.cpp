@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,6 +265,35 @@ TEST_F(PictureWork, SmoothScalingIsTheExactMeanAndLooksAsQtsDoes) {
     EXPECT_EQ(half.pixelColor(5, 5).red(), 0);
     EXPECT_TRUE(smoothScaled(camera, {0, 10}).isNull());
     EXPECT_TRUE(smoothScaled(QImage(), {10, 10}).isNull());
+}
+
+// A picture made a band of rows at a time as it is scaled comes out as the whole picture scaled, each row
+// asked for once, in order, and no more rows held at once than the window.
+TEST_F(PictureWork, ScalingFromRowsMadeABandAtATimeIsScalingTheWhole) {
+    const QImage camera = photo(1501, 997);
+    for (const QSize to : {QSize(300, 199), QSize(1501, 997), QSize(2000, 1400), QSize(40, 900)}) {
+        SCOPED_TRACE(std::to_string(to.width()) + "x" + std::to_string(to.height()));
+        int next = 0, most = 0;
+        const QImage scaled = smoothScaledRows(
+            camera.size(), QImage::Format_RGB32,
+            [&](int first, QImage& band) {
+                EXPECT_EQ(first, next);
+                next = first + band.height();
+                most = std::max(most, band.height());
+                for (int r = 0; r < band.height(); ++r)
+                    std::memcpy(band.scanLine(r), camera.constScanLine(first + r),
+                                static_cast<std::size_t>(camera.bytesPerLine()));
+                return true;
+            },
+            to);
+        EXPECT_EQ(next, camera.height());
+        EXPECT_LE(most, smoothScaledWindow(camera.height(), to.height()));
+        EXPECT_EQ(scaled, smoothScaled(camera, to));
+    }
+    // A band that cannot be made is no picture.
+    EXPECT_TRUE(
+        smoothScaledRows(camera.size(), QImage::Format_RGB32, [](int, QImage&) { return false; }, {300, 199})
+            .isNull());
 }
 
 QImage inSpace(QImage image, QColorSpace::NamedColorSpace space) {

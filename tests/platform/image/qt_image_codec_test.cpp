@@ -1,5 +1,6 @@
 #include "platform/image/jpeg_layout.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
+#include "platform/image/tiff_layout.hpp"
 #include "platform/ocr/text_recognizer.hpp"
 
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -483,6 +485,13 @@ std::vector<std::uint8_t> jpegHead(std::uint8_t frame, int width, int height,
     return out;
 }
 
+/// A baseline JPEG's head with a segment of `marker` whose length says `length` after its start.
+std::vector<std::uint8_t> shortSegment(std::uint8_t marker, std::uint8_t length) {
+    std::vector<std::uint8_t> out = jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 3);
+    out.insert(out.begin() + 2, {0xFF, marker, 0, length});
+    return out;
+}
+
 TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
     const auto giant = jpegLayout(bytesOf(tandro::test::progressiveGiant()));
     ASSERT_TRUE(giant);
@@ -506,7 +515,11 @@ TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
         {"baseline, a scan a component", jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 1), true, true},
         {"progressive", jpegHead(0xC2, 640, 480, {0x11, 0x11, 0x11}, 3), true, true},
         {"lossless", jpegHead(0xC3, 640, 480, {0x11}, 1), true, true},
-        {"arithmetic-coded", jpegHead(0xC9, 640, 480, {0x11}, 1), true, true},
+        {"arithmetic-coded, one scan of all", jpegHead(0xC9, 640, 480, {0x22, 0x11, 0x11}, 3), true, false},
+        {"arithmetic-coded, progressive", jpegHead(0xCA, 640, 480, {0x11}, 1), true, true},
+        {"an application's segment of length 0", shortSegment(0xE1, 0), true, false},
+        {"a comment of length 1", shortSegment(0xFE, 1), true, false},
+        {"tables of length 1", shortSegment(0xDB, 1), false, false},
         {"bytes before a marker and fill bytes", noisy, true, false},
         {"at the largest side", jpegHead(0xC0, 65500, 8, {0x11}, 1), true, false},
         {"past the largest side", jpegHead(0xC0, 65501, 8, {0x11}, 1), false, false},
@@ -527,6 +540,34 @@ TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
     // Cut before its first scan's header ends, a file has no layout.
     const auto whole = jpegHead(0xC2, 640, 480, {0x11}, 1);
     EXPECT_FALSE(jpegLayout(std::span(whole).first(whole.size() - 8)));
+}
+
+/// A little-endian TIFF's head with a first directory of (tag, type, value) entries.
+std::vector<std::uint8_t> tiffHead(const std::vector<std::array<std::uint32_t, 3>>& entries) {
+    std::vector<std::uint8_t> out{'I', 'I', 42, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(entries.size()), 0};
+    for (const auto& [tag, type, value] : entries)
+        for (const std::uint32_t v : {tag | type << 16, 1u, value})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    out.insert(out.end(), 4, 0);
+    return out;
+}
+
+// libtiff decodes a strip (or a tile) at a time at its samples' own bits: one strip of a whole 16-bit RGBA
+// picture is twice its 32-bit picture's bytes.
+TEST(TiffLayout, TellsTheStripLibtiffDecodes) {
+    const auto strips =
+        tiffLayout(tiffHead({{256, 4, 6000}, {257, 4, 4000}, {258, 3, 16}, {277, 3, 4}, {278, 4, 4000}}));
+    ASSERT_TRUE(strips);
+    EXPECT_EQ(tiffBlockBytes(*strips), 6000LL * 4000 * 8);
+    const auto tiles =
+        tiffLayout(tiffHead({{256, 4, 6000}, {257, 4, 4000}, {277, 3, 3}, {322, 3, 256}, {323, 3, 256}}));
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiffBlockBytes(*tiles), 256LL * 256 * 3);
+    // No strip length: the whole picture is one strip.
+    EXPECT_EQ(tiffBlockBytes(*tiffLayout(tiffHead({{256, 4, 600}, {257, 4, 400}}))), 600LL * 400);
+    EXPECT_FALSE(tiffLayout(tiffHead({{256, 4, 600}})));
+    EXPECT_FALSE(tiffLayout(bytesOf("MM\x00*\x00\x00\xff\xff")));
 }
 
 } // namespace

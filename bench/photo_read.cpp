@@ -1,0 +1,167 @@
+// links: tandro_platform_image_qt Qt6::Gui heif
+#include <benchmark/benchmark.h>
+
+#include "bench/support/pictures.hpp"
+#include "platform/image/qt/qt_image_codec.hpp"
+
+#include <QImage>
+
+#include <libheif/heif.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Reading a phone's 24 MP photo (5712 by 4284) to the program's longest side of 2,048, as a HEIC and as a
+// JPEG: the time of a read, and `peak_MiB`, what the process's peak resident memory rose by over one read
+// (at most the codec's limit of 256 MiB). Beside each, the read as it was done before: libheif's (or Qt's)
+// full decode to 32-bit pixels, copied, then shrunk by Qt.
+
+namespace {
+
+using namespace tandro;
+using bench::application;
+
+constexpr int width = 5712, height = 4284, longest = 2048;
+
+/// A gradient photo at 24 MP in RGB.
+QImage photo() {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(255 * x / (width - 1));
+            row[3 * x + 1] = static_cast<std::uint8_t>(255 * y / (height - 1));
+            row[3 * x + 2] = static_cast<std::uint8_t>(64 + 127 * (x + y) / (width + height - 2));
+        }
+    }
+    return image;
+}
+
+const std::vector<std::uint8_t>& heic() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> out;
+        const QImage rgb = photo();
+        heif_context* context = heif_context_alloc();
+        heif_encoder* encoder = nullptr;
+        heif_image* picture = nullptr;
+        if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code ==
+                heif_error_Ok &&
+            heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture)
+                    .code == heif_error_Ok &&
+            heif_image_add_plane(picture, heif_channel_interleaved, width, height, 8).code == heif_error_Ok) {
+            int stride = 0;
+            std::uint8_t* rows = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * stride, rgb.constScanLine(y),
+                            static_cast<std::size_t>(width) * 3);
+            heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+            heif_encoder_set_lossy_quality(encoder, 80);
+            heif_writer writer{1, [](heif_context*, const void* data, std::size_t size, void* into) {
+                                   auto* b = static_cast<const std::uint8_t*>(data);
+                                   static_cast<std::vector<std::uint8_t>*>(into)->assign(b, b + size);
+                                   return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+                               }};
+            if (heif_context_encode_image(context, picture, encoder, nullptr, nullptr).code == heif_error_Ok)
+                heif_context_write(context, &writer, &out);
+        }
+        if (picture)
+            heif_image_release(picture);
+        if (encoder)
+            heif_encoder_release(encoder);
+        heif_context_free(context);
+        return out;
+    }();
+    return bytes;
+}
+
+const std::vector<std::uint8_t>& jpeg() {
+    static const std::vector<std::uint8_t> bytes =
+        bench::jpegOf(photo().convertToFormat(QImage::Format_RGB32), 90);
+    return bytes;
+}
+
+/// A field of /proc/self/status in MiB.
+double statusMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string name = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0)
+            return std::atof(line.c_str() + name.size()) / 1024;
+    return 0;
+}
+
+/// The read timed, and what one read raised the peak resident memory by.
+void timed(benchmark::State& state, const std::function<bool()>& read) {
+    (void)application();
+    // What earlier reads freed is given back first, so that the rise is this read's own.
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const double before = statusMiB("VmRSS");
+    const bool picture = read();
+    state.counters["peak_MiB"] = statusMiB("VmHWM") - before;
+    if (!picture)
+        state.SkipWithError("no picture");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read());
+}
+
+void BM_ReadHeic(benchmark::State& state) {
+    const auto codec = platform::makeQtImageCodec();
+    (void)heic();
+    timed(state, [&] { return codec->decoded(heic(), longest).has_value(); });
+}
+
+void BM_Baseline_HeicFullRgbaCopiedThenScaled(benchmark::State& state) {
+    (void)heic();
+    timed(state, [&] {
+        heif_context* context = heif_context_alloc();
+        heif_image_handle* handle = nullptr;
+        heif_image* image = nullptr;
+        QImage scaled;
+        if (heif_context_read_from_memory_without_copy(context, heic().data(), heic().size(), nullptr).code ==
+                heif_error_Ok &&
+            heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
+            heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+                    .code == heif_error_Ok) {
+            int stride = 0;
+            const std::uint8_t* pixels =
+                heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+            const QImage copy = QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
+            scaled = copy.scaled(longest, longest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        if (image)
+            heif_image_release(image);
+        if (handle)
+            heif_image_handle_release(handle);
+        heif_context_free(context);
+        return !scaled.isNull();
+    });
+}
+
+void BM_ReadJpeg(benchmark::State& state) {
+    const auto codec = platform::makeQtImageCodec();
+    (void)jpeg();
+    timed(state, [&] { return codec->decoded(jpeg(), longest).has_value(); });
+}
+
+void BM_Baseline_JpegFullDecodeThenScaled(benchmark::State& state) {
+    (void)jpeg();
+    timed(state, [&] {
+        const QImage full = QImage::fromData(jpeg().data(), static_cast<int>(jpeg().size()));
+        return !full.scaled(longest, longest, Qt::KeepAspectRatio, Qt::SmoothTransformation).isNull();
+    });
+}
+
+BENCHMARK(BM_ReadHeic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_HeicFullRgbaCopiedThenScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_JpegFullDecodeThenScaled)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "platform/image/heif_boxes.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace tandro::platform {
+
+namespace {
+
+std::uint64_t big(std::span<const std::uint8_t> bytes, std::size_t at, int length) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < length; ++i)
+        v = v << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+/// One box: its type and what it holds past its header.
+struct Box {
+    std::string_view type;
+    std::span<const std::uint8_t> body;
+};
+
+/// The box at `at` in `bytes`, `at` moved past it; none when it runs past them.
+std::optional<Box> nextBox(std::span<const std::uint8_t> bytes, std::size_t& at) {
+    if (bytes.size() - at < 8)
+        return std::nullopt;
+    std::uint64_t size = big(bytes, at, 4);
+    std::size_t header = 8;
+    if (size == 1) {
+        if (bytes.size() - at < 16)
+            return std::nullopt;
+        size = big(bytes, at + 8, 8);
+        header = 16;
+    } else if (size == 0) {
+        size = bytes.size() - at;
+    }
+    if (size < header || size > bytes.size() - at)
+        return std::nullopt;
+    Box box{{reinterpret_cast<const char*>(&bytes[at + 4]), 4},
+            bytes.subspan(at + header, static_cast<std::size_t>(size) - header)};
+    at += static_cast<std::size_t>(size);
+    return box;
+}
+
+/// The boxes one after another in `bytes`; none when one runs past them.
+std::optional<std::vector<Box>> boxesIn(std::span<const std::uint8_t> bytes) {
+    std::vector<Box> out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto box = nextBox(bytes, at);
+        if (!box)
+            return std::nullopt;
+        out.push_back(*box);
+    }
+    return out;
+}
+
+const Box* find(const std::vector<Box>& boxes, std::string_view type) {
+    const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.type == type; });
+    return it == boxes.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file) {
+    // The top level up to the metadata: what follows it (the coded pictures) is not looked at.
+    std::optional<Box> meta;
+    for (std::size_t at = 0; !meta || meta->type != "meta";) {
+        meta = nextBox(file, at);
+        if (!meta)
+            return std::nullopt;
+    }
+    // A full box: its version and flags first.
+    if (meta->body.size() < 4)
+        return std::nullopt;
+    const auto inMeta = boxesIn(meta->body.subspan(4));
+    if (!inMeta)
+        return std::nullopt;
+    const Box* pitm = find(*inMeta, "pitm");
+    const Box* iprp = find(*inMeta, "iprp");
+    if (!pitm || !iprp || pitm->body.size() < 6)
+        return std::nullopt;
+    const std::uint64_t primary = pitm->body[0] == 0 ? big(pitm->body, 4, 2) : big(pitm->body, 4, 4);
+    const auto inIprp = boxesIn(iprp->body);
+    if (!inIprp)
+        return std::nullopt;
+    const Box* ipco = find(*inIprp, "ipco");
+    if (!ipco)
+        return std::nullopt;
+    const auto properties = boxesIn(ipco->body);
+    if (!properties)
+        return std::nullopt;
+    HeifBoxes out;
+    bool coded = false;
+    for (const auto& p : *properties) {
+        // HEVC's: after its version come the profile (1 + 4 + 6 bytes), the level, the segmentation and the
+        // parallelism, then the chroma format and the bit depths less eight, each in its low bits.
+        if (p.type == "hvcC" && p.body.size() >= 19) {
+            coded = true;
+            out.chroma = std::max(out.chroma, p.body[16] & 3);
+            out.bits = std::max({out.bits, 8 + (p.body[17] & 7), 8 + (p.body[18] & 7)});
+        } else if (p.type == "av1C" && p.body.size() >= 3) {
+            // After the marker and version, the profile and level, then a byte of flags: high bit depth,
+            // twelve bits, grey, chroma halved across, chroma halved down.
+            const std::uint8_t flags = p.body[2];
+            const bool grey = (flags & 0x10) != 0, across = (flags & 0x08) != 0, down = (flags & 0x04) != 0;
+            coded = true;
+            out.av1 = true;
+            out.chroma = std::max(out.chroma, grey ? 0 : across && down ? 1 : across ? 2 : 3);
+            out.bits = std::max(out.bits, (flags & 0x40) == 0 ? 8 : (flags & 0x20) != 0 ? 12 : 10);
+        }
+    }
+    if (!coded)
+        return std::nullopt;
+    // The primary picture's properties, in the order the associations give them.
+    for (const auto& box : *inIprp) {
+        if (box.type != "ipma" || box.body.size() < 8)
+            continue;
+        const auto& b = box.body;
+        const int version = b[0];
+        const bool wide = (b[3] & 1) != 0;
+        const std::uint64_t count = big(b, 4, 4);
+        std::size_t i = 8;
+        for (std::uint64_t e = 0; e < count; ++e) {
+            const int idLength = version < 1 ? 2 : 4;
+            if (b.size() - i < static_cast<std::size_t>(idLength) + 1)
+                return std::nullopt;
+            const std::uint64_t item = big(b, i, idLength);
+            const std::size_t associations = b[i + static_cast<std::size_t>(idLength)];
+            i += static_cast<std::size_t>(idLength) + 1;
+            const std::size_t each = wide ? 2 : 1;
+            if ((b.size() - i) / each < associations)
+                return std::nullopt;
+            for (std::size_t a = 0; a < associations; ++a, i += each) {
+                const std::uint64_t index = wide ? big(b, i, 2) & 0x7FFF : b[i] & 0x7F;
+                if (item != primary || index == 0 || index > properties->size())
+                    continue;
+                const Box& property = (*properties)[static_cast<std::size_t>(index - 1)];
+                if (property.type == "irot" && !property.body.empty())
+                    out.turns.push_back({property.body[0] & 3, false, false});
+                else if (property.type == "imir" && !property.body.empty())
+                    // As libheif reads it, and writes it: an axis of 1 mirrors left to right.
+                    out.turns.push_back({0, true, (property.body[0] & 1) == 0});
+                else if (property.type == "clap")
+                    out.cropped = true;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace tandro::platform

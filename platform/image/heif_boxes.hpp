@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tandro::platform {
+
+/// What a HEIF file's metadata says of its primary picture, read from its boxes without decoding it: how its
+/// HEVC (or AV1) pictures are coded, and the turns and mirrors a reader applies to it, in their order.
+struct HeifBoxes {
+    /// The most of any coding configuration in the file: 0 for grey, 1 for 4:2:0, 2 for 4:2:2, 3 for 4:4:4.
+    int chroma = 0;
+    /// The most bits a sample of any coding configuration, luma or chroma.
+    int bits = 8;
+    /// Whether any picture is coded in AV1 (an AVIF file).
+    bool av1 = false;
+    struct Turn {
+        /// Quarter turns anticlockwise, 0 to 3; none when this is a mirror.
+        int quarters = 0;
+        bool mirror = false;
+        /// For a mirror: top to bottom (about the horizontal axis) rather than left to right.
+        bool upsideDown = false;
+        bool operator==(const Turn&) const = default;
+    };
+    std::vector<Turn> turns;
+    /// Whether the primary picture is cropped (a clean aperture), which a reader applies among its turns.
+    bool cropped = false;
+    bool operator==(const HeifBoxes&) const = default;
+};
+
+/// The boxes of `file` when its top level holds a `meta` box with at least one HEVC or AV1 configuration;
+/// none for any other bytes. Callable from any thread; its work grows with the file's size only.
+std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file);
+
+} // namespace tandro::platform

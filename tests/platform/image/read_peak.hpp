@@ -1,0 +1,30 @@
+#pragma once
+// A picture read in a process of its own, for the most memory the read itself holds resident: the test's
+// own binary started again with the file to read, which reads it once and reports its peak and its picture.
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tandro::platform::test {
+
+/// What one read in a process of its own came to.
+struct ReadPeak {
+    /// The most bytes the process held resident during the read, past what it held before it.
+    std::int64_t peak = 0;
+    /// The picture `decoded` gave, RGBX; null when it gave none.
+    QImage picture;
+};
+
+/// How the picture is read: the codec's `decoded`, `squarePng` or `jpeg` at `longest`.
+enum class ReadKind { decoded, squarePng, jpeg };
+
+/// `file` read once by the codec in a new process of this test binary; none when the process failed.
+std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& file, int longest,
+                                            ReadKind kind = ReadKind::decoded);
+
+} // namespace tandro::platform::test
