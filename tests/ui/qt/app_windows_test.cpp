@@ -1129,6 +1129,54 @@ TEST(AppWindows, ASheetKeptOverAFloatingPanelIsNoLongerOnTopOnceThePanelHides) {
     EXPECT_FALSE(sheet->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// A sheet of the window under a floating panel keeps the panel under it by layers while it shows, not by
+// which was raised last (the window manager raises the panel with the window under the sheet when that one
+// is activated): the panel floats again once the sheet goes.
+TEST(AppWindows, ASheetOfTheWindowUnderAFloatingPanelKeepsThePanelUnderItWhileItShows) {
+    testing::app();
+    auto open = std::make_shared<rt::Prop<bool>>(false);
+    App app = demoApp(std::make_shared<Opened>());
+    struct Underneath {
+        std::shared_ptr<rt::Prop<bool>> open;
+        Node body(Context&) const {
+            auto shown = open;
+            Binding<bool> binding{[shown] { return shown->get(); }, [shown](bool v) { *shown = v; }};
+            return Text("Underneath").sheet(binding, [] {
+                return Text("Sign in on a computer").padding(20);
+            });
+        }
+    };
+    app.windows[0].content = [open] { return Node(Underneath{open}); };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("main");
+    scenes.open("ask");
+    QWidget* panel = windows.window("ask");
+    ViewHost* host = windows.host("main");
+    ASSERT_TRUE(panel && host);
+    testing::settle(*host);
+    ASSERT_TRUE(settled([&] { return panel->isVisible() && panel->windowHandle(); }));
+    panel->activateWindow();
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == panel->windowHandle(); }));
+    ASSERT_TRUE(panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)) << "the panel floats";
+    // The sheet is asked for while the panel keeps the keyboard.
+    *open = true;
+    testing::settle(*host);
+    ASSERT_EQ(host->presenter().windows().size(), 1u);
+    QWidget* shown = host->presenter().windows().front();
+    ASSERT_TRUE(settled([&] { return shown->isVisible() && shown->windowHandle(); }));
+    EXPECT_TRUE(shown->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)) << "the sheet floats";
+    EXPECT_FALSE(panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+        << "the panel lies under it by layers";
+    *open = false;
+    testing::settle(*host);
+    ASSERT_TRUE(settled([&] { return !shown->isVisible(); }));
+    panel->activateWindow();
+    EXPECT_TRUE(settled([&] { return panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); }))
+        << "the panel floats again once the sheet goes";
+}
+
 // A window that closes by itself while another program has the keyboard leaves it there.
 TEST(AppWindows, NoWindowTakesTheKeyboardBackWhileAnotherProgramHasIt) {
     testing::app();
