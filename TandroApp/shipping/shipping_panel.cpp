@@ -202,11 +202,8 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
                                       "with its tracking instead.",
                                       {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
-        items.push_back(roomForProblem());
-        shown =
-            panel(linesOver(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(items)),
-                            std::move(notes)),
-                  16);
+        items.push_back(noteRoom(std::move(notes)));
+        shown = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(items)), 16);
         shown.disabled(busy);
     }
     // The load runs once the panel is placed, also while it shows nothing, and again for another order.

@@ -341,13 +341,18 @@ TEST_F(SteadyRows, AProductsRowsStayAsAPhotoFromAFileIsAddedAndFails) {
     EXPECT_TRUE(seen) << "the failure is said";
     // The next key replaces nothing: where the name field has the keyboard, it takes the key beside its text.
     desktop().type("Q");
-    std::this_thread::sleep_for(500ms);
-    const auto tree = desktop().accessibleTree(program->pid);
-    ASSERT_TRUE(tree);
-    EXPECT_TRUE(tree->find([](const AccessibleNode& n) {
-        return n.showing && contains(n.text, "Winter tyre");
-    })) << "the name is still there; the keyboard is on"
-        << focusSaid(*tree);
+    const auto typed = [](const AccessibleNode& n) {
+        return n.showing && contains(n.text, "Winter tyre") && contains(n.text, "Q");
+    };
+    std::optional<AccessibleNode> tree;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            return tree && tree->find(typed) != nullptr;
+        },
+        10s))
+        << "the name takes the key beside its text; the keyboard is on"
+        << (tree ? focusSaid(*tree) : std::string());
 }
 
 } // namespace

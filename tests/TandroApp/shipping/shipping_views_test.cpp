@@ -34,7 +34,8 @@ struct ShippingViews : Fixture {
     static std::vector<std::string> texts(ui::test::Host& host) {
         std::vector<std::string> out;
         for (auto& t : host.findAll(by::kind(ui::Kind::Text)))
-            out.push_back(t.text());
+            if (t.visible())
+                out.push_back(t.text());
         return out;
     }
 };
