@@ -157,8 +157,8 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
         ui::Node heading = kit::Text("Shipping", {.style = ui::TextStyle::headline});
         heading.accessibilityTraits(ui::AccessibilityTrait::header);
         std::vector<ui::Node> items{std::move(heading)};
-        // What an action comes to is said after the rows are drawn: it lies over the panel's foot, in room
-        // kept past its last row, and moves none of them (nor what follows the panel).
+        // What an action comes to is said after the rows are drawn: past the panel's last row, in room kept
+        // for it, it moves none of them (nor what follows the panel).
         std::vector<ui::Node> notes;
         if (const auto& problem = m->problem())
             notes.push_back(keyedNote(*problem));

@@ -351,7 +351,7 @@ TEST_F(ReportsViews, WhileAnotherDayLoadsTheButtonsWaitAndTheDayStays) {
     EXPECT_TRUE(host.has(by::text("End of day \u00B7 Tue, Dec 8")));
     EXPECT_TRUE(host.find(by::label("Day after")).enabled());
     EXPECT_EQ(query(sent("reports/end-of-day").back()), "day=2026-12-08");
-    // A failed move lays its note over the foot of the day still shown, moving none of its rows.
+    // A failed move says its note past the last row of the day still shown, moving none of its rows.
     const auto rows = rowTexts(host);
     answer("reports/end-of-day", refusal(400, "bad_request"));
     host.find(by::label("Day before")).tap();

@@ -61,7 +61,7 @@ TEST_F(ShippingViews, ARecordWithNothingToShowShowsNothingAndOneReturnShowsOnlyI
                                         "\u201CIt fits my cat instead.\u201D", "Approve", "Decline"}));
 }
 
-// What an action comes to lies over the panel's foot, in room kept past its last row: no row moves.
+// What an action comes to is said past the panel's last row, in room kept for it: no row moves.
 TEST_F(ShippingViews, AProblemOrAConfirmationMovesNoRow) {
     auto& host = show(record());
     const auto rows = rowTexts(host);
