@@ -1,9 +1,9 @@
 // The program on a real desktop, looked at as often as its tree can be read while something comes late: from
 // half a second after the person's input on, each named row stays where it is, and no note lies over another
-// element, as a failed reminder's note comes on Home, as a product's photo or save fails, and as Bookings
-// first opens (its header and its grid come in one frame), at 1,400 and 720 px; and where the keyboard is as
-// a product opens by a click or a screen reader's Press, and as the way back to the list is taken. Pictures:
-// test-artifacts/desktop/steady-rows/<case>-<look>.png.
+// element, as a failed reminder's note comes on Home (at 1× and 1.5×) and as a product's photo fails, at
+// 1,400 and 720 points, and as Bookings first opens (its header and its grid come in one frame); and where
+// the keyboard is as a product opens by a click or a screen reader's Press, and as the way back to the list
+// is taken. Pictures: test-artifacts/desktop/steady-rows/<case>-<look>.png.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -81,20 +81,29 @@ struct SteadyRows : ProgramOnTheTestDesktop {
         };
         std::vector<const AccessibleNode*> notes, others;
         tree.collect([&](const AccessibleNode& n) { return shown(n) && note(n); }, notes);
-        tree.collect([&](const AccessibleNode& n) { return shown(n) && (n.children.empty() || rowLike(n)); },
-                     others);
+        // What is read or pressed: a named element, or a field; an unnamed group is the room others lie in.
+        tree.collect(
+            [&](const AccessibleNode& n) {
+                return shown(n) && (n.children.empty() || rowLike(n)) &&
+                       (!n.name.empty() || n.role == "text");
+            },
+            others);
         for (const auto* a : notes) {
             std::vector<const AccessibleNode*> own;
             a->collect([](const AccessibleNode&) { return true; }, own);
             for (const auto* b : others) {
                 if (std::find(own.begin(), own.end(), b) != own.end())
                     continue;
-                const bool holds = b->x <= a->x && b->y <= a->y && b->x + b->width >= a->x + a->width &&
-                                   b->y + b->height >= a->y + a->height;
+                // A pixel either way is the scale's rounding.
+                const bool holds = b->x <= a->x + 1 && b->y <= a->y + 1 &&
+                                   b->x + b->width + 1 >= a->x + a->width &&
+                                   b->y + b->height + 1 >= a->y + a->height;
                 const int w = std::min(a->x + a->width, b->x + b->width) - std::max(a->x, b->x);
                 const int h = std::min(a->y + a->height, b->y + b->height) - std::max(a->y, b->y);
                 if (!holds && w > 1 && h > 1)
-                    return "the note \"" + a->name + "\" meets " + b->role + " \"" + b->name + "\"";
+                    return "the note \"" + a->name + "\" meets " + b->role + " \"" + b->name + "\" (" +
+                           std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(b->x) + "," +
+                           std::to_string(b->y) + ")";
             }
         }
         return {};
@@ -146,15 +155,16 @@ struct SteadyRows : ProgramOnTheTestDesktop {
         return {looks, seenAt.has_value()};
     }
 
-    // The main window once it is `width` wide, asked for as often as the window manager needs; else nothing.
-    std::optional<ShownWindow> mainOf(int width) const {
+    // The main window once it is `width` wide (and `height` high, asked), asked for as often as the window
+    // manager needs; else nothing.
+    std::optional<ShownWindow> mainOf(int width, int height = 800) const {
         for (int ask = 0; ask < 5; ++ask) {
             const auto now = frontMain();
             if (!now)
                 return std::nullopt;
             if (now->width == width)
                 return now;
-            desktop().resize(*now, width, 800);
+            desktop().resize(*now, width, height);
             if (const auto main = mainAt(*program, width))
                 return main;
         }
@@ -179,7 +189,14 @@ struct SteadyRows : ProgramOnTheTestDesktop {
     }
 };
 
-TEST_F(SteadyRows, HomesRowsStayAsAFailedRemindersNoteComes) {
+// At the screen's density and at 1.5 times it.
+struct SteadyRowsScaled : SteadyRows, testing::WithParamInterface<double> {};
+
+INSTANTIATE_TEST_SUITE_P(Scales, SteadyRowsScaled, testing::Values(1.0, 1.5));
+
+TEST_P(SteadyRowsScaled, HomesRowsStayAsAFailedRemindersNoteComes) {
+    if (GetParam() != 1)
+        home.env["QT_SCALE_FACTOR"] = "1.5";
     start({"-TandroLaunch", "demo"});
     ASSERT_TRUE(frontMain());
     const AccessibleNode* open = waitNode([](const AccessibleNode& n) {
@@ -199,9 +216,10 @@ TEST_F(SteadyRows, HomesRowsStayAsAFailedRemindersNoteComes) {
         }) != nullptr;
     };
     // The demo's service is out of reach: the reminder does not save, at either width.
-    for (const int width : {1400, 720}) {
+    for (const int points : {1400, 720}) {
+        const int width = static_cast<int>(points * GetParam());
         SCOPED_TRACE(width);
-        const auto main = mainOf(width);
+        const auto main = mainOf(width, static_cast<int>(800 * GetParam()));
         ASSERT_TRUE(main) << "the window takes " << width << " px";
         // Return in the field, where the keyboard is (clicked back to, should the window have taken it).
         const AccessibleNode* field =
