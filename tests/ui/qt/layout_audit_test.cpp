@@ -252,6 +252,13 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
                           Alignment::bottom());
          },
          Kind::covered, false},
+        {"a note over the unseen one that keeps its room",
+         [] {
+             return VStack({ZStack({Text(sentence).hidden().testId("it"),
+                                    Text("That didn't save.").padding(8).background(Color(role::raised))}),
+                            Spacer()});
+         },
+         Kind::covered, false},
         {"a text on its own fill",
          [] { return Text("Saved").padding(8).background(Color(role::raised)).testId("it"); }, Kind::covered,
          false},
