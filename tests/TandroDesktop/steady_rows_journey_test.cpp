@@ -1,9 +1,9 @@
 // The program on a real desktop, looked at as often as its tree can be read while something comes late: from
 // half a second after the person's input on, each named row stays where it is, and no note lies over another
-// element, as a failed reminder's note comes on Home (at 1× and 1.5×) and as a product's photo fails, at
-// 1,400 and 720 points, and as Bookings first opens (its header and its grid come in one frame); and where
-// the keyboard is as a product opens by a click or a screen reader's Press, and as the way back to the list
-// is taken. Pictures: test-artifacts/desktop/steady-rows/<case>-<look>.png.
+// element, as a failed reminder's note comes on Home (at 1× and 1.5×), as a product's photo fails and as a
+// sheet's action fails, at 1,400 and 720 points, and as Bookings first opens (its header and its grid come in
+// one frame); and where the keyboard is as a product opens by a click or a screen reader's Press, and as the
+// way back to the list is taken. Pictures: test-artifacts/desktop/steady-rows/<case>-<look>.png.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -152,6 +152,8 @@ struct SteadyRows : ProgramOnTheTestDesktop {
                 break;
             std::this_thread::sleep_until(next);
         }
+        if (const auto picture = desktop().picture(window))
+            picture->savePng(picturePath(name + "-end"));
         return {looks, seenAt.has_value()};
     }
 
@@ -449,6 +451,61 @@ TEST_P(SteadyRowsAt, AProductsRowsStayAsAPhotoFromAFileIsAddedAndFails) {
         10s))
         << "the name takes the key beside its text; the keyboard is on"
         << (tree ? focusSaid(*tree) : std::string());
+}
+
+// A sheet's failed action, as the demo meets it (its service out of reach): a customer added from the Add a
+// customer sheet does not go through; the sheet's rows stay where they are from half a second after Add on,
+// and its note lies over nothing.
+TEST_P(SteadyRowsAt, ASheetsRowsStayAsItsActionFails) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "customers"});
+    const auto main = mainOf(GetParam());
+    ASSERT_TRUE(main) << "the window takes " << GetParam() << " px";
+    const AccessibleNode* add = waitNode(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Add a customer"; });
+    ASSERT_NE(add, nullptr) << "Customers shows its Add button";
+    click(*add);
+    ShownWindow sheet;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.transientFor != 0 && !w.popup)
+                    sheet = w;
+            return sheet.id != 0;
+        },
+        20s))
+        << "the sheet opens over the window";
+    // Plain text, and "@" (Shift and 2) where it holds one.
+    const auto typeInto = [&](const std::string& field, const std::string& text) {
+        const AccessibleNode* box = waitNode(
+            [&](const AccessibleNode& n) { return n.showing && n.role == "text" && n.name == field; });
+        ASSERT_NE(box, nullptr) << "the sheet shows its " << field << " field";
+        click(*box);
+        ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.focused && n.name == field; }, 10s))
+            << field << " takes the keyboard";
+        if (const auto at = text.find('@'); at != std::string::npos) {
+            desktop().type(text.substr(0, at));
+            desktop().chord({XKB_KEY_Shift_L}, XKB_KEY_2);
+            desktop().type(text.substr(at + 1));
+        } else {
+            desktop().type(text);
+        }
+        ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.name == field && n.text == text; }, 10s))
+            << "the keys reach " << field;
+    };
+    typeInto("Name", "Ada Lovelace");
+    typeInto("Email", "ada@example.com");
+    const AccessibleNode* save = waitNode(
+        [](const AccessibleNode& n) { return n.showing && n.role == "push button" && n.name == "Add"; });
+    ASSERT_NE(save, nullptr) << "the sheet shows Add";
+    click(*save);
+    const auto failed = [](const AccessibleNode& t) {
+        return t.find([](const AccessibleNode& n) { return n.showing && noteLike(n); }) != nullptr;
+    };
+    const auto row = [](const AccessibleNode& n) { return rowLike(n) || n.role == "text"; };
+    const auto [looks, seen] =
+        watch("sheet-add-customer-" + std::to_string(GetParam()), sheet, row, failed, {}, 3s, noteLike);
+    EXPECT_GE(looks, 3) << "the sheet was read";
+    EXPECT_TRUE(seen) << "the failure is said";
 }
 
 } // namespace
