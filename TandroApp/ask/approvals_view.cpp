@@ -94,15 +94,15 @@ ui::Node ApprovalsView::body(ui::Context&) const {
         });
     cards.id("cards");
     content.push_back(std::move(cards));
-    // A failed read or decision is said after the cards are drawn: it lies over the foot, in room kept past
-    // the last card, and moves none of them.
-    content.push_back(roomForProblem());
+    // A failed read or decision is said after the cards are drawn: past the last card, in room kept for it,
+    // it moves none of them.
+    content.push_back(noteRoom(problem));
 
     ui::Node list = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 12}, std::move(content));
     list.padding(16)
         .frame(ui::FrameSpec{.maxWidth = 640, .alignment = ui::Alignment::leading()})
         .frame(ui::FrameSpec{.maxWidth = std::numeric_limits<double>::infinity()});
-    ui::Node scroll = problemOver(ui::ScrollView(std::move(list)), problem);
+    ui::Node scroll = ui::ScrollView(std::move(list));
     scroll.refreshable([m] { return m->load(); });
 
     ui::Node divider = ui::Divider();

@@ -140,8 +140,8 @@ ui::Node BookingDetailView::body(ui::Context& context) const {
     std::vector<ui::Node> rows;
     const auto& problem = m->detailProblem.get();
     const auto& shown = m->detail.get();
-    // Alone, the problem is the pane; over a booking (a change that failed) it lies over the pane's foot, in
-    // room kept past the last row, and moves none of them.
+    // Alone, the problem is the pane; with a booking (a change that failed) it is said past the last row, in
+    // room kept for it, and moves none of them.
     if (problem && !shown)
         rows.push_back(keyedNote(*problem));
     if (!shown) {
@@ -164,12 +164,10 @@ ui::Node BookingDetailView::body(ui::Context& context) const {
         ui::Node web = WebButton{"Open in your browser", webPage ? webPage(pagePath(d)) : std::string()};
         web.buttonStyle(ui::ButtonStyle::borderless);
         rows.push_back(std::move(web));
-        rows.push_back(roomForProblem());
+        rows.push_back(noteRoom(problem));
     }
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(rows));
     ui::Node pane = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(stack));
-    if (shown)
-        pane = problemOver(std::move(pane), problem);
     pane.sheet(moving.binding(), sheetOf<MoveBookingSheet>(m, moving),
                ui::SheetOptions{ui::Size{480, 420}, {}, {}, {}})
         .sheet(cancelling.binding(), sheetOf<CancelBookingSheet>(m, cancelling),

@@ -90,17 +90,21 @@ ui::Node picker(const std::shared_ptr<ContactsImportModel>& m, ui::State<bool> c
         entry.id(contact.id);
         rows.push_back(std::move(entry));
     }
-    // A failed read and its retry lie over the foot of the list, in room kept past its last row: they come
-    // after the rows are drawn and move none of them.
-    rows.push_back(roomForProblem());
-    ui::Node list =
-        ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}},
-                       ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(rows)));
+    // A failed read and its retry are said past the list's last row, in room kept for them: they come after
+    // the rows are drawn and move none of them.
+    std::vector<ui::Node> note;
     if (const auto& problem = m->problem()) {
         ui::Node again = ui::Button("Try again", [m] { app::start(m, m->load()); });
         again.buttonStyle(ui::ButtonStyle::bordered);
-        list = linesOver(std::move(list), {keyedNote(*problem), std::move(again)});
+        note.push_back(keyedNote(*problem));
+        note.push_back(std::move(again));
     }
+    ui::Node room = noteRoom(std::move(note));
+    room.id("note-room");
+    rows.push_back(std::move(room));
+    ui::Node list =
+        ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}},
+                       ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(rows)));
     list.frame(ui::FrameSpec{.minHeight = 240, .maxHeight = ui::infinity}).testId("contacts-list");
     column.push_back(std::move(list));
     const std::size_t n = m->addable().size();

@@ -80,7 +80,43 @@ HomeModel::~HomeModel() {
     dayTurn_.cancel();
 }
 
+class HomeModel::Running {
+public:
+    explicit Running(HomeModel& home) : home_(home) {
+        home_.clearAction();
+        home_.actionsRunning = home_.actionsRunning.peek() + 1;
+    }
+    ~Running() { home_.actionsRunning = home_.actionsRunning.peek() - 1; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    void saved() { home_.actionSaved = true; }
+
+private:
+    HomeModel& home_;
+};
+
+void HomeModel::clearAction() {
+    actionProblem = std::nullopt;
+    actionSaved = false;
+}
+
+std::optional<Problem> HomeModel::actionNote() const {
+    if (actionsRunning.get() > 0)
+        return Problem{"Saving\u2026", "", Problem::Tone::info};
+    if (const auto& message = actionProblem.get())
+        return Problem{*message, "", Problem::Tone::bad};
+    if (actionSaved.get())
+        return Problem{"Saved.", "", Problem::Tone::info};
+    return std::nullopt;
+}
+
+void HomeModel::leave() {
+    if (actionsRunning.peek() == 0)
+        clearAction();
+}
+
 void HomeModel::failAction(std::string message) {
+    actionSaved = false;
     actionProblem = std::move(message);
     dayTurn_.replace(rt::mainQueue(), clearAtTurn(++failures_));
 }
@@ -102,7 +138,7 @@ rt::Task<void> HomeModel::clearAtTurn(std::uint64_t failure) {
         if (failure != failures_)
             co_return;
         if (day() != shownThen) {
-            actionProblem = std::nullopt;
+            clearAction();
             co_return;
         }
     }
@@ -290,7 +326,7 @@ TodayRules::ReminderSplit HomeModel::reminders() const {
 
 rt::Task<void> HomeModel::load(Space space) {
     // The day read again is the service's word on it: a failed action's note was of the day read before.
-    actionProblem = std::nullopt;
+    clearAction();
     if (space.businessId)
         return loadBusiness(*space.businessId);
     return loadMe(std::nullopt);
@@ -298,7 +334,7 @@ rt::Task<void> HomeModel::load(Space space) {
 
 void HomeModel::clearBusiness() {
     // A failed action of one business's day is not of the next one's.
-    actionProblem = std::nullopt;
+    clearAction();
     today = std::nullopt;
     me = std::nullopt;
     dayBookings = std::nullopt;
@@ -462,13 +498,16 @@ rt::Task<void> HomeModel::loadDay(std::string org) {
 // Actions.
 
 rt::Task<void> HomeModel::markDone(std::string id) {
-    actionProblem = std::nullopt;
+    clearAction();
     if (demo.peek()) {
         personal_->edit(id, [done = stamp(clock())](auto& r) { r.doneAt = done; });
         co_return;
     }
+    Running running(*this);
     auto saving = app::markReminder(*this, *personal_, *client_, std::move(id), stamp(clock()), quiet());
-    if (!co_await std::move(saving))
+    if (co_await std::move(saving))
+        running.saved();
+    else
         failAction(std::string(didntWork));
 }
 
@@ -476,25 +515,31 @@ rt::Task<void> HomeModel::snooze(std::string id) {
     const auto& listed = personal_->reminders.peek();
     if (std::none_of(listed.begin(), listed.end(), [&](const auto& r) { return r.id == id; }))
         co_return;
-    actionProblem = std::nullopt;
+    clearAction();
     const std::string at = stamp(TodayRules::snoozeTo(clock(), zone(), 8).at);
     if (demo.peek()) {
         personal_->edit(id, [&](auto& r) { r.dueAt = at; });
         co_return;
     }
+    Running running(*this);
     auto saving = app::moveReminder(*this, *personal_, *client_, std::move(id), at, quiet());
-    if (!co_await std::move(saving))
+    if (co_await std::move(saving))
+        running.saved();
+    else
         failAction(std::string(didntWork));
 }
 
 rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
-    actionProblem = std::nullopt;
+    clearAction();
     if (demo.peek()) {
         personal_->editEvent(eventId, [open](auto& e) { e.opened = open; });
         co_return;
     }
+    Running running(*this);
     auto saving = app::openEvent(*this, *personal_, *client_, std::move(eventId), open, quiet());
-    if (!co_await std::move(saving))
+    if (co_await std::move(saving))
+        running.saved();
+    else
         failAction(std::string(didntWork));
 }
 
@@ -504,7 +549,7 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
         failAction("Say what to remind you of.");
         co_return false;
     }
-    actionProblem = std::nullopt;
+    Running running(*this);
     const WallTime now = clock();
     const TimeZone z = zone();
     WallTime at = now;
@@ -525,6 +570,7 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
         failAction("That didn\u2019t save. Try again.");
         co_return false;
     }
+    running.saved();
     personal_->add({answer->reminder});
     co_return true;
 }

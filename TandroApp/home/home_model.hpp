@@ -67,6 +67,16 @@ public:
     /// The last failed personal action, in one sentence. It is of the day it was shown on: it goes at the
     /// shown day's turn (17:00, and the start of a day) and when the day is read again (`load`).
     rt::Prop<std::optional<std::string>> actionProblem{};
+    /// The person's actions still on their way to the service: the action note's room says "Saving…" from
+    /// the moment one starts, and its outcome takes that room.
+    rt::Prop<int> actionsRunning{0};
+    /// The last action that waited on the service was saved; it goes as `actionProblem` does.
+    rt::Prop<bool> actionSaved{false};
+    /// What the action note says, when it shows: "Saving…", the failure, or "Saved.".
+    std::optional<Problem> actionNote() const;
+    /// The page is left: what its note said of the actions done is not true of the next visit, and goes
+    /// (a running action's note stays until its outcome).
+    void leave();
     /// The filter; change it with `setShow`, which also stores it.
     rt::Prop<TodayShow> show{TodayShow::all};
 
@@ -133,6 +143,10 @@ private:
     void clearBusiness();
     /// Shows `message` in `actionProblem` until the shown day turns (or the next action, or a load).
     void failAction(std::string message);
+    /// Clears the action note: its failure and its confirmation.
+    void clearAction();
+    /// Counts an action to the service from its start to its end, and marks it saved when `saved` holds.
+    class Running;
     rt::Task<void> clearAtTurn(std::uint64_t failure);
 
     std::shared_ptr<APIClient> client_;

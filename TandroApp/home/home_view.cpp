@@ -256,7 +256,7 @@ std::vector<ui::Node> HomeView::status(ui::Context& context) const {
         row.font(ui::Font::of(ui::TextStyle::subheadline)).foreground(kit::color(Palette::muted));
         items.push_back(std::move(row));
     }
-    // Once the day shows, a problem that comes later lies over the page's foot, moving none of its rows.
+    // Once the day shows, a problem that comes later is said past its last row, moving none of them.
     if (!showsDay())
         for (auto& line : statusProblems(context))
             items.push_back(std::move(line));
@@ -651,6 +651,9 @@ ui::Node HomeView::body(ui::Context& context) const {
         column.push_back(std::move(item));
     if (home.hasFilter())
         column.push_back(filterRow(context));
+    // The action's note, from the frame that answers the action ("Saving…") to its outcome in the same room.
+    if (auto note = home.actionNote())
+        column.push_back(keyedNote(std::move(*note), "action-problem"));
     if (showsDay()) {
         // Each half asks for the width its rows read whole in (a row's key text beside its time and buttons).
         constexpr double whole = 460;
@@ -686,9 +689,9 @@ ui::Node HomeView::body(ui::Context& context) const {
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),
                 {.style = ui::TextStyle::caption, .color = Palette::muted}));
     }
-    // A failed action's note lies over the page's foot, in room kept for it past the last row: it comes
-    // after the rows are drawn, and moves none of them as it comes or goes.
-    column.push_back(roomForProblem());
+    // A failed read once the day shows comes after the rows are drawn: past the last row, in room kept for
+    // it, it moves none of them as it comes or goes.
+    column.push_back(noteRoom(showsDay() ? statusProblems(context) : std::vector<ui::Node>{}));
     ui::FrameSpec page{.maxWidth = 1040, .alignment = ui::Alignment::topLeading()};
     ui::Node content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16}, std::move(column));
     content.frame(page).padding(24);
@@ -696,13 +699,8 @@ ui::Node HomeView::body(ui::Context& context) const {
     content.frame(fill);
 
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, nullptr}, content);
-    std::vector<ui::Node> foot;
-    if (showsDay())
-        foot = statusProblems(context);
-    if (const auto& message = home.actionProblem.get())
-        foot.push_back(keyedNote(Problem{*message, "", Problem::Tone::bad}, "action-problem"));
-    scroll = linesOver(std::move(scroll), std::move(foot));
     scroll.background(kit::color(Palette::bg))
+        .onDisappear([h = model] { h->leave(); })
         .refreshable([s = session] { return refreshSession(s); })
         .task(approvalsKey(), [queue = approvals()] { return loadApprovals(queue); })
         .testId("home");

@@ -55,7 +55,7 @@ struct HomeView {
     ui::Node header(ui::Context& context) const;
     std::vector<ui::Node> status(ui::Context& context) const;
     // The status's problem lines (a note, and its button), in the column while nothing else shows, else
-    // over the page's foot.
+    // past the page's last row.
     std::vector<ui::Node> statusProblems(ui::Context& context) const;
     ui::Node briefCard(ui::Context& context) const;
     ui::Node filterRow(ui::Context& context) const;

@@ -103,9 +103,10 @@ void placeHours(const HourStrip& strip, Grid grid, TodayRules::HourSpan hours, c
     }
 }
 
-/// The windows in which an own event closes bookings, each with its guard line.
+/// The windows in which an own event closes bookings, each across the track with its guard line in the
+/// first `lineWidth` of it (the bookings' part, clear of the events beside).
 void placeGuards(const HourStrip& strip, Grid grid, const std::vector<MeDay::Event>& timed, double track,
-                 std::vector<ui::Placement>& placed) {
+                 double lineWidth, std::vector<ui::Placement>& placed) {
     for (const auto& e : timed) {
         if (!e.closed)
             continue;
@@ -118,7 +119,8 @@ void placeGuards(const HourStrip& strip, Grid grid, const std::vector<MeDay::Eve
                                        if (set)
                                            set(id, value);
                                    }};
-        guard.padding(ui::EdgeInsets{2, 8, 0, 8});
+        guard.padding(ui::EdgeInsets{2, 8, 0, 8})
+            .frame(ui::FrameSpec{.maxWidth = lineWidth, .alignment = ui::Alignment::topLeading()});
         ui::Node window = ui::ZStack({ui::Alignment::topLeading()}, {tint, guard});
         window.id("guard-" + e.id).testId("guard-" + e.id);
         placed.push_back({ui::Rect{HourStrip::trackStart, top, track, tall}, window});
@@ -239,7 +241,7 @@ ui::Node HourStrip::body(ui::Context& context) const {
         const double bookingWidth = timed.empty() ? track : 0.62 * track;
         std::vector<ui::Placement> placed;
         placeHours(self, grid, hours, locale, size.width, placed);
-        placeGuards(self, grid, timed, track, placed);
+        placeGuards(self, grid, timed, track, bookingWidth, placed);
         placeBookings(self, grid, bookings, lanes, bookingWidth, locale, placed);
         placeEvents(self, grid, timed, bookingWidth + 4, track - bookingWidth - 4, locale, placed);
         placeNow(self, grid, height, track, placed);

@@ -173,16 +173,16 @@ ui::Node header(const std::shared_ptr<InboxModel>& m, const std::function<void()
     return stack;
 }
 
-// A failed read's note and its retry, laid over the list's foot: they come after its rows are drawn and move
-// none of them.
-ui::Node problemOverList(ui::Node list, const std::shared_ptr<InboxModel>& m) {
+// A failed read's note and its retry, past the list's last row in room kept for them: they come after its
+// rows are drawn and move none of them.
+ui::Node problemRoom(const std::shared_ptr<InboxModel>& m) {
     const auto& problem = m->problem();
     if (!problem)
-        return list;
+        return noteRoom();
     ui::Node again = SecondaryButton{"Try again", std::string(ui::sym::arrow_clockwise), false, false,
                                      [m] { app::start(m, m->load(false)); }};
     again.frame(ui::FrameSpec{.maxWidth = 220});
-    return linesOver(std::move(list), {keyedNote(*problem), std::move(again)});
+    return noteRoom({keyedNote(*problem), std::move(again)});
 }
 
 ui::Node noneOpen() {
@@ -352,7 +352,7 @@ ui::Node InboxView::list(std::optional<ui::Binding<std::optional<std::string>>> 
         paging.id("paging").testId("paging").task([m] { return app::keepingAlive(m, m->loadMore()); });
         sections.push_back(std::move(paging));
     }
-    sections.push_back(roomForProblem());
+    sections.push_back(problemRoom(m));
     ui::Binding<std::optional<std::string>> selection{[m] { return m->selected(); },
                                                       [m, walked](std::optional<std::string> thread) {
                                                           if (walked)
@@ -398,7 +398,7 @@ ui::Node InboxView::body(ui::Context& context) const {
     // Where the conversation shows alone, in the list's place, the list's selection (the arrows) only walks
     // the rows; a click or Return opens the row. Beside the list, choosing a row is opening it.
     auto walked = context.state<std::optional<std::string>>("walked", std::nullopt);
-    ui::Node listPane = problemOverList(list(walked.binding()), m);
+    ui::Node listPane = list(walked.binding());
     listPane.frame(ui::FrameSpec{.maxHeight = ui::infinity});
     ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                                {header(m, compose, searching), std::move(listPane)});

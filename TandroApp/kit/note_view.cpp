@@ -30,30 +30,53 @@ ui::Node keyedNote(Problem problem, std::string id) {
     return note;
 }
 
-ui::Node roomForProblem() {
-    ui::Node room = ui::Spacer();
-    room.frame(ui::FrameSpec{.minHeight = 104}).accessibilityHidden();
+namespace {
+
+// The longest a note of a failed call says, drawn unseen for the room it takes.
+ui::Node unseenNote() {
+    return NoteView{Problem{"You\u2019re offline.", "Connect to the internet, then try again.",
+                            Problem::Tone::attention}};
+}
+
+} // namespace
+
+ui::Node noteRoom(std::vector<ui::Node> lines) {
+    // With a line of its retry button's height under it (a blank text, for nothing unseen may offer a press
+    // or be found).
+    ui::Node again = ui::Text("\u00A0");
+    again.padding(ui::EdgeInsets{8, 12, 8, 12});
+    ui::Node measure =
+        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, {unseenNote(), std::move(again)});
+    measure.hidden().accessibilityHidden();
+    const bool any = !lines.empty();
+    ui::Node shown = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(lines));
+    shown.id("shown");
+    if (any)
+        shown.testId("problem-note");
+    ui::Node room =
+        ui::ZStack({.alignment = ui::Alignment::topLeading()}, {std::move(measure), std::move(shown)});
+    room.frame(ui::FrameSpec{.maxWidth = 640, .alignment = ui::Alignment::topLeading()});
     return room;
 }
 
-ui::Node problemOver(ui::Node page, const std::optional<Problem>& problem) {
+ui::Node noteRoom(const std::optional<Problem>& problem) {
     if (!problem)
-        return page;
-    return linesOver(std::move(page), {NoteView{*problem}});
+        return noteRoom();
+    return noteRoom({NoteView{*problem}});
 }
 
-ui::Node linesOver(ui::Node page, std::vector<ui::Node> lines) {
-    if (lines.empty())
-        return page;
-    ui::Node foot = lines.size() == 1
-                        ? std::move(lines.front())
-                        : ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(lines));
-    foot.background(kit::color(Palette::surface), ui::roundedRectangle(10))
-        .padding(ui::EdgeInsets{0, 20, 16, 20})
-        .frame(ui::FrameSpec{.maxWidth = 640})
-        .testId("problem-note");
-    page.overlay(std::move(foot), ui::Alignment::bottom());
-    return page;
+ui::Node outcomeRoom(bool waiting, const std::optional<Problem>& outcome) {
+    if (!waiting && !outcome)
+        return ui::Empty();
+    ui::Node measure = unseenNote();
+    measure.hidden().accessibilityHidden();
+    std::vector<ui::Node> layers{std::move(measure)};
+    if (outcome)
+        layers.push_back(keyedNote(*outcome, "outcome"));
+    ui::Node room = ui::ZStack({.alignment = ui::Alignment::topLeading()}, std::move(layers));
+    room.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()})
+        .id("outcome-room");
+    return room;
 }
 
 std::string NoteView::symbol(const Problem& problem) {

@@ -25,18 +25,17 @@ struct NoteView {
 /// it keeps its place (and its state) when it shows.
 ui::Node keyedNote(Problem problem, std::string id = "note");
 
-/// The room a page keeps past its last row for a problem laid over its foot (`problemOver`), so that no row
-/// is out of reach under it. It is kept whether a problem shows or not: the page's length never changes as
-/// one comes or goes.
-ui::Node roomForProblem();
+/// The room a page keeps past its last row for what comes after its rows are drawn (a failed read and its
+/// retry): `lines` there, in the page's own flow, so that they cover nothing. The room is kept whether they
+/// show or not, measured from a note and its retry button drawn unseen at the page's width and text size, so
+/// that no row moves and the page's length holds as they come or go.
+ui::Node noteRoom(std::vector<ui::Node> lines = {});
+/// The room with `problem`'s note in it, when there is one.
+ui::Node noteRoom(const std::optional<Problem>& problem);
 
-/// `page` (a scroll view or a form) with `problem` laid over the foot of what shows of it. A problem comes
-/// after the rows are drawn (a write or a read fails): over the page it moves none of them from under the
-/// pointer, whenever it comes or goes.
-ui::Node problemOver(ui::Node page, const std::optional<Problem>& problem);
-
-/// `page` with `lines` (notes, and a button of one) stacked over the foot of what shows of it, as
-/// `problemOver` lays one problem; nothing with none.
-ui::Node linesOver(ui::Node page, std::vector<ui::Node> lines);
+/// The room for the outcome of an action the person started, where its screen says it: a note's room from
+/// the frame that answers the action (`waiting`), in which the outcome stands when it comes; nothing when
+/// neither is.
+ui::Node outcomeRoom(bool waiting, const std::optional<Problem>& outcome);
 
 } // namespace tandro

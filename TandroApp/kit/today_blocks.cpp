@@ -125,7 +125,11 @@ ui::Node GuardLine::body(ui::Context& context) const {
         .accessibilityLabel(opened ? "Close " + window + " for bookings again"
                                    : "Open " + window + " for bookings");
 
-    ui::Node line = ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, {symbol, words, dot, button});
+    // Where the window's words do not fit beside the button, the button alone says them (its label).
+    ui::Node whole =
+        ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, {symbol, words, dot, button});
+    ui::Node brief = ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, {symbol, button});
+    ui::Node line = ui::FirstFitting(ui::Axis::horizontal, {std::move(whole), std::move(brief)});
     line.foreground(kit::color(Palette::muted));
     return line;
 }

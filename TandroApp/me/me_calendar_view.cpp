@@ -137,14 +137,14 @@ struct CalendarContent {
                           "closes booking times.",
                           {.style = ui::TextStyle::footnote, .color = Palette::muted}));
 
-        // A problem comes after the rows are drawn (a write or a read fails): it lies over the page's foot,
-        // in room kept past the last row, and moves none of them.
-        column.push_back(roomForProblem());
+        // A problem comes after the rows are drawn (a write or a read fails): it is said past the last row,
+        // in room kept for it, and moves none of them.
+        column.push_back(noteRoom(m->problem()));
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding(24);
-        ui::Node scroll = problemOver(ui::ScrollView(ui::ScrollOptions{}, std::move(stack)), m->problem());
+        ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(stack));
         scroll.refreshable([m] { return app::keepingAlive(m, m->loadWeek()); })
             .task([m] { return loadIfNeeded(m); })
             .sheet(

@@ -59,7 +59,7 @@ std::vector<ui::MenuItem> menuOf(const std::shared_ptr<ProductsModel>& m,
                         rt::spawn(rt::mainQueue(),
                                   [](std::shared_ptr<ProductsModel> m, std::string key) -> rt::Task<void> {
                                       auto removing = m->removePhoto(std::move(key));
-                                      m->photoProblem = co_await std::move(removing);
+                                      m->notePhoto(co_await std::move(removing));
                                   }(m, key));
                     }).withRole(ui::ButtonRole::destructive));
     return items;
@@ -177,37 +177,37 @@ rt::Task<std::optional<ProductsModel::Bytes>> PhotoLoad::data(std::shared_ptr<ap
 }
 
 rt::Task<void> PhotosPanel::add(std::shared_ptr<ProductsModel> model, std::vector<ui::PhotoItem> items) {
-    model->photoProblem = std::nullopt;
+    model->notePhoto(std::nullopt);
     for (const auto& item : items) {
         auto loading = PhotoLoad::data(model->photoQueue, item.path, pickedLimit);
         auto data = co_await std::move(loading);
         if (!data) {
-            model->photoProblem =
-                Problem{"That photo didn\u2019t come through.",
-                        "It may still be downloading. Try again in a moment.", Problem::Tone::attention};
+            model->notePhoto(Problem{"That photo didn\u2019t come through.",
+                                     "It may still be downloading. Try again in a moment.",
+                                     Problem::Tone::attention});
             co_return;
         }
         auto adding = model->addPhoto(std::move(*data), std::nullopt);
         if (auto refused = co_await std::move(adding)) {
-            model->photoProblem = std::move(refused);
+            model->notePhoto(std::move(refused));
             co_return;
         }
     }
 }
 
 rt::Task<void> PhotosPanel::addFiles(std::shared_ptr<ProductsModel> model, std::vector<std::string> paths) {
-    model->photoProblem = std::nullopt;
+    model->notePhoto(std::nullopt);
     for (const auto& path : paths) {
         auto loading = PhotoLoad::data(model->photoQueue, path, fileLimit);
         auto data = co_await std::move(loading);
         if (!data) {
-            model->photoProblem = Problem{"That file couldn\u2019t be opened.", "", Problem::Tone::bad};
+            model->notePhoto(Problem{"That file couldn\u2019t be opened.", "", Problem::Tone::bad});
             co_return;
         }
         // Read by its bytes, sent by its display name.
         auto adding = model->addPhoto(std::move(*data), platform::displayName(path));
         if (auto refused = co_await std::move(adding)) {
-            model->photoProblem = std::move(refused);
+            model->notePhoto(std::move(refused));
             co_return;
         }
     }
@@ -230,7 +230,7 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
     ui::Node heading = kit::Text("Photos", {.style = ui::TextStyle::headline});
     heading.accessibilityTraits(ui::AccessibilityTrait::header);
     // While a photo is added its line takes the caption's place, in the room of the taller of the two, so
-    // that nothing under it moves as it comes and goes; a failure lies over the page's foot.
+    // that nothing under it moves as it comes and goes; the room for its outcome is taken with it.
     ui::Node caption =
         kit::Text(photos.size() < 2 ? "The first photo is the main one on your site."
                                     : "Drag to reorder. The first is the main photo on your site.",
@@ -248,7 +248,8 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
         ui::AdaptiveGrid(
             {.minimum = 92, .maximum = 110, .spacing = 8, .rowSpacing = 8, .alignment = ui::HAlign::leading},
             std::move(cells)),
-        ui::ZStack({.alignment = ui::Alignment::topLeading()}, {std::move(caption), std::move(adding)})};
+        ui::ZStack({.alignment = ui::Alignment::topLeading()}, {std::move(caption), std::move(adding)}),
+        outcomeRoom(busy, m->photoProblem.get())};
     ui::Node card = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 16);
 
     ui::FileImporterOptions files;

@@ -51,7 +51,7 @@ template <class T> ui::Binding<T> draftField(std::shared_ptr<ProductsModel> m, T
 rt::Task<void> save(std::shared_ptr<ProductsModel> m, ui::State<std::string> key) {
     auto saving = m->save(key.get());
     auto refused = co_await std::move(saving);
-    m->saveProblem = refused;
+    m->noteSave(refused);
     // A failed save keeps its key, so that pressing Save again is the same
     // request to the service.
     if (!m->saveProblem.peek())
@@ -91,8 +91,10 @@ ui::Node header(const std::shared_ptr<ProductsModel>& m, const ProductResponse& 
     std::vector<ui::Node> pills{Pill{words, tone}};
     if (auto stock = ProductFormat::stockSummary(sizes))
         pills.push_back(Pill{stock->first, stock->second});
+    // The last save's problem under the pills, in room taken as Save is pressed.
     std::vector<ui::Node> rows{ui::HStack({.alignment = ui::VAlign::firstTextBaseline}, std::move(top)),
-                               ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(pills))};
+                               ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(pills)),
+                               outcomeRoom(m->busy.get(), m->saveProblem.get())};
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6}, std::move(rows));
 }
 
@@ -244,13 +246,6 @@ std::string ProductDetailView::taxWords(const std::string& taxClass) {
     return words;
 }
 
-ui::Node ProductDetailView::problemOver(ui::Node page, const ProductsModel& model) {
-    std::optional<Problem> problem = model.saveProblem.get();
-    if (!problem)
-        problem = model.photoProblem.get();
-    return tandro::problemOver(std::move(page), problem);
-}
-
 std::string ProductDetailView::pagePath(const std::string& productId) {
     return "/products/" + encodePathSegmentValue(productId);
 }
@@ -274,10 +269,8 @@ ui::Node ProductDetailView::body(ui::Context& context) const {
             stacked.push_back(std::move(p));
         ui::Node columns =
             ui::FirstFitting(ui::Axis::horizontal, {std::move(sideBySide), column(std::move(stacked), 0)});
-        // A failed save or photo lies over the page's foot (`ProductDetailView::problemOver`), in room kept
-        // past the last panel.
         content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
-                             {header(m, *product, sizes, key), std::move(columns), roomForProblem()});
+                             {header(m, *product, sizes, key), std::move(columns)});
     } else if (const auto& problem = m->productProblem.get()) {
         ui::Node retry = ui::Button("Try again", [m] { app::start(m, readAgain(m)); });
         retry.buttonStyle(ui::ButtonStyle::bordered);
@@ -288,12 +281,9 @@ ui::Node ProductDetailView::body(ui::Context& context) const {
                             .retry = [] { return rt::Task<void>([]() -> rt::Task<void> { co_return; }()); }};
     }
     content.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
-    // Editing after a failed save takes its note away; a draft replaced unedited
-    // keeps it.
-    content.onChange(m->draft.get(), [m](const std::optional<ProductDraft>&) {
-        if (m->saveProblem.peek() && m->edited())
-            m->saveProblem = std::nullopt;
-    });
+    // A change of the draft after a failed save or photo takes its note away: it was of the draft before.
+    content.onChange(m->draft.get(), [m](const std::optional<ProductDraft>&) { m->draftChanged(); })
+        .onDisappear([m] { m->leave(); });
     content.sheet(
         stocking.binding(), [](const Size& s) { return s.id; },
         [m, stocking](const Size& s) {

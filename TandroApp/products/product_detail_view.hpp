@@ -27,7 +27,6 @@ struct ProductDetailView {
     static std::string pagePath(const std::string& productId);
     /// The scroll view `page` that shows the detail, with a failed save (else a failed photo) laid over its
     /// foot, in the room the detail keeps past its last panel.
-    static ui::Node problemOver(ui::Node page, const ProductsModel& model);
 };
 
 /// A labelled switch row of the stock and where-it-sells panels.

@@ -232,6 +232,26 @@ bool ProductsModel::edited() const {
     return !was || *now != *was;
 }
 
+void ProductsModel::noteSave(std::optional<Problem> problem) {
+    notedDraft_ = draft.peek();
+    // A save that went through is the draft's newest word: an older photo's problem is not of it.
+    if (!problem)
+        photoProblem = std::nullopt;
+    saveProblem = std::move(problem);
+}
+
+void ProductsModel::notePhoto(std::optional<Problem> problem) {
+    notedDraft_ = draft.peek();
+    photoProblem = std::move(problem);
+}
+
+void ProductsModel::draftChanged() {
+    if ((saveProblem.peek() || photoProblem.peek()) && draft.peek() != notedDraft_) {
+        saveProblem = std::nullopt;
+        photoProblem = std::nullopt;
+    }
+}
+
 void ProductsModel::discardChanges() {
     draft = draftWas.peek();
     saveProblem = std::nullopt;

@@ -98,6 +98,14 @@ public:
     rt::Prop<std::optional<Problem>> saveProblem{};
     /// Why the last photo added or taken off did not go through; cleared as another product opens.
     rt::Prop<std::optional<Problem>> photoProblem{};
+    /// Sets the save's or the photo's problem, and notes the draft it is of: the next change of the draft
+    /// takes both away (`draftChanged`), as does the next save that goes through.
+    void noteSave(std::optional<Problem> problem);
+    void notePhoto(std::optional<Problem> problem);
+    /// The draft is not the one a problem was of: the problem is no longer true.
+    void draftChanged();
+    /// The product's page is left: a photo's problem is not of the next visit.
+    void leave() { photoProblem = std::nullopt; }
     /// "https://" and the host of the website that serves product photos; set once.
     rt::Prop<std::optional<std::string>> mediaBase{};
     /// Picture bytes by media key: the demo's and those uploaded from here in this run.
@@ -211,6 +219,8 @@ private:
 
     std::shared_ptr<APIClient> client_;
     std::optional<std::string> org_;
+    // The draft as it was when the shown problem came.
+    std::optional<ProductDraft> notedDraft_;
 };
 
 } // namespace tandro

@@ -132,8 +132,6 @@ ui::Node ProductsView::body(ui::Context& context) const {
     };
     const bool open = m->selectedId.get().has_value();
     ui::Node detail = scrolled(rightColumn(m, webPage), open ? detailWidth : hintWidth, std::nullopt);
-    if (open)
-        detail = ProductDetailView::problemOver(std::move(detail), *m);
     detail.id("products-detail");
     ui::Node both =
         ui::HStack({.alignment = ui::VAlign::top, .spacing = gap}, {leftColumn(m), std::move(detail)});
@@ -158,7 +156,6 @@ ui::Node ProductsView::body(ui::Context& context) const {
         alone = scrolled(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                                     {std::move(toList), rightColumn(m, webPage)}),
                          detailWidth, 240);
-        alone = ProductDetailView::problemOver(std::move(*alone), *m);
         alone->id("product-alone");
     }
     ui::Node body = ui::Placed([both = std::move(both), alone = std::move(alone), open](ui::Size size) {

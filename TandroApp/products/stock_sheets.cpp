@@ -226,12 +226,11 @@ ui::Node CountStockSheet::body(ui::Context& context) const {
         row.id(size.id);
         list.push_back(std::move(row));
     }
-    // A failed save is said over the foot of the list, in room kept past its last row: no row moves.
-    list.push_back(roomForProblem());
-    ui::Node scroll = problemOver(
+    // A failed save is said past the list's last row, in room kept for it: no row moves.
+    list.push_back(noteRoom(problem.get()));
+    ui::Node scroll =
         ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
-                       ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(list))),
-        problem.get());
+                       ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(list)));
     scroll.frame(ui::FrameSpec{.minHeight = 260, .maxHeight = ui::infinity});
     rows.push_back(std::move(scroll));
     rows.push_back(

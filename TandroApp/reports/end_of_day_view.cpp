@@ -226,7 +226,8 @@ ui::Node content(const std::shared_ptr<ReportsModel>& m, const EndOfDayResponse&
         items.push_back(std::move(restPanel));
         items.push_back(std::move(sellersPanel));
     }
-    items.push_back(roomForProblem());
+    // A failed read comes after the day's rows are drawn: past them, in room kept for it, it moves none.
+    items.push_back(noteRoom(m->dayProblem()));
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(items));
 }
 
@@ -251,13 +252,6 @@ ui::Node EndOfDayView::body(ui::Context&) const {
         .task([m] { return loadWhenShown(m); })
         .testId("end-of-day");
     return root;
-}
-
-ui::Node EndOfDayView::problemOver(ui::Node page, const ReportsModel& model) {
-    // Without a day the problem is the view's own content, in place of the day.
-    if (!model.dayAllowed() || !model.endOfDay())
-        return page;
-    return tandro::problemOver(std::move(page), model.dayProblem());
 }
 
 } // namespace tandro

@@ -19,10 +19,6 @@ struct EndOfDayView {
     bool wide = true;
 
     ui::Node body(ui::Context& context) const;
-
-    /// `page` (the scroll view this view is shown in) with a failed read's problem over its foot while a day
-    /// shows: it comes after the day's rows are drawn, in room kept past them, and moves none of them.
-    static ui::Node problemOver(ui::Node page, const ReportsModel& model);
 };
 
 } // namespace tandro

@@ -137,7 +137,7 @@ ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage
         link.navigationDestination(pushed.binding(), [m, webPage] {
             ui::Node day = EndOfDayView{m, webPage, false};
             day.padding(16);
-            ui::Node page = EndOfDayView::problemOver(ui::ScrollView(std::move(day)), *m);
+            ui::Node page = ui::ScrollView(std::move(day));
             page.frame(ui::FrameSpec{.maxWidth = ui::infinity,
                                      .maxHeight = ui::infinity,
                                      .alignment = ui::Alignment::topLeading()})
@@ -169,8 +169,7 @@ ui::Node ReportsView::body(ui::Context& context) const {
         ui::Node day = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12},
                                   {std::move(back), EndOfDayView{m, webPage, true}});
         // Scrolled, since the sales screen gives its tab a fixed height on the desktop.
-        ui::Node page = EndOfDayView::problemOver(
-            ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(day)), *m);
+        ui::Node page = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(day));
         page.frame(ui::FrameSpec{
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()});
         return page;
@@ -195,9 +194,15 @@ ui::Node ReportsView::body(ui::Context& context) const {
             loading.padding(-16);
             items.push_back(std::move(loading));
         }
-        // A failed read's note and its retry come after the rows are drawn: they lie over the foot, in room
-        // kept past the last row, and move none of them.
-        items.push_back(roomForProblem());
+        // A failed read's note and its retry come after the rows are drawn: past the last row, in room kept
+        // for them, they move none of them.
+        std::vector<ui::Node> note;
+        if (const auto& problem = m->problem()) {
+            note.push_back(keyedNote(*problem));
+            note.push_back(
+                bordered(ui::Button("Try again", [m] { app::start(m, load(m)); })).id("try-again"));
+        }
+        items.push_back(noteRoom(std::move(note)));
     }
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 18}, std::move(items));
     // Pushed on its own (narrow), nothing around pads it: its cards keep clear of the edges and the scroll
@@ -208,10 +213,6 @@ ui::Node ReportsView::body(ui::Context& context) const {
     column.frame(ui::FrameSpec{.maxWidth = 900, .alignment = ui::Alignment::leading()})
         .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
     ui::Node content = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));
-    if (const auto& problem = m->problem(); problem && m->allowed())
-        content = linesOver(std::move(content), {keyedNote(*problem), bordered(ui::Button("Try again", [m] {
-                                                                          app::start(m, load(m));
-                                                                      })).id("try-again")});
     content
         .frame(ui::FrameSpec{
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})

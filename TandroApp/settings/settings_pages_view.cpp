@@ -54,11 +54,11 @@ template <class M> rt::Task<void> loadPage(std::shared_ptr<M> model) {
     co_await std::move(load);
 }
 
-// A page's form, with its problem laid over its foot and the room for it past its last row.
+// A page's form, with its problem past its last row in room kept for it.
 ui::Node pageForm(std::vector<ui::Node> sections, const SettingsPage& page) {
     // The room as a section's header alone: a section of a form without one is drawn as a card.
-    sections.push_back(ui::Section(roomForProblem(), {}));
-    return problemOver(ui::Form(std::move(sections), ui::FormStyle::grouped), page.problem.get());
+    sections.push_back(ui::Section(noteRoom(page.problem.get()), {}));
+    return ui::Form(std::move(sections), ui::FormStyle::grouped);
 }
 
 // A switch that only starts the model's operation; it always shows `on`.

@@ -237,9 +237,9 @@ ui::Node SettingsView::body(ui::Context& context) const {
     std::vector<ui::Node> about{ui::LabeledRow("Version", ui::Text(versionText(app.version, app.build)))};
     if (const auto build = buildText(app.gitSHA))
         about.push_back(ui::LabeledRow("Build", ui::Text(*build)));
-    sections.push_back(ui::Section(ui::Text("About"), std::move(about), roomForProblem()));
+    sections.push_back(ui::Section(ui::Text("About"), std::move(about), noteRoom(problem)));
 
-    ui::Node form = problemOver(ui::Form(std::move(sections), ui::FormStyle::grouped), problem);
+    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     form.task(spaceKey, [model] { return loadForm(model); });
 
     ui::DialogOptions signingOut;

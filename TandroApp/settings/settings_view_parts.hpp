@@ -28,8 +28,7 @@ inline ui::Node mutedLine(ui::Words text) {
     return node;
 }
 
-// A problem lies over the foot of a form, in room the form keeps for it.
-using tandro::problemOver;
-using tandro::roomForProblem;
+// A problem is said past a form's last row, in room the form keeps for it.
+using tandro::noteRoom;
 
 } // namespace tandro::settings_parts

@@ -157,8 +157,8 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
         ui::Node heading = kit::Text("Shipping", {.style = ui::TextStyle::headline});
         heading.accessibilityTraits(ui::AccessibilityTrait::header);
         std::vector<ui::Node> items{std::move(heading)};
-        // What an action comes to is said after the rows are drawn: it lies over the panel's foot, in room
-        // kept past its last row, and moves none of them (nor what follows the panel).
+        // What an action comes to is said after the rows are drawn: past the panel's last row, in room kept
+        // for it, it moves none of them (nor what follows the panel).
         std::vector<ui::Node> notes;
         if (const auto& problem = m->problem())
             notes.push_back(keyedNote(*problem));
@@ -202,11 +202,8 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
                                       "with its tracking instead.",
                                       {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
-        items.push_back(roomForProblem());
-        shown =
-            panel(linesOver(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(items)),
-                            std::move(notes)),
-                  16);
+        items.push_back(noteRoom(std::move(notes)));
+        shown = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(items)), 16);
         shown.disabled(busy);
     }
     // The load runs once the panel is placed, also while it shows nothing, and again for another order.

@@ -1,8 +1,9 @@
-// The program on a real desktop, looked at as often as its tree can be read while something comes late: each
-// named row stays where it was first drawn as a failed reminder's note comes on Home and as Bookings first
-// opens (its header and its grid come in one frame); and where the keyboard is as a product opens by a click
-// or a screen reader's Press, and as the way back to the list is taken. Pictures:
-// test-artifacts/desktop/steady-rows/<case>-<look>.png.
+// The program on a real desktop, looked at as often as its tree can be read while something comes late: from
+// half a second after the person's input on, each named row stays where it is, and no note lies over another
+// element, as a failed reminder's note comes on Home (at 1× and 1.5×), as a product's photo fails and as a
+// sheet's action fails, at 1,400 and 720 points, and as Bookings first opens (its header and its grid come in
+// one frame); and where the keyboard is as a product opens by a click or a screen reader's Press, and as the
+// way back to the list is taken. Pictures: test-artifacts/desktop/steady-rows/<case>-<look>.png.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -70,28 +72,73 @@ struct SteadyRows : ProgramOnTheTestDesktop {
                n.role == "check box" || n.role == "toggle button";
     }
 
-    // Reads the tree again and again from now until `span` after `seen` first holds of it (each look at
-    // least every 50 ms where the tree reads that fast): every row `counted` takes stays where it was first
-    // read, and `whole` holds of every look. How many looks there were, and whether `seen` held.
+    // Where a shown note (an element `note` takes) meets another shown element, said; empty where none does.
+    // What holds the note (all of it) or lies in it is its own.
+    static std::string noteMeets(const AccessibleNode& tree, const ShownWindow& window,
+                                 const std::function<bool(const AccessibleNode&)>& note) {
+        const auto shown = [&](const AccessibleNode& n) {
+            return n.showing && n.width > 1 && n.height > 1 && inside(n, window);
+        };
+        std::vector<const AccessibleNode*> notes, others;
+        tree.collect([&](const AccessibleNode& n) { return shown(n) && note(n); }, notes);
+        // What is read or pressed: a named element, or a field; an unnamed group is the room others lie in.
+        tree.collect(
+            [&](const AccessibleNode& n) {
+                return shown(n) && (n.children.empty() || rowLike(n)) &&
+                       (!n.name.empty() || n.role == "text");
+            },
+            others);
+        for (const auto* a : notes) {
+            std::vector<const AccessibleNode*> own;
+            a->collect([](const AccessibleNode&) { return true; }, own);
+            for (const auto* b : others) {
+                if (std::find(own.begin(), own.end(), b) != own.end())
+                    continue;
+                // A pixel either way is the scale's rounding.
+                const bool holds = b->x <= a->x + 1 && b->y <= a->y + 1 &&
+                                   b->x + b->width + 1 >= a->x + a->width &&
+                                   b->y + b->height + 1 >= a->y + a->height;
+                const int w = std::min(a->x + a->width, b->x + b->width) - std::max(a->x, b->x);
+                const int h = std::min(a->y + a->height, b->y + b->height) - std::max(a->y, b->y);
+                if (!holds && w > 1 && h > 1)
+                    return "the note \"" + a->name + "\" meets " + b->role + " \"" + b->name + "\" (" +
+                           std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(b->x) + "," +
+                           std::to_string(b->y) + ")";
+            }
+        }
+        return {};
+    }
+
+    // Reads the tree again and again from the person's input (now) until `span` after `seen` first holds of
+    // it (each look at least every 50 ms where the tree reads that fast): from half a second after the input
+    // on, every row `counted` takes stays where it was first read then, no note (`note`) meets another
+    // element, and `whole` holds of every look. How many looks there were, and whether `seen` held.
     std::pair<int, bool> watch(const std::string& name, const ShownWindow& window,
                                const std::function<bool(const AccessibleNode&)>& counted,
                                const std::function<bool(const AccessibleNode&)>& seen,
                                const std::function<std::string(const AccessibleNode&)>& whole = {},
-                               std::chrono::milliseconds span = 3s) {
+                               std::chrono::milliseconds span = 3s,
+                               const std::function<bool(const AccessibleNode&)>& note = {}) {
         SCOPED_TRACE(name);
         Places first;
         int looks = 0;
         std::optional<std::chrono::steady_clock::time_point> seenAt;
-        const auto limit = std::chrono::steady_clock::now() + 40s;
+        const auto input = std::chrono::steady_clock::now();
+        const auto limit = input + 40s;
         for (int n = 0; std::chrono::steady_clock::now() < limit; ++n) {
             const auto next = std::chrono::steady_clock::now() + 50ms;
             const auto read = desktop().accessibleTree(program->pid);
             if (read) {
                 ++looks;
-                for (const auto& [row, at] : placesIn(*read, window, counted)) {
-                    const auto [kept, fresh] = first.emplace(row, at);
-                    EXPECT_EQ(kept->second, at) << row << " moved at look " << n;
-                }
+                // What answers the input comes within half a second of it: the rows keep their places after.
+                if (std::chrono::steady_clock::now() - input >= 500ms)
+                    for (const auto& [row, at] : placesIn(*read, window, counted)) {
+                        const auto [kept, fresh] = first.emplace(row, at);
+                        EXPECT_EQ(kept->second, at) << row << " moved at look " << n;
+                    }
+                if (note)
+                    if (const std::string meets = noteMeets(*read, window, note); !meets.empty())
+                        ADD_FAILURE() << "look " << n << ": " << meets;
                 if (whole)
                     if (const std::string why = whole(*read); !why.empty())
                         ADD_FAILURE() << "look " << n << ": " << why;
@@ -105,7 +152,32 @@ struct SteadyRows : ProgramOnTheTestDesktop {
                 break;
             std::this_thread::sleep_until(next);
         }
+        if (const auto picture = desktop().picture(window))
+            picture->savePng(picturePath(name + "-end"));
         return {looks, seenAt.has_value()};
+    }
+
+    // The main window once it is `width` wide (and `height` high, asked), asked for as often as the window
+    // manager needs; else nothing.
+    std::optional<ShownWindow> mainOf(int width, int height = 800) const {
+        for (int ask = 0; ask < 5; ++ask) {
+            const auto now = frontMain();
+            if (!now)
+                return std::nullopt;
+            if (now->width == width)
+                return now;
+            desktop().resize(*now, width, height);
+            if (const auto main = mainAt(*program, width))
+                return main;
+        }
+        return std::nullopt;
+    }
+
+    // A note of a failure, or of a call on its way.
+    static bool noteLike(const AccessibleNode& n) {
+        return n.role != "push button" && n.role != "text" &&
+               (contains(n.name, "offline") || contains(n.name, "didn\u2019t") ||
+                contains(n.name, "couldn\u2019t") || n.name == "Saving\u2026");
     }
 
     // What has the keyboard in the tree, said for a failure.
@@ -119,10 +191,16 @@ struct SteadyRows : ProgramOnTheTestDesktop {
     }
 };
 
-TEST_F(SteadyRows, HomesRowsStayAsAFailedRemindersNoteComes) {
+// At the screen's density and at 1.5 times it.
+struct SteadyRowsScaled : SteadyRows, testing::WithParamInterface<double> {};
+
+INSTANTIATE_TEST_SUITE_P(Scales, SteadyRowsScaled, testing::Values(1.0, 1.5));
+
+TEST_P(SteadyRowsScaled, HomesRowsStayAsAFailedRemindersNoteComes) {
+    if (GetParam() != 1)
+        home.env["QT_SCALE_FACTOR"] = "1.5";
     start({"-TandroLaunch", "demo"});
-    const auto main = frontMain();
-    ASSERT_TRUE(main);
+    ASSERT_TRUE(frontMain());
     const AccessibleNode* open = waitNode([](const AccessibleNode& n) {
         return n.role == "push button" && n.name == "Tell tandro a reminder";
     });
@@ -134,18 +212,31 @@ TEST_F(SteadyRows, HomesRowsStayAsAFailedRemindersNoteComes) {
     desktop().type(typed);
     ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.text == typed; }, 10s))
         << "the keys reach the field";
-    ASSERT_TRUE(
-        waitNode([](const AccessibleNode& n) { return n.name == "Remind me" && n.role == "push button"; }));
-    // The demo's service is out of reach: the reminder does not save.
-    desktop().chord({}, XKB_KEY_Return);
     const auto noted = [](const AccessibleNode& t) {
         return t.find([](const AccessibleNode& n) {
             return n.showing && contains(n.name, "That didn\u2019t save");
         }) != nullptr;
     };
-    const auto [looks, seen] = watch("home-remind-me", *main, rowLike, noted);
-    EXPECT_GE(looks, 3) << "Home was read";
-    EXPECT_TRUE(seen) << "the failure is said";
+    // The demo's service is out of reach: the reminder does not save, at either width.
+    for (const int points : {1400, 720}) {
+        const int width = static_cast<int>(points * GetParam());
+        SCOPED_TRACE(width);
+        const auto main = mainOf(width, static_cast<int>(800 * GetParam()));
+        ASSERT_TRUE(main) << "the window takes " << width << " px";
+        // Return in the field, where the keyboard is (clicked back to, should the window have taken it).
+        const AccessibleNode* field =
+            waitNode([&](const AccessibleNode& n) { return n.showing && n.text == typed; }, 10s);
+        ASSERT_NE(field, nullptr) << "the field keeps its text";
+        if (!field->focused) {
+            click(*field);
+            ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.focused && n.text == typed; }, 10s));
+        }
+        desktop().chord({}, XKB_KEY_Return);
+        const auto [looks, seen] =
+            watch("home-remind-me-" + std::to_string(width), *main, rowLike, noted, {}, 3s, noteLike);
+        EXPECT_GE(looks, 3) << "Home was read";
+        EXPECT_TRUE(seen) << "the failure is said";
+    }
 }
 
 TEST_F(SteadyRows, BookingsFirstOpeningDrawsItsHeaderAndGridTogether) {
@@ -268,18 +359,24 @@ TEST_F(SteadyRows, AProductOpensWithTheKeyboardWhereNoKeyChangesItAndTheWayBackL
         picture->savePng(picturePath("product-pressed-720"));
 }
 
+// The journeys taken at each of the widths a window takes at its widest and its least.
+struct SteadyRowsAt : SteadyRows, testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Widths, SteadyRowsAt, testing::Values(1400, 720));
+
 // A photo from a file, as the demo meets it (its service out of reach): "Adding the photo…", then the
-// failure; the product's rows stay where they were throughout, and the name field, should the keyboard come
-// back to it, has none of its text selected for the next key to replace.
-TEST_F(SteadyRows, AProductsRowsStayAsAPhotoFromAFileIsAddedAndFails) {
+// failure in the photos' card; the product's rows stay where they are from half a second after the file is
+// chosen on, the note lies over nothing, and the name field, should the keyboard come back to it, has none of
+// its text selected for the next key to replace.
+TEST_P(SteadyRowsAt, AProductsRowsStayAsAPhotoFromAFileIsAddedAndFails) {
     start({"-TandroLaunch", "demo", "-TandroOpen", "products"});
     const auto named = [](const AccessibleNode& t) {
         return t.find([](const AccessibleNode& n) { return n.showing && n.text == "Winter tyre"; });
     };
     ASSERT_TRUE(treeWhere(*program, [&](const AccessibleNode& t) { return named(t) != nullptr; }))
         << "the demo opens Products on the winter tyre";
-    const auto main = frontMain();
-    ASSERT_TRUE(main);
+    const auto main = mainOf(GetParam());
+    ASSERT_TRUE(main) << "the window takes " << GetParam() << " px";
     const std::filesystem::path photo = home.dir.path() / "tyre.png";
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(30, 90, 160));
@@ -336,18 +433,79 @@ TEST_F(SteadyRows, AProductsRowsStayAsAPhotoFromAFileIsAddedAndFails) {
     const auto product = [](const AccessibleNode& n) {
         return rowLike(n) || n.role == "text" || n.role == "combo box";
     };
-    const auto [looks, seen] = watch("product-photo", *main, product, failed);
+    const auto [looks, seen] =
+        watch("product-photo-" + std::to_string(GetParam()), *main, product, failed, {}, 3s, noteLike);
     EXPECT_GE(looks, 3) << "the product was read";
     EXPECT_TRUE(seen) << "the failure is said";
     // The next key replaces nothing: where the name field has the keyboard, it takes the key beside its text.
     desktop().type("Q");
-    std::this_thread::sleep_for(500ms);
-    const auto tree = desktop().accessibleTree(program->pid);
-    ASSERT_TRUE(tree);
-    EXPECT_TRUE(tree->find([](const AccessibleNode& n) {
-        return n.showing && contains(n.text, "Winter tyre");
-    })) << "the name is still there; the keyboard is on"
-        << focusSaid(*tree);
+    const auto typed = [](const AccessibleNode& n) {
+        return n.showing && contains(n.text, "Winter tyre") && contains(n.text, "Q");
+    };
+    std::optional<AccessibleNode> tree;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            return tree && tree->find(typed) != nullptr;
+        },
+        10s))
+        << "the name takes the key beside its text; the keyboard is on"
+        << (tree ? focusSaid(*tree) : std::string());
+}
+
+// A sheet's failed action, as the demo meets it (its service out of reach): a customer added from the Add a
+// customer sheet does not go through; the sheet's rows stay where they are from half a second after Add on,
+// and its note lies over nothing.
+TEST_P(SteadyRowsAt, ASheetsRowsStayAsItsActionFails) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "customers"});
+    const auto main = mainOf(GetParam());
+    ASSERT_TRUE(main) << "the window takes " << GetParam() << " px";
+    const AccessibleNode* add = waitNode(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Add a customer"; });
+    ASSERT_NE(add, nullptr) << "Customers shows its Add button";
+    click(*add);
+    ShownWindow sheet;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.transientFor != 0 && !w.popup)
+                    sheet = w;
+            return sheet.id != 0;
+        },
+        20s))
+        << "the sheet opens over the window";
+    // Plain text, and "@" (Shift and 2) where it holds one.
+    const auto typeInto = [&](const std::string& field, const std::string& text) {
+        const AccessibleNode* box = waitNode(
+            [&](const AccessibleNode& n) { return n.showing && n.role == "text" && n.name == field; });
+        ASSERT_NE(box, nullptr) << "the sheet shows its " << field << " field";
+        click(*box);
+        ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.focused && n.name == field; }, 10s))
+            << field << " takes the keyboard";
+        if (const auto at = text.find('@'); at != std::string::npos) {
+            desktop().type(text.substr(0, at));
+            desktop().chord({XKB_KEY_Shift_L}, XKB_KEY_2);
+            desktop().type(text.substr(at + 1));
+        } else {
+            desktop().type(text);
+        }
+        ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.name == field && n.text == text; }, 10s))
+            << "the keys reach " << field;
+    };
+    typeInto("Name", "Ada Lovelace");
+    typeInto("Email", "ada@example.com");
+    const AccessibleNode* save = waitNode(
+        [](const AccessibleNode& n) { return n.showing && n.role == "push button" && n.name == "Add"; });
+    ASSERT_NE(save, nullptr) << "the sheet shows Add";
+    click(*save);
+    const auto failed = [](const AccessibleNode& t) {
+        return t.find([](const AccessibleNode& n) { return n.showing && noteLike(n); }) != nullptr;
+    };
+    const auto row = [](const AccessibleNode& n) { return rowLike(n) || n.role == "text"; };
+    const auto [looks, seen] =
+        watch("sheet-add-customer-" + std::to_string(GetParam()), sheet, row, failed, {}, 3s, noteLike);
+    EXPECT_GE(looks, 3) << "the sheet was read";
+    EXPECT_TRUE(seen) << "the failure is said";
 }
 
 } // namespace

@@ -92,8 +92,8 @@ ui::Node EmailPage::body(ui::Context& context) const {
         rows.push_back(marketing_pages::spinner());
     }
 
-    rows.push_back(roomForProblem());
-    ui::Node page = PageNotes::over(ui::List(std::move(rows)), m);
+    rows.push_back(PageNotes::room(m));
+    ui::Node page = ui::List(std::move(rows));
     page.navigationTitle("Email")
         .task([m] { return loadEmail(m); })
         .refreshable([m] { return loadEmail(m); })

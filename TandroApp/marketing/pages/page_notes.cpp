@@ -24,10 +24,10 @@ ui::Node PageNotes::body(ui::Context&) const {
     return ui::Group(std::move(rows));
 }
 
-ui::Node PageNotes::over(ui::Node page, const std::shared_ptr<MarketingPagesModel>& model) {
+ui::Node PageNotes::room(const std::shared_ptr<MarketingPagesModel>& model) {
     if (!model->problem.get() && !model->done.get())
-        return page;
-    return linesOver(std::move(page), {PageNotes{model}});
+        return noteRoom();
+    return noteRoom({PageNotes{model}});
 }
 
 ui::Node Stars::body(ui::Context&) const {

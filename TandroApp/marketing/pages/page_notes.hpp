@@ -15,9 +15,9 @@ struct PageNotes {
 
     ui::Node body(ui::Context& context) const;
 
-    /// `page` (the page's list, its last row `roomForProblem()`) with the notes laid over its foot: they come
-    /// after its rows are drawn, as a call ends, and move none of them.
-    static ui::Node over(ui::Node page, const std::shared_ptr<MarketingPagesModel>& model);
+    /// The page's last row: the notes in room kept for them, so that, coming after its rows are drawn, as a
+    /// call ends, they move none of them and cover none.
+    static ui::Node room(const std::shared_ptr<MarketingPagesModel>& model);
 };
 
 /// A rating as five small stars, read as "4 out of 5 stars".

@@ -138,8 +138,8 @@ ui::Node ReviewsPage::body(ui::Context& context) const {
         }
         rows.push_back(ui::Section(std::move(list)));
     }
-    rows.push_back(roomForProblem());
-    ui::Node page = PageNotes::over(ui::List(std::move(rows)), m);
+    rows.push_back(PageNotes::room(m));
+    ui::Node page = ui::List(std::move(rows));
     page.navigationTitle("Reviews")
         .task([m] { return loadReviews(m); })
         .refreshable([m] { return loadReviews(m); })

@@ -162,8 +162,8 @@ ui::Node SocialPage::body(ui::Context& context) const {
                                          deleting.set(std::nullopt);
                                  }};
 
-    rows.push_back(roomForProblem());
-    ui::Node page = PageNotes::over(ui::List(std::move(rows)), m);
+    rows.push_back(PageNotes::room(m));
+    ui::Node page = ui::List(std::move(rows));
     page.navigationTitle("Social")
         .task([m] { return loadSocial(m); })
         .refreshable([m] { return loadSocial(m); })

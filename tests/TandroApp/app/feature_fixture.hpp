@@ -93,8 +93,8 @@ inline ui::test::HostOptions window(ui::Size size = {1100, 900}) {
     return o;
 }
 
-/// The texts of a screen's rows in the order they are drawn, leaving out what lies over a page's foot
-/// (`problemOver`, `linesOver`): equal before and after a note comes when no row moved for it.
+/// The texts of a screen's rows in the order they are drawn, leaving out the notes in the room a page keeps
+/// past its last row (`noteRoom`): equal before and after a note comes when no row moved for it.
 inline std::vector<std::string> rowTexts(ui::test::Host& host) {
     std::vector<std::string> over;
     for (const auto& note : host.findAll(by::testId("problem-note")))

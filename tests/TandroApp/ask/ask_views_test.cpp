@@ -172,8 +172,8 @@ TEST_F(CardTest, TheDemoQueueShowsOneWaiting) {
     EXPECT_EQ(transport->requestCount(), 0u);
 }
 
-// A problem that comes over the cards lies over the queue's foot: no card moves.
-TEST_F(CardTest, AProblemOverTheQueueMovesNoCard) {
+// A problem that comes after the cards is said past the last one: no card moves.
+TEST_F(CardTest, AProblemPastTheQueueMovesNoCard) {
     auto q = std::make_shared<ApprovalsModel>(client, "demo-1", std::make_shared<FixedConfirm>(true));
     q->showDemo({*Proposal::fromJSON(action("demo-p1"))});
     ui::test::Host host;

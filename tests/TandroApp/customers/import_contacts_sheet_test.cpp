@@ -69,8 +69,8 @@ TEST_F(ImportSheet, ExplainThenAllowReadsTheContacts) {
     EXPECT_TRUE(host.has(by::button("Cancel")));
 }
 
-// A reading problem and its retry lie over the foot of the contacts list: no contact moves.
-TEST_F(ImportSheet, AProblemLiesOverTheListsFootAndMovesNoContact) {
+// A reading problem and its retry are said past the contacts list's last row: no contact moves.
+TEST_F(ImportSheet, AProblemPastTheListsLastRowMovesNoContact) {
     source->current = ContactsAccess::allowed;
     source->vcards = std::vector<std::string>{card("1", "Ann", "ann@example.com")};
     auto& host = sheet();

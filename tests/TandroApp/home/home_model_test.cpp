@@ -404,6 +404,27 @@ TEST_F(HomeActions, MarkDoneHidesAtOnceAndComesBackOnFailure) {
     EXPECT_TRUE(stored("r1").doneAt);
 }
 
+// The action's note says "Saving…" from the action's start, then its outcome in the same place, and goes
+// as the page is left.
+TEST_F(HomeActions, TheActionNoteSaysSavingThenTheOutcomeUntilThePageIsLeft) {
+    const auto said = [&] {
+        const auto note = home->actionNote();
+        return note ? note->headline : std::string();
+    };
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails);
+        answer("me/reminders/r1",
+               fails ? Step::json(500, serverError("x")).after(1) : Step::json(200, created).after(1));
+        auto h = rt::spawn(rt::mainQueue(), home->markDone("r1"));
+        world.runUntilIdle();
+        EXPECT_EQ(said(), "Saving\u2026");
+        world.advance(rt::secs(1));
+        EXPECT_EQ(said(), fails ? "That didn\u2019t work. Try again." : "Saved.");
+        home->leave();
+        EXPECT_EQ(said(), "");
+    }
+}
+
 TEST_F(HomeActions, SnoozeMovesTheReminderAndPutsItBackOnFailure) {
     const WallTime before = reminder("r1").dueAt;
     answer("me/reminders/r1", Step::json(500, serverError("x")).after(1));

@@ -9,6 +9,8 @@
 #include "tests/TandroApp/app/feature_fixture.hpp"
 #include "tests/TandroApp/home/home_feature.hpp"
 
+#include <algorithm>
+
 using namespace tandro;
 using namespace tandro::home_test;
 using namespace tandro::feature_test;
@@ -188,8 +190,8 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
 }
 
-// A refused reminder shows its note over the page's foot, moving no row; the composer keeps the text as
-// typed.
+// A refused reminder shows its note as the page's fourth item, above the day, in the room "Saving…" took as
+// the reminder was sent; the composer keeps the text as typed.
 TEST_F(HomeScreen, AFailedReminderKeepsTheComposerOpenWithItsText) {
     show(overview());
     ui::test::Host host(window());
@@ -202,7 +204,12 @@ TEST_F(HomeScreen, AFailedReminderKeepsTheComposerOpenWithItsText) {
     host.settle();
     ASSERT_EQ(sent("me/reminders").size(), 1u);
     EXPECT_TRUE(host.has(by::text("That didn\u2019t save. Try again.")));
-    EXPECT_TRUE(host.find(by::testId("problem-note")).has(by::text("That didn\u2019t save. Try again.")));
+    std::vector<std::string> texts;
+    for (const auto& text : host.findAll(by::kind(ui::Kind::Text)))
+        texts.push_back(text.text());
+    const auto note = std::find(texts.begin(), texts.end(), "That didn\u2019t save. Try again.");
+    const auto day = std::find(texts.begin(), texts.end(), "Remind me");
+    EXPECT_LT(note - texts.begin(), day - texts.begin());
     EXPECT_EQ(host.find(by::placeholder("Call the landlord back")).value(), "Call back");
     EXPECT_TRUE(host.has(by::button("Remind me")));
 }

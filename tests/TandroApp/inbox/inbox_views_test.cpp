@@ -161,8 +161,9 @@ TEST_F(InboxViews, NothingSelectedAsksToPickAndTheLoadingAndEmptyWordsFollowTheM
     EXPECT_FALSE(host.has(by::text("Nothing here. You\u2019re all caught up.")));
 }
 
-// A failed read says so over the list's foot, in room kept past its last row: no row moves.
-TEST_F(InboxViews, AFailedReadLiesOverTheListsFootAndMovesNoRow) {
+// A failed read says so past the list's last row, in room kept for it: no row moves; a good read takes it
+// away.
+TEST_F(InboxViews, AFailedReadIsSaidPastTheListsLastRowMovesNoRowAndGoesWithTheNextGoodRead) {
     transport->enqueue(Step::json(200, listJSON({{.key = "a"}, {.key = "b", .name = "Bo Diaz"}})));
     ui::test::Host host(options());
     host.mount(InboxView{inbox, {}});
@@ -174,6 +175,11 @@ TEST_F(InboxViews, AFailedReadLiesOverTheListsFootAndMovesNoRow) {
     host.settle();
     ASSERT_TRUE(host.find(by::testId("problem-note")).has(by::text("Try again")));
     EXPECT_EQ(rowTexts(host), rows);
+    transport->enqueue(Step::json(200, listJSON({{.key = "a"}, {.key = "b", .name = "Bo Diaz"}})));
+    host.find(by::button("Try again")).tap();
+    world.runUntilIdle();
+    host.settle();
+    EXPECT_FALSE(host.has(by::testId("problem-note")));
 }
 
 TEST_F(InboxViews, ARowMenuFilesTheRowAndTheUndoBarGoesFiveSecondsAfterItsLatestRow) {

@@ -134,11 +134,9 @@ TEST_F(ProductsScreen, SaveWaitsForAnEditAndAFailedSaveKeepsItsKey) {
 
     answer("products/p9", refusal(409, "conflict", "Someone changed it."));
     host.press(ui::Key("s"));
-    // The page it shows in lays the failure over its foot (`ProductDetailView::problemOver`).
+    // The failure is said in the header, under the pills.
     ASSERT_TRUE(m->saveProblem.peek());
-    ui::test::Host page(window());
-    page.mount(ProductDetailView::problemOver(ui::ScrollView(ui::Text("page")), *m));
-    EXPECT_TRUE(page.has(by::textContaining("Someone changed it.")));
+    EXPECT_TRUE(host.has(by::textContaining("Someone changed it.")));
     host.find(by::button("Save")).tap();
     std::vector<std::string> keys;
     for (const auto& r : transport->requests())
@@ -150,6 +148,71 @@ TEST_F(ProductsScreen, SaveWaitsForAnEditAndAFailedSaveKeepsItsKey) {
     host.find(by::button("Discard")).tap();
     EXPECT_TRUE(host.has(by::text("CA$25.00")));
     EXPECT_FALSE(host.find(by::button("Save")).enabled());
+    EXPECT_FALSE(host.has(by::textContaining("Someone changed it.")));
+}
+
+// A failed save's note, and a photo's, go with the next save that goes through and with the next change of
+// the draft; a photo's also as the page is left. Each stays while the draft it was of stands.
+TEST_F(ProductsScreen, AProductsNotesGoWhenTheyAreNoLongerTrue) {
+    const struct {
+        const char* name;
+        bool photo;
+        std::function<void(ProductsScreen&, ui::test::Host&)> then;
+        bool stays;
+    } cases[] = {
+        {"nothing done", false, [](ProductsScreen&, ui::test::Host&) {}, true},
+        {"a save that goes through", false,
+         [](ProductsScreen& t, ui::test::Host& host) {
+             t.answer("products/p9", Step::json(200, productJSON(tee())));
+             host.press(ui::Key("s"));
+         },
+         false},
+        {"a change of the draft", false,
+         [](ProductsScreen&, ui::test::Host& host) {
+             host.find(by::button("Edit sizes")).tap();
+             host.find(by::label("Price of Tee \u00B7 Red, Large")).setText("28.00");
+             host.find(by::button("Done")).tap();
+         },
+         false},
+        {"a photo's, through a change of the draft", true,
+         [](ProductsScreen&, ui::test::Host& host) {
+             host.find(by::button("Edit sizes")).tap();
+             host.find(by::label("Price of Tee \u00B7 Red, Large")).setText("28.00");
+             host.find(by::button("Done")).tap();
+         },
+         false},
+        {"a photo's, through a save that goes through", true,
+         [](ProductsScreen& t, ui::test::Host& host) {
+             t.answer("products/p9", Step::json(200, productJSON(tee())));
+             host.press(ui::Key("s"));
+         },
+         false},
+        {"a photo's, as the page is left", true, [](ProductsScreen& t, ui::test::Host&) { t.model->leave(); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = opened();
+        auto& host = mount(detail(m));
+        host.settle();
+        host.find(by::button("Edit sizes")).tap();
+        host.find(by::label("Price of Tee \u00B7 Red, Large")).setText("27.50");
+        host.find(by::button("Done")).tap();
+        const std::string said = c.photo ? "You\u2019re offline." : "Someone changed it.";
+        if (c.photo) {
+            m->notePhoto(Problem{said, "", Problem::Tone::attention});
+        } else {
+            answer("products/p9", refusal(409, "conflict", "Someone changed it."));
+            host.press(ui::Key("s"));
+        }
+        host.settle();
+        ASSERT_TRUE(host.has(by::textContaining(said)));
+        model = m;
+        c.then(*this, host);
+        world.runUntilIdle();
+        host.settle();
+        EXPECT_EQ(host.has(by::textContaining(said)), c.stays);
+    }
 }
 
 TEST_F(ProductsScreen, TheSwitchesKeepOnePlaceOfSaleAndStockDecidesKeepSelling) {
@@ -326,10 +389,10 @@ TEST_F(PhotosCard, ChosenFilesAreAddedInTurnUntilOneCannotBeRead) {
     world.runUntilIdle();
     host.settle();
     EXPECT_EQ(model->draft.peek()->photos.size(), 4u);
-    // The failure is the page's to lay over its foot: the card's rows stay as they are.
+    // The failure is said as the card's last row.
     ASSERT_TRUE(model->photoProblem.peek());
     EXPECT_EQ(model->photoProblem.peek()->headline, "That file couldn\u2019t be opened.");
-    EXPECT_FALSE(host.has(by::textContaining("That file couldn\u2019t be opened.")));
+    EXPECT_TRUE(host.has(by::textContaining("That file couldn\u2019t be opened.")));
     EXPECT_TRUE(host.has(by::text("Drag to reorder. The first is the main photo on your site.")));
     EXPECT_EQ(sent("products/p9/photos/up.jpg").size(), 1u);
     std::filesystem::remove_all(folder);

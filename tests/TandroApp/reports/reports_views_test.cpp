@@ -16,14 +16,12 @@ namespace {
 
 const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
-/// The day as the reports screen shows it: scrolled, a failure while a day shows over the scroll view's foot.
+/// The day as the reports screen shows it: scrolled, a failure while a day shows past its last row.
 struct DayPage {
     std::shared_ptr<ReportsModel> model;
     bool wide = true;
 
-    ui::Node body(ui::Context&) const {
-        return EndOfDayView::problemOver(ui::ScrollView(EndOfDayView{model, webPage, wide}), *model);
-    }
+    ui::Node body(ui::Context&) const { return ui::ScrollView(EndOfDayView{model, webPage, wide}); }
 };
 
 struct ReportsViews : Fixture {
@@ -163,7 +161,7 @@ TEST_F(ReportsViews, NarrowTheEndOfDayIsAPageOfItsOwn) {
               (std::vector<std::string>{"How people paid", "Cash drawer", "Taxes and the rest", "Who sold"}));
 }
 
-TEST_F(ReportsViews, AFailureLiesOverTheFootAndKeepsTheReportsRows) {
+TEST_F(ReportsViews, AFailureIsSaidPastTheLastRowKeepsTheRowsAndGoesWithTheNextGoodRead) {
     answerPeriod(period());
     auto& host = show();
     const auto rows = rowTexts(host);
@@ -177,6 +175,7 @@ TEST_F(ReportsViews, AFailureLiesOverTheFootAndKeepsTheReportsRows) {
     answerPeriod(period());
     host.find(by::button("Try again")).tap();
     EXPECT_FALSE(host.has(by::button("Try again")));
+    EXPECT_FALSE(host.has(by::textContaining("That didn\u2019t go through.")));
     EXPECT_EQ(loads(), 3u);
 }
 
@@ -352,7 +351,7 @@ TEST_F(ReportsViews, WhileAnotherDayLoadsTheButtonsWaitAndTheDayStays) {
     EXPECT_TRUE(host.has(by::text("End of day \u00B7 Tue, Dec 8")));
     EXPECT_TRUE(host.find(by::label("Day after")).enabled());
     EXPECT_EQ(query(sent("reports/end-of-day").back()), "day=2026-12-08");
-    // A failed move lays its note over the foot of the day still shown, moving none of its rows.
+    // A failed move says its note past the last row of the day still shown, moving none of its rows.
     const auto rows = rowTexts(host);
     answer("reports/end-of-day", refusal(400, "bad_request"));
     host.find(by::label("Day before")).tap();

@@ -34,7 +34,8 @@ struct ShippingViews : Fixture {
     static std::vector<std::string> texts(ui::test::Host& host) {
         std::vector<std::string> out;
         for (auto& t : host.findAll(by::kind(ui::Kind::Text)))
-            out.push_back(t.text());
+            if (t.visible())
+                out.push_back(t.text());
         return out;
     }
 };
@@ -60,7 +61,7 @@ TEST_F(ShippingViews, ARecordWithNothingToShowShowsNothingAndOneReturnShowsOnlyI
                                         "\u201CIt fits my cat instead.\u201D", "Approve", "Decline"}));
 }
 
-// What an action comes to lies over the panel's foot, in room kept past its last row: no row moves.
+// What an action comes to is said past the panel's last row, in room kept for it: no row moves.
 TEST_F(ShippingViews, AProblemOrAConfirmationMovesNoRow) {
     auto& host = show(record());
     const auto rows = rowTexts(host);

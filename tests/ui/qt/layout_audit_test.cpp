@@ -236,6 +236,40 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
          },
          Kind::actsUntold, true,
          [](ViewHost& host) { (new QCheckBox(host.findTestId("it")->content()->widget()))->show(); }},
+        {"a note laid over the foot of a page's text",
+         [] {
+             return VStack({Text(sentence).testId("it"), Spacer()})
+                 .frame({.width = 200, .height = 60})
+                 .overlay(Text("That didn't save.").padding(8).background(Color(role::raised)),
+                          Alignment::top());
+         },
+         Kind::covered, true},
+        {"a note laid over room left empty",
+         [] {
+             return VStack({Text("Row").testId("it"), Spacer()})
+                 .frame({.width = 200, .height = 160})
+                 .overlay(Text("That didn't save.").padding(8).background(Color(role::raised)),
+                          Alignment::bottom());
+         },
+         Kind::covered, false},
+        {"a note over the unseen one that keeps its room",
+         [] {
+             return VStack({ZStack({Text(sentence).hidden().testId("it"),
+                                    Text("That didn't save.").padding(8).background(Color(role::raised))}),
+                            Spacer()});
+         },
+         Kind::covered, false},
+        {"a text on its own fill",
+         [] { return Text("Saved").padding(8).background(Color(role::raised)).testId("it"); }, Kind::covered,
+         false},
+        {"a badge moved over a button's corner",
+         [] {
+             return Button("Inbox", [] {})
+                 .testId("it")
+                 .overlay(Text("3").padding(2).background(Color(role::badge), capsule()).offset(10, -10),
+                          Alignment::topTrailing());
+         },
+         Kind::covered, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

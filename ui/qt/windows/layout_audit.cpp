@@ -189,6 +189,38 @@ std::string roleName(QAccessible::Role role) {
     }
 }
 
+// What a view shows above what lies under it: a text, a control, a fill or an image; a stack or a spacer lets
+// what lies under it show through.
+bool covers(const QWidget* w) {
+    if (isControl(w))
+        return true;
+    const auto* v = qobject_cast<const NodeView*>(w);
+    return v && (v->kind() == Kind::Shape || v->kind() == Kind::Image || v->kind() == Kind::Map ||
+                 v->kind() == Kind::Chart || v->kind() == Kind::WebView);
+}
+
+// The shown widgets under `top` (itself among them) that `pick` takes, each with the part of it that shows,
+// in `holder`'s coordinates: what the views between cut away is left out.
+template <class Pick>
+void shownParts(QWidget* top, QWidget* holder, QRect clip, Pick pick,
+                std::vector<std::pair<const QWidget*, QRect>>& out) {
+    if (!top->isVisible() || top->width() <= 0 || top->height() <= 0)
+        return;
+    const QRect at(top->mapTo(holder, QPoint(0, 0)), top->size());
+    clip &= at;
+    if (clip.isEmpty())
+        return;
+    if (pick(top)) {
+        out.emplace_back(top, clip);
+        // A control's own parts lie within it.
+        if (isControl(top))
+            return;
+    }
+    for (QObject* child : top->children())
+        if (auto* c = qobject_cast<QWidget*>(child); c && !c->isWindow())
+            shownParts(c, holder, clip, pick, out);
+}
+
 class Auditor {
 public:
     std::vector<LayoutFault> out;
@@ -285,9 +317,52 @@ public:
                     std::to_string(least) + "]");
     }
 
+    // Of the views a view holds, each one above another (later among its children) shows nothing over the
+    // texts and controls of the one under it.
+    void visitLayers(QWidget& w) {
+        std::vector<QWidget*> layers;
+        for (QObject* child : w.children())
+            if (auto* c = qobject_cast<QWidget*>(child);
+                c && !c->isWindow() && c->isVisible() && c->width() > 0 && c->height() > 0)
+                layers.push_back(c);
+        for (std::size_t upper = 1; upper < layers.size(); ++upper) {
+            QWidget* above = layers[upper];
+            if (const auto* v = qobject_cast<const NodeView*>(above); v && v->chain() && v->chain()->shifts())
+                continue;
+            std::vector<std::pair<const QWidget*, QRect>> over;
+            for (std::size_t lower = 0; lower < upper; ++lower) {
+                QWidget* under = layers[lower];
+                if (!under->geometry().intersects(above->geometry()))
+                    continue;
+                if (over.empty())
+                    shownParts(above, &w, w.rect(), covers, over);
+                std::vector<std::pair<const QWidget*, QRect>> read;
+                shownParts(under, &w, w.rect(), isControl, read);
+                // The first one covered tells of the layer.
+                for (const auto& [item, r] : read) {
+                    const auto meets = [&r](const auto& part) {
+                        const QRect meet = r & part.second;
+                        return meet.width() > slack && meet.height() > slack;
+                    };
+                    if (const auto cover = std::find_if(over.begin(), over.end(), meets);
+                        cover != over.end()) {
+                        const std::string name = textIn(cover->first).empty()
+                                                     ? std::string(cover->first->metaObject()->className())
+                                                     : textIn(cover->first).substr(0, 60);
+                        add(LayoutFault::Kind::covered, item,
+                            textIn(item).substr(0, 60) + " [" + rect(r) + " under " + whereOf(cover->first) +
+                                " " + name + " at " + rect(cover->second) + "]");
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
     void visit(QWidget* w, bool reached, bool inert = false) {
         if (!w->isVisible())
             return;
+        visitLayers(*w);
         if (auto* text = qobject_cast<TextWidget*>(w))
             visitText(text);
         // A field that grows with its lines instead of scrolling, showing fewer than it holds.
@@ -471,6 +546,8 @@ std::string ruleOf(LayoutFault::Kind kind) {
         return "told as showing out of sight";
     case LayoutFault::Kind::actsUntold:
         return "acts without a name";
+    case LayoutFault::Kind::covered:
+        return "covered";
     }
     return "fault";
 }

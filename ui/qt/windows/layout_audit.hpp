@@ -35,6 +35,9 @@ namespace tandro::ui::qt {
 // - actsUntold: an element that offers assistive technology an action (a press, a toggle, the focus) while
 //   it has no name or is hidden: one a screen reader would list as an unnamed control, a hidden twin of
 //   the control shown among them.
+// - covered: a text or a control with another shown element (a text, a control, a fill, an image) laid over
+//   it: a view stacked above its own in a view that holds both (an overlay, a layer of a stack), unless it is
+//   moved off its place by design (a badge over a corner).
 // Each fault reads with the nearest test id (`where`), the test ids from the window down (`path`) and the
 // text concerned.
 struct LayoutFault {
@@ -51,7 +54,8 @@ struct LayoutFault {
         inertControl,
         squeezed,
         toldUnseen,
-        actsUntold
+        actsUntold,
+        covered
     };
     Kind kind = Kind::textCut;
     std::string where;
