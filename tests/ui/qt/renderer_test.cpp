@@ -517,6 +517,48 @@ TEST(Renderer, AWrappedTextLeavesNoShortWordAloneOnItsLastLine) {
     EXPECT_EQ(text.drawnLines().back(), QStringLiteral("conversations"));
 }
 
+// A mark set apart by spaces keeps a lone last word no company: "› Keyboard." alone on its line is broken
+// so that "Settings" goes down with it, on as many lines.
+TEST(Renderer, AMarkBesideALoneLastWordGivesItNoCompany) {
+    testing::app();
+    const QString message = QString::fromUtf8(
+        "Use Alt+Shift+Space for tandro instead, so both keep working? You can change it any time in "
+        "Settings \u203a Keyboard.");
+    QFont font = QApplication::font();
+    font.setPointSizeF(11);
+    int tried = 0;
+    for (int width = 200; width <= 600; ++width) {
+        QTextLayout plain(message, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        plain.setTextOption(option);
+        plain.beginLayout();
+        int lines = 0, lastStart = 0;
+        for (QTextLine line = plain.createLine(); line.isValid(); line = plain.createLine()) {
+            line.setLineWidth(width);
+            lastStart = line.textStart();
+            ++lines;
+        }
+        plain.endLayout();
+        if (lines < 2 || message.mid(lastStart).trimmed() != QString::fromUtf8("\u203a Keyboard."))
+            continue;
+        SCOPED_TRACE(std::to_string(width) + " px");
+        ++tried;
+        TextWidget text;
+        TextWidget::Look look;
+        look.text = message;
+        look.font = font;
+        text.setLook(look);
+        text.resize(width, text.heightForWidth(width));
+        (void)text.grab();
+        ASSERT_EQ(text.drawnLines().size(), static_cast<qsizetype>(lines));
+        EXPECT_TRUE(text.drawnLines().back().contains(QStringLiteral("Settings")))
+            << text.drawnLines().back().toStdString();
+        EXPECT_FALSE(text.cutNow());
+    }
+    EXPECT_GT(tried, 0) << "some width leaves \"\u203a Keyboard.\" alone";
+}
+
 // Plain lines of a text at a width: where each begins, and how wide the widest one's words are.
 struct PlainLines {
     std::vector<int> starts;
