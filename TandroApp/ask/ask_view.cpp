@@ -237,6 +237,10 @@ ui::Node AskView::transcript(ui::Context& context) const {
     std::optional<std::string> lastReply;
     if (!turns.empty())
         lastReply = turns.back().reply;
+    // An answer that has ended, and a note that comes or goes, come where they stand (under the last row,
+    // or shrinking the room from below) without moving what the person reads.
+    const bool settled = !turns.empty() && !turns.back().isActive();
+    const bool noted = model->note.get().has_value();
     // The growing answer stays in view; a new turn scrolls to it. A chat reopened shows from its top, but one
     // shown with a question just sent (from the palette, before the panel was up) follows that question.
     auto scrollToLast = [model, proxy] {
@@ -253,6 +257,12 @@ ui::Node AskView::transcript(ui::Context& context) const {
         })
         .onChange(lastReply, [scrollToLast](const std::optional<std::string>&) { scrollToLast(); })
         .onChange(turns.size(), [scrollToLast](const std::size_t&) { scrollToLast(); })
+        .onChange(settled,
+                  [proxy](const bool& now) {
+                      if (now)
+                          proxy->keepPlace();
+                  })
+        .onChange(noted, [proxy](const bool&) { proxy->keepPlace(); })
         .testId("transcript");
     return scroll;
 }

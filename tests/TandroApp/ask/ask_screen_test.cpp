@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace tandro;
 using namespace tandro::ask_test;
@@ -305,6 +306,59 @@ TEST_F(ScreenTest, ScrollingFollowsTheLastTurn) {
     model->turns = std::vector<AskTurn>{};
     host.settle();
     EXPECT_EQ(proxy->lastRequest()->serial, serial + 2) << "no turns scroll nowhere";
+}
+
+// An answer that ends late, and a note that comes or goes, move nothing: the transcript keeps its place
+// after the scroll the question asked for; the next streamed piece follows again.
+TEST_F(ScreenTest, ALateEndOrNoteKeepsThePlace) {
+    model->turns = std::vector<AskTurn>{turn("t1")};
+    ui::test::Host host(options());
+    host.mount(view());
+    const auto proxy = host.find(by::testId("transcript")).props<ui::ScrollProps>().proxy;
+    ASSERT_TRUE(proxy);
+    auto turns = model->turns.peek();
+    turns.push_back(turn("t2", AskTurn::State{AskTurn::State::sending{}}));
+    model->turns = turns;
+    host.settle();
+    ASSERT_TRUE(proxy->lastRequest());
+    EXPECT_EQ(proxy->lastRequest()->key, "t2");
+    EXPECT_FALSE(proxy->lastRequest()->keepsPlace);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool keepsPlace;
+    };
+    const Step steps[] = {
+        {"the offline answer",
+         [&] { turns.back().state = AskTurn::State{AskTurn::State::failed{"offline"}}; }, true},
+        {"a try again streams",
+         [&] {
+             turns.back().state = AskTurn::State{AskTurn::State::streaming{}};
+             turns.back().reply = "Hel";
+         },
+         false},
+        {"the answer ends", [&] { turns.back().state = AskTurn::State{AskTurn::State::done{}}; }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto serial = proxy->lastRequest()->serial;
+        step.change();
+        model->turns = turns;
+        host.settle();
+        EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
+        EXPECT_EQ(proxy->lastRequest()->keepsPlace, step.keepsPlace);
+    }
+    for (const bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "a note comes" : "the note goes");
+        const auto serial = proxy->lastRequest()->serial;
+        model->note = noted ? std::optional<Problem>(Problem{"The microphone didn\u2019t start.", "",
+                                                             Problem::Tone::bad, std::nullopt, false})
+                            : std::nullopt;
+        host.settle();
+        EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
+        EXPECT_TRUE(proxy->lastRequest()->keepsPlace);
+    }
 }
 
 TEST_F(ScreenTest, AQuestionSentBeforeTheChatShowsIsScrolledTo) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/async/qt/posted_events.hpp"
@@ -400,7 +401,16 @@ ScrollContent::ScrollContent(RenderContext& ctx)
 // A request comes while the tree syncs, before the rows it names are laid out: it is done once the layout
 // has run, and again as the content grows (a new row settling, an answer coming in).
 void ScrollContent::follow(const ScrollProxy::Request& request) {
+    if (request.keepsPlace) {
+        // A scroll already on its way is done, once.
+        if (followQueued_)
+            lastFollow_ = true;
+        else
+            following_.reset();
+        return;
+    }
     following_ = request;
+    lastFollow_ = false;
     keepFollowing();
 }
 
@@ -414,6 +424,8 @@ void ScrollContent::keepFollowing() {
             followQueued_ = false;
             if (following_)
                 scrollTo(following_->key, following_->anchor);
+            if (std::exchange(lastFollow_, false))
+                following_.reset();
         },
         Qt::QueuedConnection);
 }
