@@ -237,8 +237,8 @@ ui::Node AskView::transcript(ui::Context& context) const {
     std::optional<std::string> lastReply;
     if (!turns.empty())
         lastReply = turns.back().reply;
-    // An answer that has ended, and a note that comes or goes, come where they stand (under the last row,
-    // or shrinking the room from below) without moving what the person reads.
+    // What comes after an answer has ended, and a note, come where they stand (under the last row, or taking
+    // the room from below) without moving what the person reads.
     const bool settled = !turns.empty() && !turns.back().isActive();
     const bool noted = model->note.get().has_value();
     // The growing answer stays in view; a new turn scrolls to it. A chat reopened shows from its top, but one
@@ -262,7 +262,11 @@ ui::Node AskView::transcript(ui::Context& context) const {
                       if (now)
                           proxy->keepPlace();
                   })
-        .onChange(noted, [proxy](const bool&) { proxy->keepPlace(); })
+        .onChange(noted,
+                  [proxy](const bool& now) {
+                      if (now)
+                          proxy->keepPlace();
+                  })
         .testId("transcript");
     return scroll;
 }

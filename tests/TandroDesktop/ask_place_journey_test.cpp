@@ -116,20 +116,15 @@ struct AskPlace : ProgramOnTheTestDesktop {
     }
 };
 
-TEST_F(AskPlace, TheOfflineAnswerMovesNothingInTheTranscriptAt1400) {
-    const auto panel = panelAt(1400);
-    ASSERT_TRUE(panel) << "the panel takes 1,400 px with the composer holding the keyboard";
-    const auto [looks, noted] = sendAndWatch("1400", *panel);
-    EXPECT_GE(looks, 3) << "the panel was read";
-    EXPECT_TRUE(noted) << "the offline answer shows";
-}
-
-TEST_F(AskPlace, TheOfflineAnswerMovesNothingInTheTranscriptAt720) {
-    const auto panel = panelAt(720);
-    ASSERT_TRUE(panel) << "the panel takes 720 px with the composer holding the keyboard";
-    const auto [looks, noted] = sendAndWatch("720", *panel);
-    EXPECT_GE(looks, 3) << "the panel was read";
-    EXPECT_TRUE(noted) << "the offline answer shows";
+TEST_F(AskPlace, TheOfflineAnswerMovesNothingInTheTranscript) {
+    for (const int width : {1400, 720}) {
+        SCOPED_TRACE(width);
+        const auto panel = panelAt(width);
+        ASSERT_TRUE(panel) << "the panel takes the width with the composer holding the keyboard";
+        const auto [looks, noted] = sendAndWatch(std::to_string(width), *panel);
+        EXPECT_GE(looks, 3) << "the panel was read";
+        EXPECT_TRUE(noted) << "the offline answer shows";
+    }
 }
 
 } // namespace

@@ -308,8 +308,8 @@ TEST_F(ScreenTest, ScrollingFollowsTheLastTurn) {
     EXPECT_EQ(proxy->lastRequest()->serial, serial + 2) << "no turns scroll nowhere";
 }
 
-// An answer that ends late, and a note that comes or goes, move nothing: the transcript keeps its place
-// after the scroll the question asked for; the next streamed piece follows again.
+// An answer that ends late, and a note that comes, move nothing: the transcript keeps its place after the
+// scroll the question asked for; the next streamed piece follows again.
 TEST_F(ScreenTest, ALateEndOrNoteKeepsThePlace) {
     model->turns = std::vector<AskTurn>{turn("t1")};
     ui::test::Host host(options());
@@ -349,16 +349,11 @@ TEST_F(ScreenTest, ALateEndOrNoteKeepsThePlace) {
         EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
         EXPECT_EQ(proxy->lastRequest()->keepsPlace, step.keepsPlace);
     }
-    for (const bool noted : {true, false}) {
-        SCOPED_TRACE(noted ? "a note comes" : "the note goes");
-        const auto serial = proxy->lastRequest()->serial;
-        model->note = noted ? std::optional<Problem>(Problem{"The microphone didn\u2019t start.", "",
-                                                             Problem::Tone::bad, std::nullopt, false})
-                            : std::nullopt;
-        host.settle();
-        EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
-        EXPECT_TRUE(proxy->lastRequest()->keepsPlace);
-    }
+    const auto serial = proxy->lastRequest()->serial;
+    model->note = Problem{"The microphone didn\u2019t start.", "", Problem::Tone::bad, std::nullopt, false};
+    host.settle();
+    EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
+    EXPECT_TRUE(proxy->lastRequest()->keepsPlace) << "a note comes";
 }
 
 TEST_F(ScreenTest, AQuestionSentBeforeTheChatShowsIsScrolledTo) {
