@@ -125,12 +125,39 @@ void transparentArea(QScrollArea* area, const RenderContext& ctx) {
 // scroll area asks for 24 lines at most.)
 class PageArea final : public QScrollArea {
 public:
+    PageArea() { verticalScrollBar()->installEventFilter(this); }
+
     [[nodiscard]] QSize sizeHint() const override {
         QSize s = QScrollArea::sizeHint();
         const QWidget* content = widget();
         if (content && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
             s.setHeight(content->sizeHint().height() + 2 * frameWidth());
         return s;
+    }
+
+    // The vertical bar's room is kept while it is hidden, so that content growing past the view (an answer
+    // or a note coming late) is not laid out again narrower, every line of it moved, as the bar comes.
+    void keepBarRoom() {
+        const QScrollBar* bar = verticalScrollBar();
+        const bool kept = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !bar->isVisibleTo(this);
+        const int room = kept ? bar->sizeHint().width() : 0;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QMargins margins(rtl ? room : 0, 0, rtl ? 0 : room, 0);
+        if (viewportMargins() != margins)
+            setViewportMargins(margins);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == verticalScrollBar() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            keepBarRoom();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            keepBarRoom();
+        QScrollArea::changeEvent(event);
     }
 };
 
@@ -490,6 +517,7 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     };
     area_->setHorizontalScrollBarPolicy(policy(h));
     area_->setVerticalScrollBarPolicy(policy(v));
+    static_cast<PageArea*>(area_)->keepBarRoom();
     // What it scrolls along, whether it shows indicators or not.
     area_->setProperty("tandroScrolls", static_cast<int>(props.axes));
     Inherit inner = in;
