@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -128,19 +129,28 @@ public:
     PageArea() { verticalScrollBar()->installEventFilter(this); }
 
     [[nodiscard]] QSize sizeHint() const override {
-        QSize s = QScrollArea::sizeHint();
+        QSize s = QScrollArea::sizeHint() - QSize(keptRoom(), 0);
         const QWidget* content = widget();
         if (content && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
             s.setHeight(content->sizeHint().height() + 2 * frameWidth());
         return s;
     }
+    // The room kept for the bar is the page's to give: it asks for none.
+    [[nodiscard]] QSize minimumSizeHint() const override {
+        return QScrollArea::minimumSizeHint() - QSize(keptRoom(), 0);
+    }
 
-    // The vertical bar's room is kept while it is hidden, so that content growing past the view (an answer
-    // or a note coming late) is not laid out again narrower, every line of it moved, as the bar comes.
+    // The vertical bar's room is kept while it is hidden, where the content has width to spare for it, so
+    // that content growing past the view (an answer or a note coming late) is not laid out again narrower,
+    // every line of it moved, as the bar comes.
     void keepBarRoom() {
         const QScrollBar* bar = verticalScrollBar();
-        const bool kept = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !bar->isVisibleTo(this);
-        const int room = kept ? bar->sizeHint().width() : 0;
+        const QWidget* content = widget();
+        const int width = bar->sizeHint().width();
+        const bool kept = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !bar->isVisibleTo(this) &&
+                          content &&
+                          content->minimumSizeHint().width() + width <= this->width() - 2 * frameWidth();
+        const int room = kept ? width : 0;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QMargins margins(rtl ? room : 0, 0, rtl ? 0 : room, 0);
         if (viewportMargins() != margins)
@@ -159,6 +169,13 @@ protected:
             keepBarRoom();
         QScrollArea::changeEvent(event);
     }
+    void resizeEvent(QResizeEvent* event) override {
+        keepBarRoom();
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    [[nodiscard]] int keptRoom() const { return viewportMargins().left() + viewportMargins().right(); }
 };
 
 NodeView* findKeyed(QWidget* root, const std::string& key) {
@@ -458,6 +475,7 @@ void ScrollContent::keepFollowing() {
 }
 
 void ScrollContent::fit() {
+    static_cast<PageArea*>(area_)->keepBarRoom();
     QWidget* content = column_.widget();
     if (strip_) {
         // One line: the content keeps the width it asks for, and the strip is as tall as it.
