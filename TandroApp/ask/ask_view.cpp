@@ -230,7 +230,8 @@ ui::Node AskView::transcript(ui::Context& context) const {
     std::vector<ui::Node> rows;
     rows.push_back(ui::when(turns.empty(), [&] { return emptyState(); }));
     rows.push_back(ui::ForEach(
-        turns.shared(), [](const AskTurns::Shared& t) { return t->id; }, TurnRow{model, waiting, webPage}));
+        turns.shared(), [](const AskTurns::Shared& t) { return t->id; },
+        TurnRow{model, waiting, webPage, turns.empty() ? std::nullopt : std::optional(turns.back().id)}));
     ui::Node stack = ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 18}, std::move(rows));
     stack.padding(16);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, proxy}, stack);

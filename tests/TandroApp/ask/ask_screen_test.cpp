@@ -719,6 +719,24 @@ TEST_F(ScreenTest, ATurnShowsWhatItsStateAllows) {
     }
 }
 
+// The last answer keeps the room of a failure's note and its "Try again" from the question on, hidden and
+// unread, so that an answer ending late comes in it; an earlier one keeps none.
+TEST_F(ScreenTest, TheLastAnswerKeepsTheRoomOfAFailuresNote) {
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "the last" : "an earlier one");
+        ui::test::Host host(options());
+        host.mount(TurnView{model, turn("t1", AskTurn::State{AskTurn::State::sending{}}), std::nullopt,
+                            [](std::string p) { return p; }, last});
+        EXPECT_EQ(host.has(by::text(AskModel::longestFailure())), last);
+        if (!last)
+            continue;
+        const auto room = host.find(by::text(AskModel::longestFailure()));
+        EXPECT_FALSE(room.visible());
+        EXPECT_TRUE(room.accessibilityHidden());
+        EXPECT_TRUE(host.find(by::text("Thinking\u2026")).visible());
+    }
+}
+
 TEST_F(ScreenTest, TheActionRowCopiesAndReports) {
     auto t = turn("t1", AskTurn::State{AskTurn::State::done{}}, "**Raw** text");
     ui::test::Host host(options());
