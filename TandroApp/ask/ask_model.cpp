@@ -144,6 +144,10 @@ rt::Task<GateAnswers> gateAnswers(std::shared_ptr<APIClient> client, std::string
 
 } // namespace
 
+const char* AskModel::longestFailure() {
+    return kTooLong;
+}
+
 /// The two tasks of one answer stream, started together.
 struct AskModel::Pair {
     std::shared_ptr<EventStream<AssistantAskStreamEvent>> stream;

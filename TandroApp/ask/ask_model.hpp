@@ -142,6 +142,10 @@ public:
     /// Exactly the four raw values.
     static std::optional<ReportReason> reportReason(std::string_view raw);
 
+    /// The longest of the model's own words for an answer that failed: the room the last answer keeps is
+    /// measured from its note.
+    static const char* longestFailure();
+
     /// The largest attachment, 20 MiB.
     static constexpr std::int64_t maxFileBytes = 20971520;
     /// The preference of spoken answers, one for every business.

@@ -230,13 +230,18 @@ ui::Node AskView::transcript(ui::Context& context) const {
     std::vector<ui::Node> rows;
     rows.push_back(ui::when(turns.empty(), [&] { return emptyState(); }));
     rows.push_back(ui::ForEach(
-        turns.shared(), [](const AskTurns::Shared& t) { return t->id; }, TurnRow{model, waiting, webPage}));
+        turns.shared(), [](const AskTurns::Shared& t) { return t->id; },
+        TurnRow{model, waiting, webPage, turns.empty() ? std::nullopt : std::optional(turns.back().id)}));
     ui::Node stack = ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 18}, std::move(rows));
     stack.padding(16);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, proxy}, stack);
     std::optional<std::string> lastReply;
     if (!turns.empty())
         lastReply = turns.back().reply;
+    // What comes after an answer has ended, and a note, come where they stand (under the last row, or taking
+    // the room from below) without moving what the person reads.
+    const bool settled = !turns.empty() && !turns.back().isActive();
+    const bool noted = model->note.get().has_value();
     // The growing answer stays in view; a new turn scrolls to it. A chat reopened shows from its top, but one
     // shown with a question just sent (from the palette, before the panel was up) follows that question.
     auto scrollToLast = [model, proxy] {
@@ -253,6 +258,16 @@ ui::Node AskView::transcript(ui::Context& context) const {
         })
         .onChange(lastReply, [scrollToLast](const std::optional<std::string>&) { scrollToLast(); })
         .onChange(turns.size(), [scrollToLast](const std::size_t&) { scrollToLast(); })
+        .onChange(settled,
+                  [proxy](const bool& now) {
+                      if (now)
+                          proxy->keepPlace();
+                  })
+        .onChange(noted,
+                  [proxy](const bool& now) {
+                      if (now)
+                          proxy->keepPlace();
+                  })
         .testId("transcript");
     return scroll;
 }

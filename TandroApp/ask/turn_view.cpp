@@ -54,6 +54,15 @@ ui::Node question(const AskTurn& turn) {
     return block;
 }
 
+// A failed answer's note and its "Try again".
+std::vector<ui::Node> failureLines(std::string failure, std::function<void()> retry) {
+    std::vector<ui::Node> lines;
+    lines.push_back(keyedNote(Problem{std::move(failure), "", Problem::Tone::bad, std::nullopt, false}));
+    lines.push_back(
+        QuietLink{"Try again", std::string(ui::sym::arrow_clockwise), false, false, std::move(retry)});
+    return lines;
+}
+
 rt::Task<void> reportTask(std::shared_ptr<AskModel> model, AskTurn turn, AskModel::ReportReason reason) {
     (void)co_await model->report(std::move(turn), reason, std::nullopt);
 }
@@ -256,18 +265,23 @@ ui::Node TurnView::body(ui::Context& context) const {
         line.id("notice:" + notice);
         column.push_back(std::move(line));
     }
-    if (auto failure = turn.state.failure()) {
-        column.push_back(keyedNote(Problem{*failure, "", Problem::Tone::bad, std::nullopt, false}));
-        auto model = this->model;
-        const AskTurn t = turn;
-        column.push_back(QuietLink{"Try again", std::string(ui::sym::arrow_clockwise), false, false,
-                                   [model, t] { model->retry(t); }});
-    }
+    if (auto failure = turn.state.failure())
+        for (auto& line : failureLines(*failure, [model = model, t = turn] { model->retry(t); }))
+            column.push_back(std::move(line));
     if (!turn.reply.empty() && turn.state.is<AskTurn::State::done>())
         column.push_back(actions(copy));
 
     ui::Node answer = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 10}, std::move(column));
     answer.frame(fullWidth());
+    if (last) {
+        // Taken with the question, the answer's room is in view as the question is: what ends it (a failure's
+        // note and "Try again", a short reply) comes in it, and nothing moves.
+        ui::Node room = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 10},
+                                   failureLines(AskModel::longestFailure(), {}));
+        room.frame(fullWidth()).hidden().accessibilityHidden();
+        answer =
+            ui::ZStack(ui::ZStackOptions{ui::Alignment::topLeading()}, {std::move(room), std::move(answer)});
+    }
     ui::Node row = ui::HStack(ui::HStackOptions{ui::VAlign::top, 10}, {Orb{22, active}, answer});
 
     std::vector<ui::Node> parts;

@@ -27,6 +27,9 @@ struct TurnView {
     std::optional<std::string> firstWaitingCard;
     /// The web app's address of a service path.
     std::function<std::string(std::string)> webPage;
+    /// The transcript's last turn: its answer keeps the room of a failure's note from the question on, so
+    /// that an answer ending late in one moves nothing.
+    bool last = false;
 
     ui::Node body(ui::Context& context) const;
 
@@ -40,7 +43,8 @@ struct TurnView {
                                    const std::function<std::string(std::string)>& webPage);
 
     bool operator==(const TurnView& other) const {
-        return model == other.model && turn == other.turn && firstWaitingCard == other.firstWaitingCard;
+        return model == other.model && turn == other.turn && firstWaitingCard == other.firstWaitingCard &&
+               last == other.last;
     }
 
 private:
@@ -55,13 +59,15 @@ struct TurnRow {
     std::shared_ptr<AskModel> model;
     std::optional<std::string> firstWaitingCard;
     std::function<std::string(std::string)> webPage;
+    /// The id of the transcript's last turn.
+    std::optional<std::string> lastId{};
 
     TurnView operator()(const AskTurns::Shared& turn) const {
-        return TurnView{model, *turn, firstWaitingCard, webPage};
+        return TurnView{model, *turn, firstWaitingCard, webPage, lastId && turn->id == *lastId};
     }
     // As `TurnView`'s: the web page function is the screen's one for its whole life.
     bool operator==(const TurnRow& other) const {
-        return model == other.model && firstWaitingCard == other.firstWaitingCard;
+        return model == other.model && firstWaitingCard == other.firstWaitingCard && lastId == other.lastId;
     }
 };
 

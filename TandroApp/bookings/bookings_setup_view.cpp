@@ -1,6 +1,7 @@
 #include "TandroApp/bookings/bookings_setup_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/bookings/booking_sheets.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/money_words.hpp"
@@ -137,8 +138,10 @@ rt::Task<void> removeTimeOff(std::shared_ptr<BookingsSetupModel> model, std::str
     problem.set(co_await std::move(removing));
 }
 
+// `noteRoom` is raised with a removal, so that its outcome comes in room taken as the person acts.
 ui::Node timeOff(const std::shared_ptr<BookingsSetupModel>& m, ui::State<bool> adding,
-                 ui::State<std::optional<Problem>> problem, const text::Locale& locale) {
+                 ui::State<std::optional<Problem>> problem, ui::State<bool> noteRoom,
+                 const text::Locale& locale) {
     ui::Node label = ui::Label("Add time off", "plus");
     label.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
         .foreground(kit::color(Palette::accentText))
@@ -154,7 +157,10 @@ ui::Node timeOff(const std::shared_ptr<BookingsSetupModel>& m, ui::State<bool> a
                         kit::Text(entry.words, {.style = ui::TextStyle::callout, .color = Palette::muted})});
         ui::Node remove = ui::Button(
             ui::SymbolImage("trash"),
-            [m, id = entry.id, problem] { app::start(m, removeTimeOff(m, id, problem)); },
+            [m, id = entry.id, problem, noteRoom] {
+                noteRoom.set(true);
+                app::start(m, removeTimeOff(m, id, problem));
+            },
             ui::ButtonRole::destructive);
         remove.buttonStyle(ui::ButtonStyle::borderless).accessibilityLabel("Remove time off on " + date);
         ui::Node row = ui::HStack({.alignment = ui::VAlign::center},
@@ -211,6 +217,10 @@ ui::Node BookingsSetupView::body(ui::Context& context) const {
     auto editingHours = context.state<std::optional<Member>>("editingHours", std::nullopt);
     auto addingTimeOff = context.state<bool>("addingTimeOff", false);
     auto problem = context.state<std::optional<Problem>>("problem", std::nullopt);
+    // The note's room, once a note may come: from the first frame while the first load is out, from a
+    // removal's press, and once one has shown. Kept while the screen shows, so that no note coming or going
+    // later moves the card.
+    auto noteRoom = context.state<bool>("noteRoom", !m->loaded.peek());
     const text::Locale locale(context.env().locale);
 
     std::vector<ui::PickerChoice<Part>> choices;
@@ -220,11 +230,17 @@ ui::Node BookingsSetupView::body(ui::Context& context) const {
     picker.accessibilityLabel("Show");
 
     std::vector<ui::Node> items{std::move(picker)};
-    if (const auto& shown = *problem ? *problem : m->problem.get())
+    const auto& shown = *problem ? *problem : m->problem.get();
+    if (shown) {
         items.push_back(keyedNote(*shown));
+    } else if (*noteRoom) {
+        ui::Node room = keyedNote(app::offlineProblem());
+        room.hidden().accessibilityHidden();
+        items.push_back(std::move(room));
+    }
     ui::Node list = *part == Part::services ? services(m, editing, locale)
                     : *part == Part::hours  ? team(m, editingHours, locale)
-                                            : timeOff(m, addingTimeOff, problem, locale);
+                                            : timeOff(m, addingTimeOff, problem, noteRoom, locale);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(list));
     scroll.sheet(
         editing.binding(), [](const Service& s) { return s.id; },
@@ -240,6 +256,11 @@ ui::Node BookingsSetupView::body(ui::Context& context) const {
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})
         .background(kit::color(Palette::bg))
         .task([m] { return loadIfNeeded(m); })
+        .onChange(shown.has_value(),
+                  [noteRoom](const bool& now) {
+                      if (now)
+                          noteRoom.set(true);
+                  })
         .sheet(
             editingHours.binding(), [](const Member& member) { return member.id; },
             [m, editingHours](const Member& member) {

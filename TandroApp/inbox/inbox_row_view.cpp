@@ -29,12 +29,15 @@ std::string InboxRowView::spoken() const {
 }
 
 ui::Node InboxRowView::body(ui::Context&) const {
+    // The dot stands 2 points up and left of the avatar's corner, inside the avatar's own view (a view draws
+    // nothing past its edges), read or not, so that a row read keeps its place.
+    constexpr double dotOut = 2;
     ui::Node avatar = Avatar{row.name, 40};
+    avatar.padding(ui::EdgeInsets{dotOut, dotOut, 0, 0});
     if (row.unread) {
         ui::Node dot = ui::ColorFill(ui::Color::clear());
         dot.frame(10, 10)
             .background(kit::color(Palette::accent), ui::circle())
-            .offset(-2, -2)
             .accessibilityHidden()
             .testId("unread-dot");
         avatar.overlay(std::move(dot), ui::Alignment::topLeading());
@@ -76,9 +79,10 @@ ui::Node InboxRowView::body(ui::Context&) const {
     lines.push_back(std::move(pills));
 
     ui::Node words = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2}, std::move(lines));
-    ui::Node stack =
-        ui::HStack({.alignment = ui::VAlign::top, .spacing = 12}, {std::move(avatar), std::move(words)});
-    stack.padding(ui::EdgeInsets{6, 0, 6, 6})
+    words.padding(ui::Edge::top, dotOut);
+    ui::Node stack = ui::HStack({.alignment = ui::VAlign::top, .spacing = 12 - dotOut},
+                                {std::move(avatar), std::move(words)});
+    stack.padding(ui::EdgeInsets{6 - dotOut, 0, 6, 6})
         .contentShape(ui::rectangle())
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(spoken());

@@ -16,7 +16,9 @@
 #include "base/async/sleep.hpp"
 #include "ui/symbols.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace tandro {
@@ -142,31 +144,44 @@ ui::Node channelMenu(const std::shared_ptr<InboxModel>& m) {
 // `compose` opens a new message; empty where the person may not write.
 ui::Node header(const std::shared_ptr<InboxModel>& m, const std::function<void()>& compose,
                 ui::Binding<bool> searching) {
-    std::vector<ui::Node> titleRow{viewMenu(m), ui::Spacer()};
+    // The controls keep their 10 points apart; between the title and them the spacer alone stands, at least
+    // as wide, so that the title has all the room they leave before it is cut.
+    std::vector<ui::Node> controls;
     if (compose)
-        titleRow.push_back(NewMessageSheet::opener(compose));
-    titleRow.push_back(channelMenu(m));
+        controls.push_back(NewMessageSheet::opener(compose));
+    controls.push_back(channelMenu(m));
+    std::vector<ui::Node> titleRow{
+        viewMenu(m), ui::Spacer(10),
+        ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, std::move(controls))};
     std::vector<ui::Node> rows{
-        ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, std::move(titleRow)),
+        ui::HStack({.alignment = ui::VAlign::center, .spacing = 0}, std::move(titleRow)),
         SearchBox{"Search people, words, #1042", ui::bind(m, &InboxModel::search), {}, searching}};
-    if (const auto waiting = m->draftsWaiting(); m->shown() == InboxShown::inbox && waiting >= 1) {
-        ui::Node label =
-            ui::HStack({.alignment = ui::VAlign::center, .spacing = 10},
-                       {Orb{22, false},
-                        kit::Text(InboxView::draftsBanner(waiting), {.style = ui::TextStyle::subheadline,
-                                                                     .weight = ui::Weight::semibold,
-                                                                     .color = Palette::ink}),
-                        ui::Spacer(),
-                        kit::Text("Review", {.style = ui::TextStyle::subheadline,
-                                             .weight = ui::Weight::semibold,
-                                             .color = Palette::accentText})});
+    if (m->shown() == InboxShown::inbox) {
+        // The Inbox keeps the banner's room with none to show, so that drafts coming in (with no action of
+        // the person's) move none of the rows, nor do the last drafts going.
+        const auto waiting = m->draftsWaiting();
+        ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 10},
+                                    {Orb{22, false},
+                                     kit::Text(InboxView::draftsBanner(std::max<std::int64_t>(waiting, 1)),
+                                               {.style = ui::TextStyle::subheadline,
+                                                .weight = ui::Weight::semibold,
+                                                .color = Palette::ink}),
+                                     ui::Spacer(),
+                                     kit::Text("Review", {.style = ui::TextStyle::subheadline,
+                                                          .weight = ui::Weight::semibold,
+                                                          .color = Palette::accentText})});
         label.padding(ui::EdgeInsets{0, 12, 0, 12})
             .frame(ui::FrameSpec{.minHeight = 44})
             .background(kit::color(Palette::accentSoft), ui::roundedRectangle(12))
             .contentShape(ui::roundedRectangle(12));
-        ui::Node banner = ui::Button(std::move(label), [m] { m->shown = InboxShown::drafts; });
-        banner.buttonStyle(ui::ButtonStyle::plain).testId("drafts-banner");
-        rows.push_back(std::move(banner));
+        if (waiting >= 1) {
+            ui::Node banner = ui::Button(std::move(label), [m] { m->shown = InboxShown::drafts; });
+            banner.buttonStyle(ui::ButtonStyle::plain).id("drafts").testId("drafts-banner");
+            rows.push_back(std::move(banner));
+        } else {
+            label.hidden().accessibilityHidden().id("drafts").testId("drafts-room");
+            rows.push_back(std::move(label));
+        }
     }
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, std::move(rows));
     stack.padding(ui::EdgeInsets{0, 16, 0, 16});

@@ -10,4 +10,9 @@ std::string MoneyWords::money(std::int64_t amount, const std::string& currency, 
     return currency + " " + text::decimalFromMinorUnits(amount, text::currencyFractionDigits(currency));
 }
 
+std::string MoneyWords::takenOff(std::int64_t amount, const std::string& currency,
+                                 const text::Locale& locale) {
+    return amount > 0 ? "\u2212" + money(amount, currency, locale) : money(amount, currency, locale);
+}
+
 } // namespace tandro

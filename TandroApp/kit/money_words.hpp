@@ -15,6 +15,10 @@ namespace MoneyWords {
 /// cannot take gives the code, a space and the plain decimal.
 std::string money(std::int64_t amount, const std::string& currency, const text::Locale& locale);
 
+/// An amount taken off a total ("−CA$5.00", a minus sign before it): an amount of nothing has no sign
+/// ("CA$0.00"), and one below zero reads as `money` gives it.
+std::string takenOff(std::int64_t amount, const std::string& currency, const text::Locale& locale);
+
 } // namespace MoneyWords
 
 } // namespace tandro

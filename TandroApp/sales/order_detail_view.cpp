@@ -24,7 +24,6 @@ using namespace sales;
 namespace {
 
 constexpr const char* dot = " \u00B7 ";
-constexpr const char* minus = "\u2212";
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;
@@ -45,6 +44,9 @@ struct Sections {
 
     [[nodiscard]] std::string money(std::int64_t amount) const {
         return MoneyWords::money(amount, order.currency, model->locale);
+    }
+    [[nodiscard]] std::string takenOff(std::int64_t amount) const {
+        return MoneyWords::takenOff(amount, order.currency, model->locale);
     }
 
     ui::Node status() const {
@@ -120,7 +122,7 @@ struct Sections {
         rows.push_back(ui::Divider());
         rows.push_back(AmountRow{"Subtotal", money(order.subtotal)});
         if (order.discountTotal > 0)
-            rows.push_back(AmountRow{"Discount", minus + money(order.discountTotal)});
+            rows.push_back(AmountRow{"Discount", takenOff(order.discountTotal)});
         if (order.deliveryPrice > 0)
             rows.push_back(AmountRow{"Delivery", money(order.deliveryPrice)});
         for (const auto& tax : order.taxLines) {
@@ -134,7 +136,7 @@ struct Sections {
         rows.push_back(ui::Divider());
         rows.push_back(AmountRow{"Total", money(order.total), true});
         if (order.refundedTotal > 0)
-            rows.push_back(AmountRow{"Refunded", minus + money(order.refundedTotal)});
+            rows.push_back(AmountRow{"Refunded", takenOff(order.refundedTotal)});
         rows.push_back(muted(view.paidLine(order), ui::TextStyle::caption));
         return panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, std::move(rows)), 16);
     }

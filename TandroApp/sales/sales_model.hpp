@@ -287,6 +287,9 @@ public:
     /// Money in the model's currency, or in `currencyCode` when one is given.
     [[nodiscard]] std::string money(std::int64_t amount,
                                     const std::optional<std::string>& currencyCode = std::nullopt) const;
+    /// An amount taken off, with a minus sign unless it is nothing (`MoneyWords::takenOff`).
+    [[nodiscard]] std::string takenOff(std::int64_t amount,
+                                       const std::optional<std::string>& currencyCode = std::nullopt) const;
     /// A service timestamp as the hour and minute when it is today in the business's zone, else with the
     /// month and day; empty when it does not read.
     [[nodiscard]] std::string time(std::string_view timestamp) const;

@@ -230,8 +230,6 @@ ui::Node PaymentLinksList::body(ui::Context&) const {
 
 namespace {
 
-constexpr const char* minus = "\u2212";
-
 ui::Node nextCard(const SalesModel& m, const PayoutsResponse& payouts) {
     std::vector<ui::Node> lines{kit::Text(
         "Next payout",
@@ -251,9 +249,9 @@ ui::Node nextCard(const SalesModel& m, const PayoutsResponse& payouts) {
             lines.push_back(
                 AmountRow{TodayWords::plural(b->count, "sale", "sales"), m.money(b->sales, next->currency)});
             if (b->refunds > 0)
-                lines.push_back(AmountRow{"Refunds", minus + m.money(b->refunds, next->currency)});
+                lines.push_back(AmountRow{"Refunds", m.takenOff(b->refunds, next->currency)});
             if (b->costs > 0)
-                lines.push_back(AmountRow{"Card costs", minus + m.money(b->costs, next->currency)});
+                lines.push_back(AmountRow{"Card costs", m.takenOff(b->costs, next->currency)});
         }
     } else {
         lines.push_back(muted("Nothing on its way right now."));
@@ -268,13 +266,12 @@ ui::Node nextCard(const SalesModel& m, const PayoutsResponse& payouts) {
 }
 
 ui::Node monthCard(const SalesModel& m, const PayoutsResponse& payouts) {
-    return panel(
-        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6},
-                   {kit::Text("This month", {.style = ui::TextStyle::headline}),
-                    AmountRow{TodayWords::plural(payouts.month.count, "card sale", "card sales"),
-                              m.money(payouts.month.sales, payouts.currency)},
-                    AmountRow{"Card costs", minus + m.money(payouts.month.costs, payouts.currency)}}),
-        16);
+    return panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6},
+                            {kit::Text("This month", {.style = ui::TextStyle::headline}),
+                             AmountRow{TodayWords::plural(payouts.month.count, "card sale", "card sales"),
+                                       m.money(payouts.month.sales, payouts.currency)},
+                             AmountRow{"Card costs", m.takenOff(payouts.month.costs, payouts.currency)}}),
+                 16);
 }
 
 ui::Node earlierCard(const SalesModel& m, const PayoutsResponse& payouts) {

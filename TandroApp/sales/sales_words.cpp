@@ -82,6 +82,10 @@ std::string SalesModel::money(std::int64_t amount, const std::optional<std::stri
     return MoneyWords::money(amount, currencyCode.value_or(currency()), locale);
 }
 
+std::string SalesModel::takenOff(std::int64_t amount, const std::optional<std::string>& currencyCode) const {
+    return MoneyWords::takenOff(amount, currencyCode.value_or(currency()), locale);
+}
+
 std::string SalesModel::time(std::string_view timestamp) const {
     const auto when = iso8601::parse(timestamp);
     if (!when)

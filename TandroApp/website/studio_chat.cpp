@@ -264,6 +264,12 @@ ui::Node StudioChat::body(ui::Context& context) const {
         .onAppear([proxy] { proxy->scrollTo("end", ui::UnitPoint::bottom()); })
         .onChange(messages.size(),
                   [proxy](const std::size_t&) { proxy->scrollTo("end", ui::UnitPoint::bottom()); })
+        // The composer's note takes its room from the chat's foot and moves none of the messages.
+        .onChange(m->sendProblem.get().has_value(),
+                  [proxy](const bool& now) {
+                      if (now)
+                          proxy->keepPlace();
+                  })
         .testId("studio-chat");
     ui::Node composer = Composer{m};
     composer.padding(12);

@@ -83,7 +83,8 @@ ui::Node ShortcutConflictPrompt::body(ui::Context&) const {
     if (suggestion) {
         ui::Node take = ui::Button(ui::own("Use " + suggestion->symbols()),
                                    [use = use, chord = *suggestion] { use(chord); });
-        take.defaultAction();
+        // Return presses it, and it shows so.
+        take.defaultAction().buttonStyle(ui::ButtonStyle::borderedProminent);
         buttons.push_back(std::move(take));
     }
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 12},

@@ -35,6 +35,8 @@ SharedFormatter decimalFormatter(const Locale& locale, NumberOptions options) {
             number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
                 .precision(number::Precision::minMaxFraction(minimum, maximum))
                 .roundingMode(UNUM_ROUND_HALFEVEN)
+                // A negative amount that rounds to nothing reads "0", never "-0".
+                .sign(UNUM_SIGN_NEGATIVE)
                 .grouping(options.grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF));
     });
 }

@@ -324,6 +324,11 @@ TEST(ShortcutConflictPrompt, MessageButtonsAndDefault) {
         by::text("Use Alt+Shift+Space for tandro instead, so both keep working? You can change it any time "
                  "in Settings › Keyboard.")));
     EXPECT_TRUE(host.has(by::button("Keep Alt+Space")));
+    // The default button is marked as one.
+    const auto* style = host.find(by::button("Use Alt+Shift+Space")).modifier<ui::mod::SetButtonStyle>();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->style, ui::ButtonStyle::borderedProminent);
+    EXPECT_EQ(host.find(by::button("Keep Alt+Space")).modifier<ui::mod::SetButtonStyle>(), nullptr);
     EXPECT_TRUE(host.press(ui::Key::returnKey(), ui::KeyModifiers::none));
     EXPECT_EQ(used, optionShiftSpace);
     host.mount(

@@ -117,10 +117,19 @@ TEST(NumberFormat, FractionLimitsAndGrouping) {
         const char* expected;
     };
     const Case cases[] = {
-        {1234.5678, "en_US", {}, "1,234.568"},       {1234.5678, "en_US", {0, 1, true}, "1,234.6"},
-        {1234.5, "en_US", {2, 2, true}, "1,234.50"}, {1234.5, "en_US", {0, 0, false}, "1234"},
-        {0.125, "en_US", {0, 2, true}, "0.12"},      {2.5, "en_US", {0, 0, true}, "2"},
-        {1234.5, "de_DE", {1, 1, true}, "1.234,5"},  {-3.0, "en_US", {}, "-3"},
+        {1234.5678, "en_US", {}, "1,234.568"},
+        {1234.5678, "en_US", {0, 1, true}, "1,234.6"},
+        {1234.5, "en_US", {2, 2, true}, "1,234.50"},
+        {1234.5, "en_US", {0, 0, false}, "1234"},
+        {0.125, "en_US", {0, 2, true}, "0.12"},
+        {2.5, "en_US", {0, 0, true}, "2"},
+        {1234.5, "de_DE", {1, 1, true}, "1.234,5"},
+        {-3.0, "en_US", {}, "-3"},
+        // What rounds to nothing has no sign.
+        {-0.0, "en_US", {}, "0"},
+        {-0.004, "en_US", {0, 2, true}, "0"},
+        {-0.004, "en_US", {2, 2, true}, "0.00"},
+        {-0.4, "de_DE", {0, 0, true}, "0"},
     };
     // Formatters are kept and grow faster with use: every round, interleaved, reads the same.
     for (int round = 0; round < 5; ++round) {

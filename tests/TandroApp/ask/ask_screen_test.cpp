@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace tandro;
 using namespace tandro::ask_test;
@@ -305,6 +306,54 @@ TEST_F(ScreenTest, ScrollingFollowsTheLastTurn) {
     model->turns = std::vector<AskTurn>{};
     host.settle();
     EXPECT_EQ(proxy->lastRequest()->serial, serial + 2) << "no turns scroll nowhere";
+}
+
+// An answer that ends late, and a note that comes, move nothing: the transcript keeps its place after the
+// scroll the question asked for; the next streamed piece follows again.
+TEST_F(ScreenTest, ALateEndOrNoteKeepsThePlace) {
+    model->turns = std::vector<AskTurn>{turn("t1")};
+    ui::test::Host host(options());
+    host.mount(view());
+    const auto proxy = host.find(by::testId("transcript")).props<ui::ScrollProps>().proxy;
+    ASSERT_TRUE(proxy);
+    auto turns = model->turns.peek();
+    turns.push_back(turn("t2", AskTurn::State{AskTurn::State::sending{}}));
+    model->turns = turns;
+    host.settle();
+    ASSERT_TRUE(proxy->lastRequest());
+    EXPECT_EQ(proxy->lastRequest()->key, "t2");
+    EXPECT_FALSE(proxy->lastRequest()->keepsPlace);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool keepsPlace;
+    };
+    const Step steps[] = {
+        {"the offline answer",
+         [&] { turns.back().state = AskTurn::State{AskTurn::State::failed{"offline"}}; }, true},
+        {"a try again streams",
+         [&] {
+             turns.back().state = AskTurn::State{AskTurn::State::streaming{}};
+             turns.back().reply = "Hel";
+         },
+         false},
+        {"the answer ends", [&] { turns.back().state = AskTurn::State{AskTurn::State::done{}}; }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto serial = proxy->lastRequest()->serial;
+        step.change();
+        model->turns = turns;
+        host.settle();
+        EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
+        EXPECT_EQ(proxy->lastRequest()->keepsPlace, step.keepsPlace);
+    }
+    const auto serial = proxy->lastRequest()->serial;
+    model->note = Problem{"The microphone didn\u2019t start.", "", Problem::Tone::bad, std::nullopt, false};
+    host.settle();
+    EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
+    EXPECT_TRUE(proxy->lastRequest()->keepsPlace) << "a note comes";
 }
 
 TEST_F(ScreenTest, AQuestionSentBeforeTheChatShowsIsScrolledTo) {
@@ -667,6 +716,24 @@ TEST_F(ScreenTest, ATurnShowsWhatItsStateAllows) {
         EXPECT_EQ(host.has(by::testId("turn-actions")), row.actions);
         EXPECT_EQ(host.has(by::text("Boom.")), row.failure);
         EXPECT_EQ(host.has(by::testId("reply")), !row.reply.empty());
+    }
+}
+
+// The last answer keeps the room of a failure's note and its "Try again" from the question on, hidden and
+// unread, so that an answer ending late comes in it; an earlier one keeps none.
+TEST_F(ScreenTest, TheLastAnswerKeepsTheRoomOfAFailuresNote) {
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "the last" : "an earlier one");
+        ui::test::Host host(options());
+        host.mount(TurnView{model, turn("t1", AskTurn::State{AskTurn::State::sending{}}), std::nullopt,
+                            [](std::string p) { return p; }, last});
+        EXPECT_EQ(host.has(by::text(AskModel::longestFailure())), last);
+        if (!last)
+            continue;
+        const auto room = host.find(by::text(AskModel::longestFailure()));
+        EXPECT_FALSE(room.visible());
+        EXPECT_TRUE(room.accessibilityHidden());
+        EXPECT_TRUE(host.find(by::text("Thinking\u2026")).visible());
     }
 }
 

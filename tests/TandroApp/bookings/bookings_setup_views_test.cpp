@@ -197,8 +197,14 @@ TEST_F(BookingsSetupViews, TimeOffListsComingDaysAddsWholeDaysAndRemovesAtOnce) 
 
     answer("bookings/time-off/t1",
            Step::json(409, R"({"error":{"code":"conflict","message":"Already gone."}})"));
+    // The first load was out as the screen first showed: the note's room is kept, hidden, so that a note
+    // coming later moves nothing; the removal's problem takes it.
+    const auto room = host.find(by::textContaining("You\u2019re offline"));
+    EXPECT_FALSE(room.visible());
+    EXPECT_TRUE(room.accessibilityHidden());
     host.find(by::button("Remove time off on Thu, Dec 24")).tap();
-    EXPECT_TRUE(host.has(by::textContaining("Already gone.")));
+    EXPECT_TRUE(host.find(by::textContaining("Already gone.")).visible());
+    EXPECT_FALSE(host.has(by::textContaining("You\u2019re offline")));
 
     // The sheet picks days in the business's zone: Auckland's 8 December, though UTC is still on the 7th.
     host.find(by::text("Add time off")).tap();

@@ -27,4 +27,18 @@ TEST(MoneyWords, MoneyDividesExactlyByTheCurrencysDigits) {
     EXPECT_EQ(MoneyWords::money(1250, "JPY", text::Locale("de_DE")), "1.250\u00A0\u00A5");
 }
 
+TEST(MoneyWords, TakenOffHasAMinusSignOnlyBeforeAnAmount) {
+    struct Case {
+        std::int64_t amount;
+        const char* currency;
+        const char* text;
+    };
+    const Case cases[] = {
+        {500, "CAD", "\u2212CA$5.00"},      {0, "CAD", "CA$0.00"},     {0, "JPY", "\u00A50"},
+        {1, "KWD", "\u2212KWD\u00A00.001"}, {-500, "CAD", "-CA$5.00"}, {0, "XYZ1", "XYZ1 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MoneyWords::takenOff(c.amount, c.currency, us), c.text) << c.currency << c.amount;
+}
+
 } // namespace

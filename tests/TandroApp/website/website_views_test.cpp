@@ -218,6 +218,12 @@ TEST_F(WebsiteViews, TheChatScrollsToTheEndOnNewMessagesAndTyping) {
     });
     host.settle();
     EXPECT_TRUE(host.has(by::text("tandro is writing\u2026")));
+    // A send's problem that comes late moves none of the messages: the chat keeps its place.
+    serial = proxy->lastRequest()->serial;
+    model->sendProblem = Problem{"Busy right now.", "", Problem::Tone::bad, std::nullopt, false};
+    host.settle();
+    EXPECT_EQ(proxy->lastRequest()->serial, serial + 1);
+    EXPECT_TRUE(proxy->lastRequest()->keepsPlace);
 }
 
 TEST_F(WebsiteViews, TheComposerSendsTheDraftAndShowsTheHelpNoteOnlyForChanges) {

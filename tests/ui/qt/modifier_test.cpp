@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -384,6 +385,41 @@ TEST(Modifiers, AccessibilityValueActionAndHiddenReachTheBridge) {
     QAccessibleInterface* text = QAccessible::queryAccessibleInterface(hidden->content()->widget());
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->state().invisible);
+}
+
+// A hidden view that comes into a window already shown stays hidden, and keeps its room: the view after it
+// is where it is beside a shown one.
+TEST(Modifiers, AHiddenViewThatComesLaterStaysHiddenInItsRoom) {
+    auto shown = std::make_shared<rt::Prop<std::optional<bool>>>(std::nullopt);
+    struct Column {
+        std::shared_ptr<rt::Prop<std::optional<bool>>> shown;
+        Node body(Context&) const {
+            std::vector<Node> rows{Text("Above")};
+            if (const auto on = shown->get()) {
+                Node room = Text("A note");
+                room.frame(200, 30).hidden(!*on).testId("room");
+                rows.push_back(std::move(room));
+            }
+            Node below = Text("Below");
+            below.testId("below");
+            rows.push_back(std::move(below));
+            return VStack(std::move(rows));
+        }
+    };
+    auto host = show(Node(Column{shown}));
+    std::vector<int> belowAt;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "shown" : "hidden");
+        *shown = std::nullopt;
+        settle(*host);
+        *shown = on;
+        settle(*host);
+        NodeView* room = byId(*host, "room");
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->isVisible(), on);
+        belowAt.push_back(byId(*host, "below")->mapTo(host.get(), QPoint()).y());
+    }
+    EXPECT_EQ(belowAt.front(), belowAt.back());
 }
 
 // A page pushed on a navigation stack shows its own title in the bar beside the way back.

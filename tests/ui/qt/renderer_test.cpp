@@ -539,6 +539,39 @@ PlainLines plainLines(const QString& text, const QFont& font, double width) {
     return out;
 }
 
+// A mark set apart by spaces keeps a lone last word no company: "› Keyboard." alone on its line is broken
+// so that "Settings" goes down with it, on as many lines.
+TEST(Renderer, AMarkBesideALoneLastWordGivesItNoCompany) {
+    testing::app();
+    const QString message = QString::fromUtf8(
+        "Use Alt+Shift+Space for tandro instead, so both keep working? You can change it any time in "
+        "Settings \u203a Keyboard.");
+    QFont font = QApplication::font();
+    font.setPointSizeF(11);
+    int tried = 0;
+    for (int width = 200; width <= 600; ++width) {
+        const PlainLines plain = plainLines(message, font, width);
+        const auto lines = static_cast<int>(plain.starts.size());
+        const int lastStart = plain.starts.empty() ? 0 : plain.starts.back();
+        if (lines < 2 || message.mid(lastStart).trimmed() != QString::fromUtf8("\u203a Keyboard."))
+            continue;
+        SCOPED_TRACE(std::to_string(width) + " px");
+        ++tried;
+        TextWidget text;
+        TextWidget::Look look;
+        look.text = message;
+        look.font = font;
+        text.setLook(look);
+        text.resize(width, text.heightForWidth(width));
+        (void)text.grab();
+        ASSERT_EQ(text.drawnLines().size(), static_cast<qsizetype>(lines));
+        EXPECT_TRUE(text.drawnLines().back().contains(QStringLiteral("Settings")))
+            << text.drawnLines().back().toStdString();
+        EXPECT_FALSE(text.cutNow());
+    }
+    EXPECT_GT(tried, 0) << "some width leaves \"\u203a Keyboard.\" alone";
+}
+
 // A last word up to half the widest line is short: alone on its line it is given company where narrower
 // lines give it some; a longer one keeps its line. Each row puts a last word of some letters after lines of
 // twenty, at a width that leaves it alone: the longest word within the half and the shortest beyond it are
@@ -871,6 +904,58 @@ TEST(Renderer, AScrollAskedForAsTheListAppearsIsDone) {
     EXPECT_GT(area->verticalScrollBar()->value(), 0);
     EXPECT_GE(at.y(), 0);
     EXPECT_LE(at.y() + last->height(), area->viewport()->height() + 1);
+}
+
+// A transcript that follows its last row as it grows, until it is told to keep its place: then the last
+// row growing, and the room for the list shrinking from below, move nothing that shows.
+struct FollowedRows {
+    std::shared_ptr<rt::Prop<int>> lastLines;
+    std::shared_ptr<rt::Prop<int>> below;
+    std::shared_ptr<ScrollProxy> proxy;
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (int i = 0; i < 30; ++i)
+            rows.push_back(
+                Text("Row " + std::to_string(i)).padding(8).testId("row-" + std::to_string(i)).id(i));
+        rows.push_back(
+            ColorFill(Color::black()).frame(FrameSpec{.height = 20.0 * lastLines->get()}).id("last"));
+        Node list = ScrollView(ScrollOptions{.proxy = proxy}, VStack(std::move(rows)));
+        list.testId("scroll");
+        Node foot = ColorFill(Color::black()).frame(FrameSpec{.height = static_cast<double>(below->get())});
+        return VStack({std::move(list), std::move(foot)});
+    }
+};
+
+TEST(Renderer, AScrollThatKeepsItsPlaceMovesNothingAsTheContentGrows) {
+    auto lastLines = std::make_shared<rt::Prop<int>>(1);
+    auto below = std::make_shared<rt::Prop<int>>(0);
+    auto proxy = std::make_shared<ScrollProxy>();
+    Window w(FollowedRows{lastLines, below, proxy}, QSize(300, 300));
+    // The follow is done at the turn after the layout it waits for.
+    const auto rest = [&] {
+        for (int i = 0; i < 3; ++i) {
+            settle(*w.host);
+            QCoreApplication::processEvents();
+        }
+    };
+    rest();
+    auto* area = w.view("scroll")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    proxy->scrollTo("last", UnitPoint::bottom());
+    rest();
+    const int followed = area->verticalScrollBar()->value();
+    EXPECT_GT(followed, 0);
+    *lastLines = 3;
+    rest();
+    EXPECT_EQ(area->verticalScrollBar()->value(), followed + 40) << "it follows the growing row";
+    proxy->keepPlace();
+    rest();
+    const QPoint at = w.view("row-20")->mapTo(w.host.get(), QPoint());
+    *lastLines = 6;
+    rest();
+    *below = 60;
+    rest();
+    EXPECT_EQ(w.view("row-20")->mapTo(w.host.get(), QPoint()), at) << "nothing that shows moves";
 }
 
 // The names of a sideways strip's chips, and the strip of them in a window's top row.

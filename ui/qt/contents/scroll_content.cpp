@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/async/qt/posted_events.hpp"
@@ -124,13 +126,56 @@ void transparentArea(QScrollArea* area, const RenderContext& ctx) {
 // scroll area asks for 24 lines at most.)
 class PageArea final : public QScrollArea {
 public:
+    PageArea() { verticalScrollBar()->installEventFilter(this); }
+
     [[nodiscard]] QSize sizeHint() const override {
-        QSize s = QScrollArea::sizeHint();
+        QSize s = QScrollArea::sizeHint() - QSize(keptRoom(), 0);
         const QWidget* content = widget();
         if (content && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
             s.setHeight(content->sizeHint().height() + 2 * frameWidth());
         return s;
     }
+    // The room kept for the bar is the page's to give: it asks for none.
+    [[nodiscard]] QSize minimumSizeHint() const override {
+        return QScrollArea::minimumSizeHint() - QSize(keptRoom(), 0);
+    }
+
+    // The vertical bar's room is kept while it is hidden, where the content has width to spare for it, so
+    // that content growing past the view (an answer or a note coming late) is not laid out again narrower,
+    // every line of it moved, as the bar comes.
+    void keepBarRoom() {
+        const QScrollBar* bar = verticalScrollBar();
+        const QWidget* content = widget();
+        const int width = bar->sizeHint().width();
+        const bool kept = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !bar->isVisibleTo(this) &&
+                          content &&
+                          content->minimumSizeHint().width() + width <= this->width() - 2 * frameWidth();
+        const int room = kept ? width : 0;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QMargins margins(rtl ? room : 0, 0, rtl ? 0 : room, 0);
+        if (viewportMargins() != margins)
+            setViewportMargins(margins);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == verticalScrollBar() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            keepBarRoom();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            keepBarRoom();
+        QScrollArea::changeEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        keepBarRoom();
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    [[nodiscard]] int keptRoom() const { return viewportMargins().left() + viewportMargins().right(); }
 };
 
 NodeView* findKeyed(QWidget* root, const std::string& key) {
@@ -400,7 +445,16 @@ ScrollContent::ScrollContent(RenderContext& ctx)
 // A request comes while the tree syncs, before the rows it names are laid out: it is done once the layout
 // has run, and again as the content grows (a new row settling, an answer coming in).
 void ScrollContent::follow(const ScrollProxy::Request& request) {
+    if (request.keepsPlace) {
+        // A scroll already on its way is done, once.
+        if (followQueued_)
+            lastFollow_ = true;
+        else
+            following_.reset();
+        return;
+    }
     following_ = request;
+    lastFollow_ = false;
     keepFollowing();
 }
 
@@ -414,11 +468,14 @@ void ScrollContent::keepFollowing() {
             followQueued_ = false;
             if (following_)
                 scrollTo(following_->key, following_->anchor);
+            if (std::exchange(lastFollow_, false))
+                following_.reset();
         },
         Qt::QueuedConnection);
 }
 
 void ScrollContent::fit() {
+    static_cast<PageArea*>(area_)->keepBarRoom();
     QWidget* content = column_.widget();
     if (strip_) {
         // One line: the content keeps the width it asks for, and the strip is as tall as it.
@@ -478,6 +535,7 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     };
     area_->setHorizontalScrollBarPolicy(policy(h));
     area_->setVerticalScrollBarPolicy(policy(v));
+    static_cast<PageArea*>(area_)->keepBarRoom();
     // What it scrolls along, whether it shows indicators or not.
     area_->setProperty("tandroScrolls", static_cast<int>(props.axes));
     Inherit inner = in;

@@ -70,6 +70,8 @@ private:
     std::uint64_t pendingSerial_ = 0;
     std::optional<ScrollProxy::Request> following_;
     bool followQueued_ = false;
+    // Following ends once the queued scroll is done.
+    bool lastFollow_ = false;
 };
 
 // Lists, forms and sections: rows in a scrolling column, sections with their header and footer; in a list

@@ -136,10 +136,27 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
 
 namespace {
 
-// Whether the text from `start` on holds one word alone (no space between its first and last letter).
+// Whether the text from `start` on holds one word alone: a mark set apart by spaces ("›" in "Settings ›
+// Keyboard.", a dash) is no company for it.
 bool oneWord(const QString& text, int start) {
-    const QString rest = text.mid(start).trimmed();
-    return !rest.isEmpty() && std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); });
+    int words = 0, marks = 0;
+    bool inPiece = false, letters = false;
+    auto end = [&] {
+        if (inPiece)
+            ++(letters ? words : marks);
+        inPiece = letters = false;
+    };
+    for (int i = start; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            end();
+            continue;
+        }
+        inPiece = true;
+        letters = letters || c.isLetterOrNumber();
+    }
+    end();
+    return words == 1 || (words == 0 && marks == 1);
 }
 
 // A last word counts as short up to half the widest line (a title's "mechanic" under "Meet Theo, our new"): a

@@ -220,7 +220,9 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     syncKeyDown();
     // A new widget of a window not yet shown shows with it: showing it now would lay it out at a size it
     // never has.
-    if (plan.hidden != isHidden())
+    // A hidden one is hidden outright: a widget added to a shown window's layout is shown by it unless it
+    // was.
+    if (plan.hidden != isHidden() || (plan.hidden && !testAttribute(Qt::WA_WState_ExplicitShowHide)))
         setVisible(!plan.hidden);
     updateMask();
 }
