@@ -5,8 +5,11 @@
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +129,86 @@ TEST_F(RowClickJourney, AProductOpenedByAClickHasTheKeyboardWhereReturnWouldPutI
     EXPECT_TRUE(waitNode([](const AccessibleNode& n) {
         return n.role == "text" && n.name == "Name" && n.text.find('Z') != std::string::npos;
     })) << "the key typed next lands in the name";
+}
+
+// On a short screen (a desktop of the test's own), a product opened by Return on its row has the keyboard in
+// its Name field and shows its header's Save whole.
+TEST(ShortScreenProduct, OpenedByReturnShowsItsSaveWhole) {
+    if (std::system("command -v openbox >/dev/null") != 0)
+        GTEST_SKIP() << "openbox is needed";
+    Desktop desk("1024x600");
+    if (!desk.missing().empty() || !desk.accessibilityMissing().empty())
+        GTEST_SKIP() << desk.missing() << desk.accessibilityMissing();
+    Home home;
+    home.env["DISPLAY"] = desk.display();
+    home.env["QT_QPA_PLATFORM"] = "xcb";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desk.busAddress();
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    home.env.erase("QT_SCALE_FACTOR");
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "products"});
+    ASSERT_EQ(desk.waitUp(program.pid), "");
+    const auto main = desk.mainWindow(program.pid);
+    ASSERT_TRUE(main);
+    std::optional<AccessibleNode> tree;
+    const auto waitNode = [&](const std::function<bool(const AccessibleNode&)>& match,
+                              bool showing = true) -> const AccessibleNode* {
+        const AccessibleNode* found = nullptr;
+        waitFor(
+            [&] {
+                tree = desk.accessibleTree(program.pid);
+                found = tree ? tree->find([&](const AccessibleNode& n) {
+                    return (n.showing || !showing) && match(n);
+                })
+                             : nullptr;
+                return found != nullptr;
+            },
+            30s);
+        return found;
+    };
+    // The first-run window, which comes over the others once, closed.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desk.windows(program.pid))
+                if (w.title == ProgramOnTheTestDesktop::firstRunTitle) {
+                    desk.closeWindow(w);
+                    return false;
+                }
+            return desk.activate(*main);
+        },
+        30s))
+        << "the main window comes in front alone";
+    const AccessibleNode* way = waitNode(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Back to the list"; });
+    ASSERT_NE(way, nullptr) << "the product shows alone with its way back";
+    desk.click(way->x + way->width / 2, way->y + way->height / 2);
+    // The way back puts the keyboard on the row it came from; Return opens it again.
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
+        return n.focused && startsWith(n.name, "Winter tyre");
+    })) << "the way back lands on the product's row";
+    desk.chord({}, XKB_KEY_Return);
+    // Its first field has the keyboard, where the page's top leaves room for it or below.
+    const AccessibleNode* name = waitNode(
+        [](const AccessibleNode& n) {
+            return n.focused && n.role == "text" && n.name == "Name" && n.text == "Winter tyre";
+        },
+        false);
+    ASSERT_NE(name, nullptr) << "the product opens with the keyboard in its name";
+    const auto placed = desk.mainWindow(program.pid);
+    ASSERT_TRUE(placed);
+    const AccessibleNode* save = waitNode([&](const AccessibleNode& n) {
+        return n.role == "push button" && n.name == "Save" && n.width > 0 && n.y >= placed->y &&
+               n.y + n.height <= placed->y + placed->height;
+    });
+    ASSERT_TRUE(save) << "the product shows";
+    // The page shows from its top: the way back above the header shows too, so no part of Save is scrolled
+    // off.
+    const AccessibleNode* back = tree->find(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Back to the list"; });
+    if (const auto shot = desk.picture(*placed))
+        shot->savePng(std::string(TANDRO_BINARY_DIR) +
+                      "/test-artifacts/desktop/product-by-return-1024x600.png");
+    ASSERT_NE(back, nullptr) << "the product shows alone";
+    EXPECT_TRUE(back->showing && back->y < save->y) << "the page's top is scrolled off: Save shows in part";
 }
 
 } // namespace

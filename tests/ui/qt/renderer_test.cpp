@@ -1613,6 +1613,85 @@ TEST(Renderer, APageAClickOpensStartsAtItsTopAndTheWayBackKeepsTheOpenRow) {
     EXPECT_EQ(QApplication::focusWidget(), control("invoice1")) << "the keyboard is on the row that was open";
 }
 
+// A list of products in a lazy column under a search field, and the product a click on a row opens: beside
+// the list, or alone in the list's place, a Save at its top over its Name field far below.
+struct Catalogue : rt::Observable {
+    rt::Prop<std::optional<int>> open{};
+    bool alone = false;
+};
+
+struct CataloguePage {
+    std::shared_ptr<Catalogue> catalogue;
+    Node body(Context& c) const {
+        auto m = catalogue;
+        auto search = c.state<std::string>("search", std::string());
+        std::vector<Node> rows;
+        for (int i = 0; i < 3; ++i) {
+            Node row = Button("Product " + std::to_string(i), [m, i] {
+                           m->open = i;
+                       }).testId("product" + std::to_string(i));
+            if (m->open() == i)
+                row.accessibilityTraits(AccessibilityTrait::selected);
+            rows.push_back(VStack({std::move(row), Divider()}).id(i));
+        }
+        Node list =
+            VStack({TextField("Search", search.binding()).testId("search"), LazyVStack({}, std::move(rows))});
+        list.id("list");
+        Node title = Text("Products");
+        title.id("title");
+        if (!m->open())
+            return m->alone ? VStack({std::move(title), std::move(list)})
+                            : VStack({std::move(title), HStack({std::move(list), Text("Pick one")})});
+        std::vector<Node> page{Button("Save", [] {}).testId("save")};
+        for (int i = 0; i < 12; ++i)
+            page.push_back(Text("Line " + std::to_string(i)).frame(FrameSpec{.height = 30}).id(i));
+        auto name = c.state<std::string>("name", std::string("Winter tyre"));
+        page.push_back(TextField("Name", name.binding()).testId("name"));
+        Node product = ScrollView(VStack(std::move(page))).testId("page").id("page");
+        if (m->alone)
+            return VStack({std::move(title), std::move(product)});
+        return VStack({std::move(title), HStack({std::move(list), std::move(product)})});
+    }
+};
+
+// A click on a list's row gives it the keyboard, from a field or another part of the window, and the page it
+// opens takes the keyboard as Return on the row would: the row keeps it beside the list; the page alone has
+// it in its first field, and stays at its top.
+TEST(Renderer, AClickOnAListsRowGivesItTheKeyboardAndThePageTakesItAsFromTheRow) {
+    struct Case {
+        const char* name;
+        bool alone;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"beside, from the search", false, "search", "product1"},
+        {"beside, from another row", false, "product0", "product1"},
+        {"alone, from the search", true, "search", "name"},
+        {"alone, from another row", true, "product0", "name"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto catalogue = std::make_shared<Catalogue>();
+        catalogue->alone = k.alone;
+        Window w(CataloguePage{catalogue}, QSize(600, 240));
+        const auto control = [&w](const std::string& id) { return w.view(id)->content()->widget(); };
+        control(k.from)->setFocus(Qt::TabFocusReason);
+        settle(*w.host);
+        QWidget* row = control("product1");
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+        settle(*w.host);
+        ASSERT_EQ(catalogue->open.peek(), std::optional<int>(1));
+        QWidget* to = control(k.to);
+        EXPECT_TRUE(QApplication::focusWidget() == to || to->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "none");
+        auto* area = w.view("page")->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "the page opens at its top";
+    }
+}
+
 // A field of several lines, framed and named, is one stop of Tab, and the stop carries its name.
 TEST(Renderer, AFieldOfSeveralLinesIsOneTabStop) {
     auto text = std::make_shared<std::string>();

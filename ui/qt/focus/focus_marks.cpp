@@ -537,6 +537,7 @@ void FocusKeeper::restore() {
         // (a list's search, as the page of one of its rows took the list's place) hands it to the first
         // field there, so that no key the person goes on with presses a button of the new page.
         QWidget* to = selectedControl(*place);
+        const bool pageOpened = !to && fromARow;
         if (!to && (fromField_ || fromARow))
             to = firstTypingControl(*place);
         // A row that went with its list as its own page took the list's place: the page, not a button of
@@ -544,8 +545,12 @@ void FocusKeeper::restore() {
         if (!to && fromARow)
             break;
         if (to || (to = firstShownControl(*place))) {
-            // A page a click opened stays at its top: the click put the keyboard there, not a key.
-            to->setFocus(byClick_ ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+            // The page a row opened starts at its top, its header whole, by a click or a key alike: its first
+            // field takes the keyboard for no reason the page scrolls for (on a short screen the field would
+            // take the header out of view).
+            to->setFocus(byClick_     ? Qt::MouseFocusReason
+                         : pageOpened ? Qt::NoFocusReason
+                                      : Qt::OtherFocusReason);
             return;
         }
     }
