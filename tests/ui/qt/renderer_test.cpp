@@ -256,6 +256,24 @@ TEST(Renderer, SpaceOpensAMenuAsItGoesDown) {
     EXPECT_EQ(clicks, 1) << "a plain button clicks as the key comes up";
 }
 
+// So does a button that opens a popover: its action runs as Space goes down, once.
+TEST(Renderer, SpaceOpensAPopoverAsItGoesDown) {
+    auto shown = std::make_shared<bool>(false);
+    int taps = 0;
+    Binding<bool> presented{[shown] { return *shown; }, [shown](bool v) { *shown = v; }};
+    Node opener = Button("Switch", [&taps] { ++taps; }).testId("switch");
+    opener.popover(presented, [] { return Text("Rows"); });
+    Window w(VStack({std::move(opener)}));
+    QWidget* button = w.view("switch")->content()->widget();
+    button->setFocus();
+    QTest::keyPress(button, Qt::Key_Space);
+    EXPECT_EQ(taps, 1) << "the press opens it";
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(button, &repeat);
+    QTest::keyRelease(button, Qt::Key_Space);
+    EXPECT_EQ(taps, 1) << "the key repeating and coming up do nothing more";
+}
+
 // A view that leaves part of itself out of the window's first picture.
 struct HeldBack {
     Node body(Context& c) const {
