@@ -33,10 +33,11 @@ protected:
             return false;
         window_->removeEventFilter(this);
         afterServerNow(*window_, [w = widget_, order = order_] {
-            // A later window was brought up, the person went to another program meanwhile, or the window
-            // already has the keyboard.
-            if (order != lastBrought || !w || !w->isVisible() || w->isActiveWindow() ||
-                !QGuiApplication::focusWindow() || quitting())
+            // A later window was brought up, the person went to another program meanwhile or types in a
+            // panel floating over every window (the palette), or the window already has the keyboard.
+            const QWindow* focus = QGuiApplication::focusWindow();
+            if (order != lastBrought || !w || !w->isVisible() || w->isActiveWindow() || !focus ||
+                (focus->flags() & Qt::WindowStaysOnTopHint) || quitting())
                 return;
             w->raise();
             w->activateWindow();
