@@ -256,6 +256,24 @@ TEST(Renderer, SpaceOpensAMenuAsItGoesDown) {
     EXPECT_EQ(clicks, 1) << "a plain button clicks as the key comes up";
 }
 
+// So does a button that opens a popover: its action runs as Space goes down, once.
+TEST(Renderer, SpaceOpensAPopoverAsItGoesDown) {
+    auto shown = std::make_shared<bool>(false);
+    int taps = 0;
+    Binding<bool> presented{[shown] { return *shown; }, [shown](bool v) { *shown = v; }};
+    Node opener = Button("Switch", [&taps] { ++taps; }).testId("switch");
+    opener.popover(presented, [] { return Text("Rows"); });
+    Window w(VStack({std::move(opener)}));
+    QWidget* button = w.view("switch")->content()->widget();
+    button->setFocus();
+    QTest::keyPress(button, Qt::Key_Space);
+    EXPECT_EQ(taps, 1) << "the press opens it";
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(button, &repeat);
+    QTest::keyRelease(button, Qt::Key_Space);
+    EXPECT_EQ(taps, 1) << "the key repeating and coming up do nothing more";
+}
+
 // A view that leaves part of itself out of the window's first picture.
 struct HeldBack {
     Node body(Context& c) const {
@@ -1696,6 +1714,85 @@ TEST(Renderer, APageAClickOpensStartsAtItsTopAndTheWayBackKeepsTheOpenRow) {
     settle(*w.host);
     ASSERT_EQ(invoices->open.peek(), std::nullopt);
     EXPECT_EQ(QApplication::focusWidget(), control("invoice1")) << "the keyboard is on the row that was open";
+}
+
+// A list of products in a lazy column under a search field, and the product a click on a row opens: beside
+// the list, or alone in the list's place, a Save at its top over its Name field far below.
+struct Catalogue : rt::Observable {
+    rt::Prop<std::optional<int>> open{};
+    bool alone = false;
+};
+
+struct CataloguePage {
+    std::shared_ptr<Catalogue> catalogue;
+    Node body(Context& c) const {
+        auto m = catalogue;
+        auto search = c.state<std::string>("search", std::string());
+        std::vector<Node> rows;
+        for (int i = 0; i < 3; ++i) {
+            Node row = Button("Product " + std::to_string(i), [m, i] {
+                           m->open = i;
+                       }).testId("product" + std::to_string(i));
+            if (m->open() == i)
+                row.accessibilityTraits(AccessibilityTrait::selected);
+            rows.push_back(VStack({std::move(row), Divider()}).id(i));
+        }
+        Node list =
+            VStack({TextField("Search", search.binding()).testId("search"), LazyVStack({}, std::move(rows))});
+        list.id("list");
+        Node title = Text("Products");
+        title.id("title");
+        if (!m->open())
+            return m->alone ? VStack({std::move(title), std::move(list)})
+                            : VStack({std::move(title), HStack({std::move(list), Text("Pick one")})});
+        std::vector<Node> page{Button("Save", [] {}).testId("save")};
+        for (int i = 0; i < 12; ++i)
+            page.push_back(Text("Line " + std::to_string(i)).frame(FrameSpec{.height = 30}).id(i));
+        auto name = c.state<std::string>("name", std::string("Winter tyre"));
+        page.push_back(TextField("Name", name.binding()).testId("name"));
+        Node product = ScrollView(VStack(std::move(page))).testId("page").id("page");
+        if (m->alone)
+            return VStack({std::move(title), std::move(product)});
+        return VStack({std::move(title), HStack({std::move(list), std::move(product)})});
+    }
+};
+
+// A click on a list's row gives it the keyboard, from a field or another part of the window, and the page it
+// opens takes the keyboard as Return on the row would: the row keeps it beside the list; the page alone has
+// it in its first field, and stays at its top.
+TEST(Renderer, AClickOnAListsRowGivesItTheKeyboardAndThePageTakesItAsFromTheRow) {
+    struct Case {
+        const char* name;
+        bool alone;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"beside, from the search", false, "search", "product1"},
+        {"beside, from another row", false, "product0", "product1"},
+        {"alone, from the search", true, "search", "name"},
+        {"alone, from another row", true, "product0", "name"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto catalogue = std::make_shared<Catalogue>();
+        catalogue->alone = k.alone;
+        Window w(CataloguePage{catalogue}, QSize(600, 240));
+        const auto control = [&w](const std::string& id) { return w.view(id)->content()->widget(); };
+        control(k.from)->setFocus(Qt::TabFocusReason);
+        settle(*w.host);
+        QWidget* row = control("product1");
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+        settle(*w.host);
+        ASSERT_EQ(catalogue->open.peek(), std::optional<int>(1));
+        QWidget* to = control(k.to);
+        EXPECT_TRUE(QApplication::focusWidget() == to || to->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "none");
+        auto* area = w.view("page")->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "the page opens at its top";
+    }
 }
 
 // A field of several lines, framed and named, is one stop of Tab, and the stop carries its name.

@@ -174,7 +174,6 @@ void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
 ButtonContent::ButtonContent(RenderContext& ctx, Kind kind)
     : ctx_(ctx), kind_(kind), button_(new ButtonWidget(ctx)), label_(ctx, button_->labelHost()) {
     QObject::connect(button_, &QAbstractButton::clicked, button_, [this] { clicked(); });
-    button_->setOpensOnPress(kind == Kind::Menu);
 }
 
 void ButtonContent::sync(Instance& inst, const Inherit& in) {
@@ -248,6 +247,12 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
         expanding_ |= v->expanding();
         box->setAlignment(v, (v->expanding() & Qt::Vertical) ? Qt::Alignment() : Qt::AlignVCenter);
     }
+    // A button that opens a popover opens it as Space goes down, as a menu does: on Wayland a pop-up made
+    // after the key's release is refused, its input gone.
+    bool popover = kind_ == Kind::Menu;
+    for (const auto* p : inst.node().modifiers<mod::Present>())
+        popover = popover || p->kind == mod::PresentationKind::popover;
+    button_->setOpensOnPress(popover);
     const std::string name = spokenWords(inst);
     button_->setAccessibleName(QString::fromStdString(name));
     button_->setEnabled(env.enabled);

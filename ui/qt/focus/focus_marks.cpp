@@ -89,6 +89,8 @@ bool marksItself(const QWidget* w) {
 
 namespace {
 
+bool rowOfList(QWidget& w);
+
 // The control the person last pressed with the pointer, until they press a key: a click does not give a
 // button the keyboard, yet it is what a question it opened gives the keyboard back to.
 class PressedControl final : public QObject {
@@ -151,6 +153,10 @@ protected:
                 control_ = c;
                 break;
             }
+        // A list's row takes the keyboard from the press, as the rows of Qt's own item views do: what the
+        // row opens then takes it as from the row.
+        if (control_ && press->button() == Qt::LeftButton && !control_->hasFocus() && rowOfList(*control_))
+            control_->setFocus(Qt::MouseFocusReason);
         return false;
     }
 
@@ -389,6 +395,32 @@ bool isSelected(QWidget& w) {
     return false;
 }
 
+// A row of a list: a button or a view with a tap, in a list or a lazy column of rows (a row's own column,
+// with its divider, between), not a control beside others in a row.
+bool rowOfList(QWidget& w) {
+    auto* view = qobject_cast<NodeView*>(&w) ? static_cast<NodeView*>(&w) : ownerOf(&w);
+    const Instance* inst = view ? view->instance() : nullptr;
+    if (!inst || !(view->kind() == Kind::Button || view->kind() == Kind::NavigationLink ||
+                   view->accessibleFacts().tappable || view->accessibleFacts().listRow))
+        return false;
+    for (const Instance* p = inst->parent(); p; p = p->parent())
+        switch (p->kind()) {
+        case Kind::LazyVStack:
+        case Kind::List:
+        case Kind::Section:
+            return true;
+        case Kind::VStack:
+            break;
+        case Kind::HStack:
+        case Kind::AdaptiveGrid:
+        case Kind::Form:
+            return false;
+        default:
+            break;
+        }
+    return false;
+}
+
 QWidget* firstTypingControl(QWidget& under) {
     QWidget* top = under.window();
     for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
@@ -439,6 +471,8 @@ FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
     byClick_ = PressedControl::watch().justPressed(*root.window());
     fromField_ = forTyping(f);
     fromRow_ = isSelected(*f);
+    // A click gives a list's row the keyboard: from another of its rows, it is as from the open one.
+    fromListRow_ = !fromRow_ && rowOfList(*f);
     for (QWidget* w = f; w && w != &root; w = w->parentWidget())
         from_.emplace_back(w);
     from_.emplace_back(&root);
@@ -478,7 +512,8 @@ void FocusKeeper::restore() {
         bringIntoView(*now);
         return;
     }
-    if (byClick_) {
+    const bool fromARow = fromRow_ || fromListRow_;
+    if (byClick_ && !fromARow) {
         // A page a click opened starts at its top with the keyboard on the page itself (Tab then reaches
         // its first control); a list the click went back to has it on the row that was open.
         QWidget* to = nullptr;
@@ -502,14 +537,20 @@ void FocusKeeper::restore() {
         // (a list's search, as the page of one of its rows took the list's place) hands it to the first
         // field there, so that no key the person goes on with presses a button of the new page.
         QWidget* to = selectedControl(*place);
-        if (!to && (fromField_ || fromRow_))
+        const bool pageOpened = !to && fromARow;
+        if (!to && (fromField_ || fromARow))
             to = firstTypingControl(*place);
         // A row that went with its list as its own page took the list's place: the page, not a button of
         // it, has the keyboard (Tab then reaches its first control).
-        if (!to && fromRow_)
+        if (!to && fromARow)
             break;
         if (to || (to = firstShownControl(*place))) {
-            to->setFocus(Qt::OtherFocusReason);
+            // The page a row opened starts at its top, its header whole, by a click or a key alike: its first
+            // field takes the keyboard for no reason the page scrolls for (on a short screen the field would
+            // take the header out of view).
+            to->setFocus(byClick_     ? Qt::MouseFocusReason
+                         : pageOpened ? Qt::NoFocusReason
+                                      : Qt::OtherFocusReason);
             return;
         }
     }

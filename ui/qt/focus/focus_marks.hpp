@@ -51,9 +51,10 @@ void startFocus(QWidget& root, const Instance* treeRoot);
 // change, it notes the widget with the keyboard there; `restore` afterwards moves the keyboard, when that
 // widget has gone or no longer shows, to the first control that shows in the nearest part of the window
 // that stayed (a column that gave way hands it to what took its place); where nothing but `root` stayed, to
-// the window itself, as where the window first shows. Where the change answers a click, the page stays
-// where it is: the keyboard goes to the row that shows as selected (the one open before), else to the
-// window itself.
+// the window itself, as where the window first shows. A list's row a click gave the keyboard hands it on as
+// it would on Return (the page that took the list's place has it in its first field), the page staying at
+// its top. Where another change answers a click, the page stays where it is: the keyboard goes to the row
+// that shows as selected (the one open before), else to the window itself.
 class FocusKeeper {
 public:
     explicit FocusKeeper(QWidget& root);
@@ -71,6 +72,8 @@ private:
     // The widget with the keyboard was a field, or a list's open row.
     bool fromField_ = false;
     bool fromRow_ = false;
+    // Another row of a list had it (a click gives a row the keyboard as it opens it).
+    bool fromListRow_ = false;
     // Clicked while the window itself had the keyboard: the rows that showed as selected then. A row that
     // shows as selected after the change and was none of them is the one the click went back to.
     bool fromWindow_ = false;
