@@ -22,10 +22,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/x_server.hpp"
@@ -824,6 +826,58 @@ TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
         EXPECT_EQ(picker->text(QAccessible::Value), item);
         EXPECT_FALSE(combo->view()->isVisible()) << "the list closes";
     }
+}
+
+// A pop-up picker is named by its label and tells its choice: as its text and ahead of its description, its
+// list's item of the choice selected (the others not), open or closed.
+TEST(Accessibility, APopUpPickerTellsItsChoice) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto whose = std::make_shared<int>(0);
+    host.mount(VStack({Picker("Whose bookings", Binding<int>{[whose] { return *whose; }, [whose](int w) {
+                                                                 *whose = w;
+                                                             }},
+                              std::vector<PickerChoice<int>>{{0, "Everyone"}, {1, "Mine"}, {2, "Dana Reyes"}},
+                              PickerStyle::menu)}));
+    settle(host);
+    auto* combo = host.findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_TRUE(picker);
+    const auto itemSelected = [&](const QString& item) {
+        const auto items = where(picker, [&item](QAccessibleInterface* i) {
+            return i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == item;
+        });
+        return items.size() == 1 && items.front()->state().selectable && items.front()->state().selected;
+    };
+    const auto tells = [&](const QString& choice) {
+        EXPECT_EQ(picker->text(QAccessible::Name), QStringLiteral("Whose bookings"));
+        ASSERT_TRUE(picker->textInterface()) << "the choice is the picker's text";
+        QAccessibleTextInterface* text = picker->textInterface();
+        EXPECT_EQ(text->characterCount(), choice.size());
+        EXPECT_EQ(text->text(0, text->characterCount()), choice);
+        int start = -1, end = -1;
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), choice);
+        EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(choice.size())));
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+                  choice.section(QLatin1Char(' '), 0, 0));
+        EXPECT_TRUE(picker->text(QAccessible::Description).startsWith(choice));
+        EXPECT_EQ(picker->text(QAccessible::Value), choice);
+        for (const QString& item : {QStringLiteral("Everyone"), QStringLiteral("Mine"), QStringLiteral("Dana Reyes")})
+            EXPECT_EQ(itemSelected(item), item == choice) << item.toStdString();
+    };
+    tells(QStringLiteral("Everyone"));
+    combo->setCurrentIndex(1);
+    tells(QStringLiteral("Mine"));
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
+    tells(QStringLiteral("Mine"));
+    combo->hidePopup();
+    combo->setCurrentIndex(2);
+    tells(QStringLiteral("Dana Reyes"));
 }
 
 } // namespace

@@ -21,11 +21,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -202,6 +204,29 @@ std::optional<PickerItem> pickerItemOf(QAccessibleInterface* cell, QWidget* near
     return PickerItem{picker, list->model()->index(at->rowIndex(), picker->modelColumn(), list->rootIndex())};
 }
 
+// The pop-up picker whose shown choice is its text: Qt's interface of a picker that is typed into has none,
+// its field has; one that is not has neither, so that a screen reader hears no choice at all.
+QComboBox* choicePicker(QObject* o) {
+    auto* picker = qobject_cast<QComboBox*>(o);
+    return picker && !going(picker) && !picker->isEditable() ? picker : nullptr;
+}
+
+// A picker's choice is also its description (a screen reader says what it is told of a change of its focus's
+// description, and nothing of Qt's word that its value changed): told again as the choice changes, once for
+// each picker.
+void tellChoices(QComboBox* picker) {
+    static constexpr const char* kTold = "tandroTellsChoice";
+    if (!picker || picker->property(kTold).toBool())
+        return;
+    picker->setProperty(kTold, true);
+    QObject::connect(picker, &QComboBox::currentIndexChanged, picker, [picker] {
+        if (going(picker))
+            return;
+        QAccessibleEvent changed(picker, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    });
+}
+
 // Chooses the item as a click on it does: the list closes and tells the picker which item was chosen,
 // which sets the picker's value and says it was activated. Qt's own action only highlights the item.
 void choose(const PickerItem& p) {
@@ -304,6 +329,78 @@ private:
     static std::unordered_set<const GoneAccessible*>& made() {
         static auto* const all = new std::unordered_set<const GoneAccessible*>;
         return *all;
+    }
+};
+
+// The span of the `type` around `offset` in `s`, [first, second), or none (-1, -1).
+std::pair<int, int> spanAt(const QString& s, int offset, QAccessible::TextBoundaryType type) {
+    if (offset < 0 || offset >= s.size())
+        return {-1, -1};
+    if (type != QAccessible::CharBoundary && type != QAccessible::WordBoundary &&
+        type != QAccessible::SentenceBoundary)
+        return {0, static_cast<int>(s.size())};
+    const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                      : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                          : QTextBoundaryFinder::Sentence;
+    QTextBoundaryFinder finder(kind, s);
+    finder.setPosition(offset + 1);
+    const qsizetype start = finder.toPreviousBoundary();
+    finder.setPosition(offset);
+    const qsizetype end = finder.toNextBoundary();
+    return {static_cast<int>(std::max<qsizetype>(start, 0)), static_cast<int>(end < 0 ? s.size() : end)};
+}
+
+// A text that shows and cannot be typed into: a pop-up picker's choice, or none (what an interface that has
+// gone answers with).
+class ShownText final : public QAccessibleTextInterface {
+public:
+    QPointer<QComboBox> picker;
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString s = shown();
+        if (end < 0 || end > s.size())
+            end = static_cast<int>(s.size());
+        return start < 0 || start >= end ? QString() : s.mid(start, end - start);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        const QString s = shown();
+        return cut(s, spanAt(s, spanAt(s, offset, type).first - 1, type), start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        const QString s = shown();
+        const int after = spanAt(s, offset, type).second;
+        return cut(s, after < 0 ? std::pair{-1, -1} : spanAt(s, after, type), start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        const QString s = shown();
+        return cut(s, spanAt(s, offset, type), start, end);
+    }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QString shown() const { return picker && !going(picker) ? picker->currentText() : QString(); }
+    static QString cut(const QString& s, std::pair<int, int> span, int* start, int* end) {
+        *start = span.first;
+        *end = span.second;
+        return span.first < 0 ? QString() : s.mid(span.first, span.second - span.first);
     }
 };
 
@@ -442,6 +539,11 @@ public:
                 if (QAccessibleInterface* from = QAccessible::queryAccessibleInterface(menu->parentWidget()))
                     return from->text(QAccessible::Name);
         }
+        if (const QComboBox* picker = choicePicker(i->object()); picker && t == QAccessible::Description) {
+            const QString hint = i->text(t);
+            return hint.isEmpty() || picker->currentText().isEmpty() ? picker->currentText() + hint
+                                                                      : picker->currentText() + ". " + hint;
+        }
         return i->text(t);
     }
     void setText(QAccessible::Text t, const QString& text) override {
@@ -473,7 +575,13 @@ public:
         }
         if (const QObject* o = i->object(); o && o->isWidgetType())
             return seenState(i->state(), static_cast<const QWidget*>(o));
-        return seenState(i->state(), i->rect(), widget_);
+        QAccessible::State s = i->state();
+        // The picker's choice is its list's selected item, open or closed.
+        if (const auto item = pickerItem(); item && item->picker) {
+            s.selectable = true;
+            s.selected = item->item.row() == item->picker->currentIndex();
+        }
+        return seenState(s, i->rect(), widget_);
     }
     QColor foregroundColor() const override {
         const QAccessibleInterface* i = live();
@@ -488,7 +596,8 @@ public:
         if (!i)
             return nullptr;
         if (type == QAccessible::TextInterface)
-            return i->textInterface() ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+            return i->textInterface() || choicePicker(i->object()) ? static_cast<QAccessibleTextInterface*>(this)
+                                                                    : nullptr;
         if (type == QAccessible::ActionInterface)
             return i->actionInterface() || pickerItem() ? static_cast<QAccessibleActionInterface*>(this)
                                                         : nullptr;
@@ -585,14 +694,21 @@ public:
     }
 
 private:
-    // Only asked for while the inner interface has a text (see interface_cast): one without it any more
-    // (gone) answers as an empty text.
+    // Only asked for while the inner interface has a text, or is a picker's (see interface_cast): one without
+    // it any more (gone) answers as an empty text.
     QAccessibleTextInterface* text() const {
         QAccessibleInterface* i = live();
         QAccessibleTextInterface* t = i ? i->textInterface() : nullptr;
+        if (QComboBox* picker = !t && i ? choicePicker(i->object()) : nullptr) {
+            choice_.picker = picker;
+            return &choice_;
+        }
         return t ? t : &empty();
     }
-    static QAccessibleTextInterface& empty();
+    static QAccessibleTextInterface& empty() {
+        static ShownText none;
+        return none;
+    }
     // What it wraps, while that is valid: a widget in its destructor is asked nothing.
     [[nodiscard]] QAccessibleInterface* live() const {
         QAccessibleInterface* i = inner();
@@ -652,45 +768,8 @@ private:
     QPointer<QObject> object_;
     QPointer<QWidget> widget_;
     bool ownsInner_;
+    mutable ShownText choice_;
 };
-
-// The text of an interface that has gone.
-class EmptyText final : public QAccessibleTextInterface {
-public:
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int, int) const override { return {}; }
-    QString textBeforeOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
-        *start = *end = -1;
-        return {};
-    }
-    QString textAfterOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
-        *start = *end = -1;
-        return {};
-    }
-    QString textAtOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
-        *start = *end = -1;
-        return {};
-    }
-    int characterCount() const override { return 0; }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = *end = 0;
-        return {};
-    }
-};
-
-QAccessibleTextInterface& ScaledAccessible::empty() {
-    static EmptyText none;
-    return none;
-}
 
 // A plain widget of the renderer's, or a window: Qt's interface, in the screen's pixels, with what the window
 // shows of it.
@@ -1039,8 +1118,10 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
     makingQtsOwn = true;
     QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
     makingQtsOwn = false;
-    return inner && !OwnInterface::is(inner) ? new ScaledAccessible(inner, static_cast<QWidget*>(object))
-                                             : nullptr;
+    if (!inner || OwnInterface::is(inner))
+        return nullptr;
+    tellChoices(choicePicker(object));
+    return new ScaledAccessible(inner, static_cast<QWidget*>(object));
 }
 
 } // namespace
