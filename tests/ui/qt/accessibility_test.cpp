@@ -64,6 +64,47 @@ const Seen* find(const std::vector<Seen>& seen, QAccessible::Role role, const st
     return nullptr;
 }
 
+// A row of buttons one of which is chosen (a group of chips) is one set of radio buttons: each chip's parent
+// is the same, which holds the chips alone, each where it stands among them, the chosen one checked.
+TEST(Accessibility, AGroupOfChipsIsOneSetEachChipWithItsPlace) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    const std::vector<std::string> titles{"Everything", "Me", "Harbour Books"};
+    std::vector<Node> chips;
+    for (const auto& title : titles) {
+        Node chip = Button(Text(title), [] {});
+        chip.buttonStyle(ButtonStyle::plain);
+        if (title == "Me")
+            chip.accessibilityTraits(AccessibilityTrait::selected);
+        chips.push_back(std::move(chip));
+    }
+    Node row = HStack(std::move(chips));
+    row.accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Show");
+    host.mount(VStack({std::move(row)}));
+    settle(host);
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    QAccessibleInterface* set = nullptr;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        const Seen* chip = find(seen, QAccessible::RadioButton, titles[i]);
+        ASSERT_TRUE(chip);
+        EXPECT_TRUE(chip->state.checkable);
+        EXPECT_EQ(chip->state.checked, titles[i] == "Me");
+        QAccessibleInterface* parent = chip->iface->parent();
+        ASSERT_TRUE(parent);
+        if (!set)
+            set = parent;
+        EXPECT_EQ(parent, set) << "one set";
+        EXPECT_EQ(parent->childCount(), static_cast<int>(titles.size()));
+        EXPECT_EQ(parent->indexOfChild(chip->iface), static_cast<int>(i));
+        EXPECT_EQ(parent->child(static_cast<int>(i)), chip->iface);
+    }
+}
+
 // What a screen reader reads: texts are static text (a header a heading), a set of buttons one of which is
 // selected are radio buttons with their checked state, a view with a tap a button that presses, a list a list
 // of items with the selected one selected.
@@ -837,11 +878,10 @@ TEST(Accessibility, APopUpPickerTellsItsChoice) {
     host.resize(420, 200);
     host.show();
     auto whose = std::make_shared<int>(0);
-    host.mount(VStack({Picker("Whose bookings", Binding<int>{[whose] { return *whose; }, [whose](int w) {
-                                                                 *whose = w;
-                                                             }},
-                              std::vector<PickerChoice<int>>{{0, "Everyone"}, {1, "Mine"}, {2, "Dana Reyes"}},
-                              PickerStyle::menu)}));
+    host.mount(VStack(
+        {Picker("Whose bookings", Binding<int>{[whose] { return *whose; }, [whose](int w) { *whose = w; }},
+                std::vector<PickerChoice<int>>{{0, "Everyone"}, {1, "Mine"}, {2, "Dana Reyes"}},
+                PickerStyle::menu)}));
     settle(host);
     auto* combo = host.findChild<QComboBox*>();
     ASSERT_TRUE(combo);
@@ -866,7 +906,8 @@ TEST(Accessibility, APopUpPickerTellsItsChoice) {
                   choice.section(QLatin1Char(' '), 0, 0));
         EXPECT_TRUE(picker->text(QAccessible::Description).startsWith(choice));
         EXPECT_EQ(picker->text(QAccessible::Value), choice);
-        for (const QString& item : {QStringLiteral("Everyone"), QStringLiteral("Mine"), QStringLiteral("Dana Reyes")})
+        for (const QString& item :
+             {QStringLiteral("Everyone"), QStringLiteral("Mine"), QStringLiteral("Dana Reyes")})
             EXPECT_EQ(itemSelected(item), item == choice) << item.toStdString();
     };
     tells(QStringLiteral("Everyone"));

@@ -156,6 +156,37 @@ bool going(const QObject* o) {
                   qt_qwidget_data(const_cast<QWidget*>(static_cast<const QWidget*>(o)))->in_destructor);
 }
 
+// The button that stands in the place of its node, whose view is then no element of its own: a button's node
+// that shows its button alone. A row of buttons (a group of chips) are so siblings, each with its place
+// among them.
+QWidget* buttonInPlaceOf(const QObject* o) {
+    const auto* v = qobject_cast<const NodeView*>(o);
+    if (!v || going(v) || v->kind() != Kind::Button || nodeRole(*v) != QAccessible::Client)
+        return nullptr;
+    auto* button = v->content() ? qobject_cast<ButtonWidget*>(v->content()->widget()) : nullptr;
+    if (!button || going(button) || button->parentWidget() != v)
+        return nullptr;
+    for (const QObject* c : v->children())
+        if (const auto* w = qobject_cast<const QWidget*>(c); w && w != button && !w->isWindow())
+            return nullptr;
+    return button;
+}
+
+// A child as its parent tells it: a button's node that shows its button alone, as its button.
+QAccessibleInterface* toldChild(QAccessibleInterface* child) {
+    QWidget* button = child ? buttonInPlaceOf(child->object()) : nullptr;
+    return button ? QAccessible::queryAccessibleInterface(button) : child;
+}
+
+// What a parent looks a told child up by: a button standing in the place of its node, as the node.
+const QAccessibleInterface* childAsListed(const QAccessibleInterface* child) {
+    auto* button = child ? qobject_cast<ButtonWidget*>(child->object()) : nullptr;
+    const NodeView* node = button ? nodeOf(button) : nullptr;
+    return node && buttonInPlaceOf(node) == button
+               ? QAccessible::queryAccessibleInterface(const_cast<NodeView*>(node))
+               : child;
+}
+
 // The children Qt's interface of a scroll area lists (its viewport, the holders of its shown bars, its
 // corner widget), taken from the area's live children: Qt's own finds them through the area's pointers to its
 // bars, which are left pointing at freed bars as the area's window goes, so that a read then reaches them.
@@ -503,7 +534,7 @@ public:
             return index >= 0 && index < shown->size()
                        ? outer(QAccessible::queryAccessibleInterface(shown->at(index)))
                        : nullptr;
-        return outer(i->child(index));
+        return toldChild(outer(i->child(index)));
     }
     int childCount() const override {
         const QAccessibleInterface* i = live();
@@ -520,7 +551,7 @@ public:
         if (const auto shown = scrollAreaChildren(i->object()))
             return static_cast<int>(shown->indexOf(qobject_cast<QWidget*>(child->object())));
         // Qt's own interfaces may take a child for one of theirs.
-        return i->indexOfChild(OwnInterface::unwrapped(child));
+        return i->indexOfChild(OwnInterface::unwrapped(childAsListed(child)));
     }
     // A control is told by its label: Qt names a pop-up picker by the item it shows, as its label would
     // be read beside it.
@@ -542,7 +573,7 @@ public:
         if (const QComboBox* picker = choicePicker(i->object()); picker && t == QAccessible::Description) {
             const QString hint = i->text(t);
             return hint.isEmpty() || picker->currentText().isEmpty() ? picker->currentText() + hint
-                                                                      : picker->currentText() + ". " + hint;
+                                                                     : picker->currentText() + ". " + hint;
         }
         return i->text(t);
     }
@@ -596,8 +627,9 @@ public:
         if (!i)
             return nullptr;
         if (type == QAccessible::TextInterface)
-            return i->textInterface() || choicePicker(i->object()) ? static_cast<QAccessibleTextInterface*>(this)
-                                                                    : nullptr;
+            return i->textInterface() || choicePicker(i->object())
+                       ? static_cast<QAccessibleTextInterface*>(this)
+                       : nullptr;
         if (type == QAccessible::ActionInterface)
             return i->actionInterface() || pickerItem() ? static_cast<QAccessibleActionInterface*>(this)
                                                         : nullptr;
@@ -773,15 +805,27 @@ private:
 
 // A plain widget of the renderer's, or a window: Qt's interface, in the screen's pixels, with what the window
 // shows of it.
-class PlainAccessible : public OnScreen<QAccessibleWidget> {
+// A widget's interface in the screen's pixels that tells its children as they are told (`toldChild`).
+class WidgetAccessible : public OnScreen<QAccessibleWidget> {
 public:
     using OnScreen::OnScreen;
+    QAccessibleInterface* child(int index) const override {
+        return toldChild(QAccessibleWidget::child(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return QAccessibleWidget::indexOfChild(childAsListed(child));
+    }
+};
+
+class PlainAccessible : public WidgetAccessible {
+public:
+    using WidgetAccessible::WidgetAccessible;
     QAccessible::State state() const override { return seenState(QAccessibleWidget::state(), widget()); }
 };
 
-class NodeAccessible : public OnScreen<QAccessibleWidget> {
+class NodeAccessible : public WidgetAccessible {
 public:
-    explicit NodeAccessible(NodeView* view) : OnScreen(view) {}
+    explicit NodeAccessible(NodeView* view) : WidgetAccessible(view) {}
 
     QAccessible::Role role() const override { return nodeRole(view()); }
 
@@ -848,6 +892,15 @@ private:
 class ButtonAccessible : public OnScreen<QAccessibleWidget> {
 public:
     explicit ButtonAccessible(ButtonWidget* button) : OnScreen(button) {}
+
+    // In the place of its node, when it stands there.
+    QAccessibleInterface* parent() const override {
+        const NodeView* node = nodeOf(widget());
+        if (node && buttonInPlaceOf(node) == widget())
+            if (QAccessibleInterface* n = QAccessible::queryAccessibleInterface(const_cast<NodeView*>(node)))
+                return n->parent();
+        return QAccessibleWidget::parent();
+    }
 
     QString text(QAccessible::Text t) const override {
         return spokenText(widget(), t, QAccessibleWidget::text(t));
