@@ -869,7 +869,7 @@ TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
     }
 }
 
-// A pop-up picker is named by its label and tells its choice: as its text and ahead of its description, its
+// A pop-up picker is named by its label and tells its choice: as its text, all selected, and its value, its
 // list's item of the choice selected (the others not), open or closed.
 TEST(Accessibility, APopUpPickerTellsItsChoice) {
     testing::app();
@@ -904,7 +904,9 @@ TEST(Accessibility, APopUpPickerTellsItsChoice) {
         EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(choice.size())));
         EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
                   choice.section(QLatin1Char(' '), 0, 0));
-        EXPECT_TRUE(picker->text(QAccessible::Description).startsWith(choice));
+        ASSERT_EQ(text->selectionCount(), 1) << "the choice is all selected";
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(choice.size())));
         EXPECT_EQ(picker->text(QAccessible::Value), choice);
         for (const QString& item :
              {QStringLiteral("Everyone"), QStringLiteral("Mine"), QStringLiteral("Dana Reyes")})

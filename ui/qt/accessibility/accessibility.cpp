@@ -242,9 +242,9 @@ QComboBox* choicePicker(QObject* o) {
     return picker && !going(picker) && !picker->isEditable() ? picker : nullptr;
 }
 
-// A picker's choice is also its description (a screen reader says what it is told of a change of its focus's
-// description, and nothing of Qt's word that its value changed): told again as the choice changes, once for
-// each picker.
+// A new choice of a picker is told as its text coming in, all selected (see ShownText): Qt's word that a
+// picker's value changed reaches a screen reader as nothing it says, and its bridge tells a changed name or
+// description by the object rather than the words. Once for each picker.
 void tellChoices(QComboBox* picker) {
     static constexpr const char* kTold = "tandroTellsChoice";
     if (!picker || picker->property(kTold).toBool())
@@ -253,7 +253,9 @@ void tellChoices(QComboBox* picker) {
     QObject::connect(picker, &QComboBox::currentIndexChanged, picker, [picker] {
         if (going(picker))
             return;
-        QAccessibleEvent changed(picker, QAccessible::DescriptionChanged);
+        if (picker->currentText().isEmpty())
+            return;
+        QAccessibleTextInsertEvent changed(picker, 0, picker->currentText());
         QAccessible::updateAccessibility(&changed);
     });
 }
@@ -382,13 +384,16 @@ std::pair<int, int> spanAt(const QString& s, int offset, QAccessible::TextBounda
 }
 
 // A text that shows and cannot be typed into: a pop-up picker's choice, or none (what an interface that has
-// gone answers with).
+// gone answers with). The choice is all selected, as the item it is is its list's selected one.
 class ShownText final : public QAccessibleTextInterface {
 public:
     QPointer<QComboBox> picker;
 
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
+    void selection(int index, int* start, int* end) const override {
+        *start = 0;
+        *end = index == 0 ? characterCount() : 0;
+    }
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
@@ -569,11 +574,6 @@ public:
                 openOnItsOwn(menu) && i->text(t).isEmpty())
                 if (QAccessibleInterface* from = QAccessible::queryAccessibleInterface(menu->parentWidget()))
                     return from->text(QAccessible::Name);
-        }
-        if (const QComboBox* picker = choicePicker(i->object()); picker && t == QAccessible::Description) {
-            const QString hint = i->text(t);
-            return hint.isEmpty() || picker->currentText().isEmpty() ? picker->currentText() + hint
-                                                                     : picker->currentText() + ". " + hint;
         }
         return i->text(t);
     }
@@ -1190,6 +1190,16 @@ void installAccessibility() {
                     QAccessibleEvent focus(element, QAccessible::Focus);
                     QAccessible::updateAccessibility(&focus);
                 }
+                // A tab list that takes the keyboard has it on its selected tab, as its arrows then tell:
+                // after Qt's word of the list's own focus, which names the list alone.
+                if (auto* tabs = qobject_cast<TabList*>(now); tabs && QAccessible::isActive())
+                    QTimer::singleShot(0, tabs, [tabs] {
+                        if (!tabs->hasFocus() || tabs->currentIndex() < 0 || going(tabs))
+                            return;
+                        QAccessibleEvent focus(tabs, QAccessible::Focus);
+                        focus.setChild(tabs->currentIndex());
+                        QAccessible::updateAccessibility(&focus);
+                    });
             });
         return true;
     }();
