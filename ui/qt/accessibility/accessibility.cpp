@@ -1177,11 +1177,46 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
     return new ScaledAccessible(inner, static_cast<QWidget*>(object));
 }
 
+// Whether the event tells of a widget inside a window that is hidden or going: the window's own word tells
+// of it all, and a screen reader that reads the rest afterwards finds their objects gone (a closed window's
+// controls each told hidden, by the hundred, as its window goes).
+bool ofAWindowGone(const QAccessibleEvent* event) {
+    QObject* o = event->object();
+    if (!o || !o->isWidgetType())
+        return false;
+    const auto* w = static_cast<const QWidget*>(o);
+    if (w->isWindow())
+        return false;
+    const QWidget* window = w->window();
+    if (going(window))
+        return true;
+    switch (event->type()) {
+    case QAccessible::ObjectHide:
+    case QAccessible::StateChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+        return !window->isVisible();
+    default:
+        return false;
+    }
+}
+
+// Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
+// interface before any handler, and its bridge tells nothing of it.
+void passOn(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&passOn);
+}
+
 } // namespace
 
 void installAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&factory);
+        QAccessible::installUpdateHandler(&passOn);
         watchCoordinateQuestions();
         // The keyboard on a control left out goes to a screen reader as the focus of what stands for it.
         if (qApp)
