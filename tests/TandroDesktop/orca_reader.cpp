@@ -14,6 +14,7 @@
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tandro::test {
@@ -169,6 +170,18 @@ bool Orca::running() const {
     std::getline(stat, line);
     const auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+std::string Orca::ending() const {
+    const pid_t pid = orca_ ? orca_->pid() : 0;
+    siginfo_t info{};
+    // Looked at, not reaped: the one who started it waits for it as it goes.
+    if (pid <= 0 || ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != pid)
+        return {};
+    if (info.si_code == CLD_EXITED)
+        return "exited " + std::to_string(info.si_status);
+    return "killed by signal " + std::to_string(info.si_status);
 }
 
 std::string Orca::text() const {

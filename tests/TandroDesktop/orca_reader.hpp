@@ -66,6 +66,8 @@ public:
     }
     // Whether it is still running (not ended, nor ended and unreaped).
     [[nodiscard]] bool running() const;
+    // How it ended, once it has ("exited 1", "killed by signal 9"), or nothing.
+    [[nodiscard]] std::string ending() const;
     // The whole of its log as it is now.
     [[nodiscard]] std::string text() const;
     // What it has said, one entry a line of speech, in its order.

@@ -139,10 +139,22 @@ TEST_F(ReaderJourney, OrcaHearsEachChoiceAndPlaceBesideThePersonsOwnOrca) {
         SCOPED_TRACE(c.title);
         start(c.open);
         ASSERT_TRUE(waitFor([&] { return frontMain().has_value(); }, 60s)) << "the program shows";
-        ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
         Orca orca;
         ASSERT_TRUE(orca.started()) << "orca starts";
-        ASSERT_TRUE(waitFor([&] { return !orca.spoken().empty(); }, 60s)) << "orca speaks:\n" << orca.text();
+        ASSERT_TRUE(waitFor([&] { return orca.listening() && !orca.spoken().empty(); }, 60s))
+            << "orca speaks:\n"
+            << orca.text();
+        // The first-run window closes while Orca follows the program: from here on, it meets no object of the
+        // program's that has gone.
+        const std::size_t closing = orca.text().size();
+        ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return orca.text().find("Bookings frame") != std::string::npos ||
+                       orca.text().find("Home frame") != std::string::npos;
+            },
+            30s))
+            << "orca follows the main window";
         if (!c.then.empty()) {
             const std::size_t from = orca.spoken().size();
             std::vector<std::uint32_t> mods(c.then.begin(), c.then.end() - 1);
@@ -161,11 +173,13 @@ TEST_F(ReaderJourney, OrcaHearsEachChoiceAndPlaceBesideThePersonsOwnOrca) {
                 << "the key tells " << told << ": " << orca.saidSince(*at);
         }
         orca.keep(std::string("reader-") + c.open.back());
-        EXPECT_EQ(orca.text().find("ZOMBIE"), std::string::npos) << "orca met an element it could not place";
+        const std::string since = orca.text().substr(closing);
+        for (const char* fault : {"ZOMBIE", "defunct source", "is defunct"})
+            EXPECT_EQ(since.find(fault), std::string::npos) << "orca met a gone object: " << fault;
         program.reset();
     }
     person.keep("reader-person");
-    EXPECT_TRUE(person.running()) << "the person's Orca runs on";
+    EXPECT_TRUE(person.running()) << "the person's Orca runs on; it " << person.ending();
     EXPECT_EQ(person.text().find("application | tandro"), std::string::npos)
         << "the person's Orca heard the program: " << person.saidSince(0);
 }
