@@ -46,7 +46,10 @@ Control control(const std::shared_ptr<PermissionsModel>& model, const Permission
         };
         const bool asking = model->asking().has_value();
         ui::Node button = ui::Button(ui::own(row.label), press);
-        button.buttonStyle(ui::ButtonStyle::borderedProminent).disabled(asking);
+        // Told with what it turns on, wherever the keyboard meets it alone.
+        button.buttonStyle(ui::ButtonStyle::borderedProminent)
+            .disabled(asking)
+            .accessibilityLabel(ui::own(row.label + " " + DesktopPermissions::title(row.permission)));
         return {std::move(button), row.label, asking ? std::function<void()>{} : press};
     }
     case PermissionRow::Action::openSettings: {

@@ -21,7 +21,8 @@ public:
     /// The file can be opened for reading.
     virtual bool readable(const std::filesystem::path& file) = 0;
     /// The accessibility (AT-SPI) bus runs and answers, as it is: its launcher tells its status and the bus's
-    /// address, without being started by the question.
+    /// address, without being started by the question, and the bus at that address answers, all within a
+    /// bound.
     virtual bool accessibilityBus() = 0;
     /// The session runs on X11 (not Wayland), where any client may read the screen.
     virtual bool x11Session() = 0;

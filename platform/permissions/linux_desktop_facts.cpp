@@ -37,9 +37,59 @@ GVariant* callOn(GDBusConnection* bus, const char* destination, const char* path
     return reply;
 }
 
-// Whether at-spi's launcher answers on `bus` as it runs now, all within `millis`: its status
-// (org.a11y.Status, IsEnabled and ScreenReaderEnabled, whatever they are: the program turns them on for an
-// app it works in) and the address of the accessibility bus. Neither question starts it.
+// Whether the bus at `address` answers within `millis`: reached, and its daemon answering the first call
+// of every connection (Hello). A daemon that has stopped takes the connection and never answers: the
+// attempt is given up at the bound.
+bool busAnswers(const char* address, int millis) {
+    if (millis <= 0)
+        return false;
+    struct Reached {
+        GDBusConnection* connection = nullptr;
+        bool done = false;
+    } reached;
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GCancellable* cancel = g_cancellable_new();
+    g_dbus_connection_new_for_address(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, cancel,
+        [](GObject*, GAsyncResult* result, gpointer into) {
+            auto* r = static_cast<Reached*>(into);
+            r->connection = g_dbus_connection_new_for_address_finish(result, nullptr);
+            r->done = true;
+        },
+        &reached);
+    GSource* bound = g_timeout_source_new(static_cast<guint>(millis));
+    g_source_set_callback(
+        bound,
+        [](gpointer c) {
+            g_cancellable_cancel(static_cast<GCancellable*>(c));
+            return G_SOURCE_REMOVE;
+        },
+        cancel, nullptr);
+    g_source_attach(bound, context);
+    // Until it is answered or given up: a cancelled attempt still reports, soon after.
+    while (!reached.done)
+        g_main_context_iteration(context, TRUE);
+    g_source_destroy(bound);
+    g_source_unref(bound);
+    g_object_unref(cancel);
+    const bool answered = reached.connection != nullptr;
+    if (reached.connection) {
+        g_dbus_connection_close_sync(reached.connection, nullptr, nullptr);
+        g_object_unref(reached.connection);
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return answered;
+}
+
+// Whether at-spi's launcher answers on `bus` as it runs now, and the accessibility bus it tells of, all
+// within `millis`: its status (org.a11y.Status, IsEnabled and ScreenReaderEnabled, whatever they are: the
+// program turns them on for an app it works in), the address of the accessibility bus, and that bus itself
+// (its daemon may have stopped while the launcher still answers). Neither question starts the launcher.
 bool accessibilityBusAnswers(GDBusConnection* bus, int millis) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(millis);
@@ -69,7 +119,7 @@ bool accessibilityBusAnswers(GDBusConnection* bus, int millis) {
         return false;
     const gchar* address = nullptr;
     g_variant_get(reply, "(&s)", &address);
-    const bool ok = address && *address;
+    const bool ok = address && *address && busAnswers(address, left());
     g_variant_unref(reply);
     return ok;
 }

@@ -4,6 +4,7 @@
 // on it does; closed by Escape, the menu is gone from the tree, and the keyboard's ring shows where the
 // keyboard is.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
+#include "tests/TandroDesktop/orca_reader.hpp"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -33,6 +34,8 @@ using namespace std::chrono_literals;
 using tandro::test::AccessibleNode;
 using tandro::test::AccessibleReader;
 using tandro::test::desktop;
+using tandro::test::installed;
+using tandro::test::Orca;
 using tandro::test::ProgramOnTheTestDesktop;
 using tandro::test::ShownWindow;
 using tandro::test::waitFor;
@@ -258,112 +261,6 @@ TEST_F(MenusJourney, EscapeFromTheAddMenuLeavesTheRingOnPlus) {
         << "the ring shows on + again";
 }
 
-// Orca, Debian's screen reader, on the journey's own buses with a home and preferences of its own (that speak
-// an item's place in its list, which Orca leaves out unless asked), logging what it speaks: one "SPEECH
-// OUTPUT" line for each thing said. Its log is a terminal, which Python writes a line at a time (a file it
-// would write in blocks, its last lines kept back), read as it comes.
-class Orca {
-public:
-    Orca() {
-        const std::filesystem::path h = home_.path();
-        std::filesystem::create_directories(h / "prefs");
-        std::filesystem::create_directories(h / "runtime");
-        std::filesystem::permissions(h / "runtime", std::filesystem::perms::owner_all);
-        std::ofstream(h / "prefs" / "user-settings.conf")
-            << R"({"general": {"enablePositionSpeaking": true}, "pronunciations": {}, "keybindings": {},)"
-            << R"( "profiles": {"default": {"profile": ["Default", "default"],)"
-            << R"( "enablePositionSpeaking": true, "pronunciations": {}, "keybindings": {}}}})";
-        terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0)
-            return;
-        const char* side = ::ptsname(terminal_);
-        if (!side)
-            return;
-        const std::string log = side;
-        // Held open here too, so that the terminal stays up until Orca opens its side.
-        side_ = ::open(log.c_str(), O_RDWR | O_NOCTTY);
-        reading_ = std::jthread([this](std::stop_token stop) { read(stop); });
-        const char* path = std::getenv("PATH");
-        started_ = orca_->start(
-            {"orca", "--replace", "--user-prefs", (h / "prefs").string(), "--debug-file", log},
-            {"DISPLAY=" + desktop().display(), "DBUS_SESSION_BUS_ADDRESS=" + desktop().busAddress(),
-             "HOME=" + h.string(), "XDG_CONFIG_HOME=" + (h / "config").string(),
-             "XDG_DATA_HOME=" + (h / "data").string(), "XDG_CACHE_HOME=" + (h / "cache").string(),
-             "XDG_RUNTIME_DIR=" + (h / "runtime").string(),
-             "PATH=" + std::string(path ? path : "/usr/bin:/bin"), "LANG=C.UTF-8", "NO_AT_BRIDGE=1",
-             "GTK_A11Y=none"});
-    }
-    ~Orca() {
-        orca_.reset();
-        reading_ = {};
-        if (side_ >= 0)
-            ::close(side_);
-        if (terminal_ >= 0)
-            ::close(terminal_);
-    }
-    Orca(const Orca&) = delete;
-    Orca& operator=(const Orca&) = delete;
-
-    [[nodiscard]] bool started() const { return started_; }
-    // The whole of its log as it is now.
-    [[nodiscard]] std::string text() const {
-        const std::lock_guard lock(mutex_);
-        return log_;
-    }
-    // What it has said, one entry a line of speech, in its order.
-    [[nodiscard]] std::vector<std::string> spoken() const {
-        std::vector<std::string> out;
-        std::istringstream in(text());
-        static constexpr std::string_view mark = "SPEECH OUTPUT: '";
-        for (std::string line; std::getline(in, line);)
-            if (const auto at = line.find(mark); at != std::string::npos) {
-                // The words, then the voice Orca says them in ("'{'established': False}").
-                std::string said = line.substr(at + mark.size());
-                if (const auto end = said.rfind("'{"); end != std::string::npos)
-                    said.resize(end);
-                else if (const auto quote = said.rfind("' {"); quote != std::string::npos)
-                    said.resize(quote);
-                out.push_back(said);
-            }
-        return out;
-    }
-
-private:
-    void read(const std::stop_token& stop) {
-        char buffer[65536];
-        while (!stop.stop_requested()) {
-            pollfd ready{terminal_, POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0 || !(ready.revents & POLLIN))
-                continue;
-            const ssize_t n = ::read(terminal_, buffer, sizeof buffer);
-            if (n <= 0)
-                continue;
-            const std::lock_guard lock(mutex_);
-            for (ssize_t i = 0; i < n; ++i)
-                if (buffer[i] != '\r')
-                    log_.push_back(buffer[i]);
-        }
-    }
-
-    TempDir home_;
-    int terminal_ = -1;
-    int side_ = -1;
-    mutable std::mutex mutex_;
-    std::string log_;
-    std::jthread reading_;
-    std::unique_ptr<tandro::test::Child> orca_ = std::make_unique<tandro::test::Child>();
-    bool started_ = false;
-};
-
-bool installed(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && ::access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
 // What Orca is to say as the arrows go through a pop-up list: the control that opens it, its items, and the
 // item each of two ↓ reaches.
 struct OrcaCase {
@@ -447,10 +344,7 @@ TEST_F(MenusJourney, OrcaSpeaksTheItemsWithTheirPlace) {
         }
         desktop().chord({}, XKB_KEY_Escape);
         EXPECT_TRUE(waitFor([&] { return !menuDrawn(); }, 10s)) << "Escape closes the list";
-        // Its log is kept for the one who reads a failure.
-        const auto kept = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / "orca";
-        std::filesystem::create_directories(kept);
-        std::ofstream(kept / (std::string(c.section) + ".log")) << orca.text();
+        orca.keep(c.section);
         const auto all = orca.spoken();
         std::string heard;
         for (size_t i = before; i < all.size(); ++i)

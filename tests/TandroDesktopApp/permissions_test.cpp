@@ -278,6 +278,11 @@ TEST(PermissionsWindow, EachRowIsOneElementWithItsButtonsPress) {
         EXPECT_TRUE(host.find(by::text(part)).accessibilityHidden()) << part;
     for (const auto& button : host.findAll(by::text("Turn on")))
         EXPECT_TRUE(button.accessibilityHidden());
+    // Met alone by the keyboard, a button says what it turns on.
+    bool told = false;
+    for (const auto& button : host.findAll(by::kind(ui::Kind::Button)))
+        told = told || button.label() == "Turn on " + DesktopPermissions::title(P::microphone);
+    EXPECT_TRUE(told);
     // A row with nothing to press says where it stands and is no button.
     const auto network = host.find(by::label(said(P::localNetwork, "Not needed")));
     EXPECT_FALSE(network.hasTrait(ui::AccessibilityTrait::button));

@@ -13,6 +13,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -131,12 +133,31 @@ private:
     bool named_ = false;
 };
 
+// A private bus of the test's own: its daemon, and the address it listens on (empty when it could not start).
+struct OwnBus {
+    std::unique_ptr<test::ChildProcess> daemon;
+    std::string address;
+
+    OwnBus(const std::filesystem::path& dir, const std::filesystem::path& services) {
+        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(services);
+        daemon = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{"dbus-daemon",
+                                     "--config-file=" + test::sessionBusConfigurationFor(dir, services),
+                                     "--nofork", "--print-address=1"},
+            test::ChildProcess::Options{.env = {}, .readOutput = true});
+        if (daemon->started())
+            address = daemon->readLine();
+    }
+};
+
 // A private session bus that could start org.a11y.Bus: its service leaves a mark when the bus starts it
-// (and then ends, answering nothing).
+// (and then ends, answering nothing); and a bus standing for the accessibility bus the launcher tells of.
 struct AccessibilityBusFacts : ::testing::Test {
     TempDir dir;
     std::filesystem::path mark = dir.path() / "started";
-    std::unique_ptr<test::ChildProcess> daemon;
+    std::unique_ptr<OwnBus> session;
+    std::unique_ptr<OwnBus> accessibility;
     std::string address;
 
     void SetUp() override {
@@ -144,20 +165,16 @@ struct AccessibilityBusFacts : ::testing::Test {
         std::filesystem::create_directories(services);
         std::ofstream(services / "org.a11y.Bus.service")
             << "[D-BUS Service]\nName=org.a11y.Bus\nExec=/bin/sh -c 'touch " << mark.string() << "'\n";
-        daemon = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{
-                "dbus-daemon", "--config-file=" + test::sessionBusConfigurationFor(dir.path(), services),
-                "--nofork", "--print-address=1"},
-            test::ChildProcess::Options{.env = {}, .readOutput = true});
-        if (daemon->started())
-            address = daemon->readLine();
-        if (address.empty())
+        session = std::make_unique<OwnBus>(dir.path(), services);
+        accessibility = std::make_unique<OwnBus>(dir.path() / "accessibility", dir.path() / "none");
+        address = session->address;
+        if (address.empty() || accessibility->address.empty())
             GTEST_SKIP() << "dbus-daemon could not be started";
     }
 };
 
-// The launcher running and answering its status and the bus's address is On; telling no status, no address,
-// or never answering (the read gives up within its bound) is not.
+// The launcher running and answering its status and the address of a bus that answers is On; telling no
+// status, no address, or never answering (the read gives up within its bound) is not.
 TEST_F(AccessibilityBusFacts, OnOnlyWhileTheLauncherAnswersItsStatusAndTheAddress) {
     struct Case {
         const char* what;
@@ -165,10 +182,10 @@ TEST_F(AccessibilityBusFacts, OnOnlyWhileTheLauncherAnswersItsStatusAndTheAddres
         bool on;
     };
     const Case cases[] = {
-        {"answering", {.address = "unix:path=/tmp/at-spi-bus"}, true},
+        {"answering", {.address = accessibility->address}, true},
         {"without an address", {.address = ""}, false},
-        {"without its status", {.address = "unix:path=/tmp/at-spi-bus", .status = false}, false},
-        {"not answering", {.address = "unix:path=/tmp/at-spi-bus", .answers = false}, false},
+        {"without its status", {.address = accessibility->address, .status = false}, false},
+        {"not answering", {.address = accessibility->address, .answers = false}, false},
     };
     rt::test::World world;
     for (const auto& c : cases) {
@@ -181,6 +198,32 @@ TEST_F(AccessibilityBusFacts, OnOnlyWhileTheLauncherAnswersItsStatusAndTheAddres
         EXPECT_EQ(world.run(probe->status(DesktopPermission::accessibility)),
                   c.on ? PermissionStatus::allowed : PermissionStatus::notAsked);
     }
+}
+
+// The launcher answering while the accessibility bus it tells of does not is not On: the bus's daemon
+// stopped (it takes the connection and never answers; the read gives up within its bound), or ended.
+TEST_F(AccessibilityBusFacts, NotOnWhileTheBusItTellsOfDoesNotAnswer) {
+    const Launcher launcher(address, {.address = accessibility->address});
+    ASSERT_TRUE(launcher.named());
+    rt::test::World world;
+    const auto on = [&] {
+        std::shared_ptr<DesktopFacts> facts = makeLinuxDesktopFacts(address);
+        auto probe = makeLinuxPermissions(facts, "/nonexistent/chat.db");
+        const bool told = facts->accessibilityBus();
+        EXPECT_EQ(world.run(probe->status(DesktopPermission::accessibility)),
+                  told ? PermissionStatus::allowed : PermissionStatus::notAsked);
+        return told;
+    };
+    ASSERT_TRUE(on()) << "the bus answers";
+    const pid_t daemon = accessibility->daemon->pid();
+    ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(on()) << "the bus's daemon stopped";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5)) << "the read gives up";
+    ::kill(daemon, SIGCONT);
+    EXPECT_TRUE(on()) << "the bus answers again";
+    accessibility->daemon->stop();
+    EXPECT_FALSE(on()) << "the bus's daemon ended";
 }
 
 // A launcher that is not running is not On, and the read does not start it, though the bus could.

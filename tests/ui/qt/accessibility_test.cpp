@@ -22,10 +22,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/x_server.hpp"
@@ -60,6 +62,47 @@ const Seen* find(const std::vector<Seen>& seen, QAccessible::Role role, const st
         if (s.role == role && s.name == name)
             return &s;
     return nullptr;
+}
+
+// A row of buttons one of which is chosen (a group of chips) is one set of radio buttons: each chip's parent
+// is the same, which holds the chips alone, each where it stands among them, the chosen one checked.
+TEST(Accessibility, AGroupOfChipsIsOneSetEachChipWithItsPlace) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    const std::vector<std::string> titles{"Everything", "Me", "Harbour Books"};
+    std::vector<Node> chips;
+    for (const auto& title : titles) {
+        Node chip = Button(Text(title), [] {});
+        chip.buttonStyle(ButtonStyle::plain);
+        if (title == "Me")
+            chip.accessibilityTraits(AccessibilityTrait::selected);
+        chips.push_back(std::move(chip));
+    }
+    Node row = HStack(std::move(chips));
+    row.accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Show");
+    host.mount(VStack({std::move(row)}));
+    settle(host);
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    QAccessibleInterface* set = nullptr;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        const Seen* chip = find(seen, QAccessible::RadioButton, titles[i]);
+        ASSERT_TRUE(chip);
+        EXPECT_TRUE(chip->state.checkable);
+        EXPECT_EQ(chip->state.checked, titles[i] == "Me");
+        QAccessibleInterface* parent = chip->iface->parent();
+        ASSERT_TRUE(parent);
+        if (!set)
+            set = parent;
+        EXPECT_EQ(parent, set) << "one set";
+        EXPECT_EQ(parent->childCount(), static_cast<int>(titles.size()));
+        EXPECT_EQ(parent->indexOfChild(chip->iface), static_cast<int>(i));
+        EXPECT_EQ(parent->child(static_cast<int>(i)), chip->iface);
+    }
 }
 
 // What a screen reader reads: texts are static text (a header a heading), a set of buttons one of which is
@@ -824,6 +867,60 @@ TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
         EXPECT_EQ(picker->text(QAccessible::Value), item);
         EXPECT_FALSE(combo->view()->isVisible()) << "the list closes";
     }
+}
+
+// A pop-up picker is named by its label and tells its choice: as its text, all selected, and its value, its
+// list's item of the choice selected (the others not), open or closed.
+TEST(Accessibility, APopUpPickerTellsItsChoice) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto whose = std::make_shared<int>(0);
+    host.mount(VStack(
+        {Picker("Whose bookings", Binding<int>{[whose] { return *whose; }, [whose](int w) { *whose = w; }},
+                std::vector<PickerChoice<int>>{{0, "Everyone"}, {1, "Mine"}, {2, "Dana Reyes"}},
+                PickerStyle::menu)}));
+    settle(host);
+    auto* combo = host.findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_TRUE(picker);
+    const auto itemSelected = [&](const QString& item) {
+        const auto items = where(picker, [&item](QAccessibleInterface* i) {
+            return i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == item;
+        });
+        return items.size() == 1 && items.front()->state().selectable && items.front()->state().selected;
+    };
+    const auto tells = [&](const QString& choice) {
+        EXPECT_EQ(picker->text(QAccessible::Name), QStringLiteral("Whose bookings"));
+        ASSERT_TRUE(picker->textInterface()) << "the choice is the picker's text";
+        QAccessibleTextInterface* text = picker->textInterface();
+        EXPECT_EQ(text->characterCount(), choice.size());
+        EXPECT_EQ(text->text(0, text->characterCount()), choice);
+        int start = -1, end = -1;
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), choice);
+        EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(choice.size())));
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+                  choice.section(QLatin1Char(' '), 0, 0));
+        ASSERT_EQ(text->selectionCount(), 1) << "the choice is all selected";
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(choice.size())));
+        EXPECT_EQ(picker->text(QAccessible::Value), choice);
+        for (const QString& item :
+             {QStringLiteral("Everyone"), QStringLiteral("Mine"), QStringLiteral("Dana Reyes")})
+            EXPECT_EQ(itemSelected(item), item == choice) << item.toStdString();
+    };
+    tells(QStringLiteral("Everyone"));
+    combo->setCurrentIndex(1);
+    tells(QStringLiteral("Mine"));
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
+    tells(QStringLiteral("Mine"));
+    combo->hidePopup();
+    combo->setCurrentIndex(2);
+    tells(QStringLiteral("Dana Reyes"));
 }
 
 } // namespace

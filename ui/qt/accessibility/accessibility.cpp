@@ -21,11 +21,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -154,6 +156,37 @@ bool going(const QObject* o) {
                   qt_qwidget_data(const_cast<QWidget*>(static_cast<const QWidget*>(o)))->in_destructor);
 }
 
+// The button that stands in the place of its node, whose view is then no element of its own: a button's node
+// that shows its button alone. A row of buttons (a group of chips) are so siblings, each with its place
+// among them.
+QWidget* buttonInPlaceOf(const QObject* o) {
+    const auto* v = qobject_cast<const NodeView*>(o);
+    if (!v || going(v) || v->kind() != Kind::Button || nodeRole(*v) != QAccessible::Client)
+        return nullptr;
+    auto* button = v->content() ? qobject_cast<ButtonWidget*>(v->content()->widget()) : nullptr;
+    if (!button || going(button) || button->parentWidget() != v)
+        return nullptr;
+    for (const QObject* c : v->children())
+        if (const auto* w = qobject_cast<const QWidget*>(c); w && w != button && !w->isWindow())
+            return nullptr;
+    return button;
+}
+
+// A child as its parent tells it: a button's node that shows its button alone, as its button.
+QAccessibleInterface* toldChild(QAccessibleInterface* child) {
+    QWidget* button = child ? buttonInPlaceOf(child->object()) : nullptr;
+    return button ? QAccessible::queryAccessibleInterface(button) : child;
+}
+
+// What a parent looks a told child up by: a button standing in the place of its node, as the node.
+const QAccessibleInterface* childAsListed(const QAccessibleInterface* child) {
+    auto* button = child ? qobject_cast<ButtonWidget*>(child->object()) : nullptr;
+    const NodeView* node = button ? nodeOf(button) : nullptr;
+    return node && buttonInPlaceOf(node) == button
+               ? QAccessible::queryAccessibleInterface(const_cast<NodeView*>(node))
+               : child;
+}
+
 // The children Qt's interface of a scroll area lists (its viewport, the holders of its shown bars, its
 // corner widget), taken from the area's live children: Qt's own finds them through the area's pointers to its
 // bars, which are left pointing at freed bars as the area's window goes, so that a read then reaches them.
@@ -200,6 +233,31 @@ std::optional<PickerItem> pickerItemOf(QAccessibleInterface* cell, QWidget* near
     if (!picker || going(picker) || picker->view() != list)
         return std::nullopt;
     return PickerItem{picker, list->model()->index(at->rowIndex(), picker->modelColumn(), list->rootIndex())};
+}
+
+// The pop-up picker whose shown choice is its text: Qt's interface of a picker that is typed into has none,
+// its field has; one that is not has neither, so that a screen reader hears no choice at all.
+QComboBox* choicePicker(QObject* o) {
+    auto* picker = qobject_cast<QComboBox*>(o);
+    return picker && !going(picker) && !picker->isEditable() ? picker : nullptr;
+}
+
+// A new choice of a picker is told as its text coming in, all selected (see ShownText): Qt's word that a
+// picker's value changed reaches a screen reader as nothing it says, and its bridge tells a changed name or
+// description by the object rather than the words. Once for each picker.
+void tellChoices(QComboBox* picker) {
+    static constexpr const char* kTold = "tandroTellsChoice";
+    if (!picker || picker->property(kTold).toBool())
+        return;
+    picker->setProperty(kTold, true);
+    QObject::connect(picker, &QComboBox::currentIndexChanged, picker, [picker] {
+        if (going(picker))
+            return;
+        if (picker->currentText().isEmpty())
+            return;
+        QAccessibleTextInsertEvent changed(picker, 0, picker->currentText());
+        QAccessible::updateAccessibility(&changed);
+    });
 }
 
 // Chooses the item as a click on it does: the list closes and tells the picker which item was chosen,
@@ -307,6 +365,81 @@ private:
     }
 };
 
+// The span of the `type` around `offset` in `s`, [first, second), or none (-1, -1).
+std::pair<int, int> spanAt(const QString& s, int offset, QAccessible::TextBoundaryType type) {
+    if (offset < 0 || offset >= s.size())
+        return {-1, -1};
+    if (type != QAccessible::CharBoundary && type != QAccessible::WordBoundary &&
+        type != QAccessible::SentenceBoundary)
+        return {0, static_cast<int>(s.size())};
+    const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                      : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                          : QTextBoundaryFinder::Sentence;
+    QTextBoundaryFinder finder(kind, s);
+    finder.setPosition(offset + 1);
+    const qsizetype start = finder.toPreviousBoundary();
+    finder.setPosition(offset);
+    const qsizetype end = finder.toNextBoundary();
+    return {static_cast<int>(std::max<qsizetype>(start, 0)), static_cast<int>(end < 0 ? s.size() : end)};
+}
+
+// A text that shows and cannot be typed into: a pop-up picker's choice, or none (what an interface that has
+// gone answers with). The choice is all selected, as the item it is is its list's selected one.
+class ShownText final : public QAccessibleTextInterface {
+public:
+    QPointer<QComboBox> picker;
+
+    void selection(int index, int* start, int* end) const override {
+        *start = 0;
+        *end = index == 0 ? characterCount() : 0;
+    }
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString s = shown();
+        if (end < 0 || end > s.size())
+            end = static_cast<int>(s.size());
+        return start < 0 || start >= end ? QString() : s.mid(start, end - start);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        const QString s = shown();
+        return cut(s, spanAt(s, spanAt(s, offset, type).first - 1, type), start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        const QString s = shown();
+        const int after = spanAt(s, offset, type).second;
+        return cut(s, after < 0 ? std::pair{-1, -1} : spanAt(s, after, type), start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        const QString s = shown();
+        return cut(s, spanAt(s, offset, type), start, end);
+    }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QString shown() const { return picker && !going(picker) ? picker->currentText() : QString(); }
+    static QString cut(const QString& s, std::pair<int, int> span, int* start, int* end) {
+        *start = span.first;
+        *end = span.second;
+        return span.first < 0 ? QString() : s.mid(span.first, span.second - span.first);
+    }
+};
+
 // Qt's own interfaces (of text fields, menu bars and their items, scroll bars, switches) give their
 // rectangles unscaled too, and call a control showing wherever it lies, past the window's edge or scrolled
 // away: each stands behind one of these, which gives the rectangles (and a text's character boxes) in the
@@ -406,7 +539,7 @@ public:
             return index >= 0 && index < shown->size()
                        ? outer(QAccessible::queryAccessibleInterface(shown->at(index)))
                        : nullptr;
-        return outer(i->child(index));
+        return toldChild(outer(i->child(index)));
     }
     int childCount() const override {
         const QAccessibleInterface* i = live();
@@ -423,7 +556,7 @@ public:
         if (const auto shown = scrollAreaChildren(i->object()))
             return static_cast<int>(shown->indexOf(qobject_cast<QWidget*>(child->object())));
         // Qt's own interfaces may take a child for one of theirs.
-        return i->indexOfChild(OwnInterface::unwrapped(child));
+        return i->indexOfChild(OwnInterface::unwrapped(childAsListed(child)));
     }
     // A control is told by its label: Qt names a pop-up picker by the item it shows, as its label would
     // be read beside it.
@@ -473,7 +606,13 @@ public:
         }
         if (const QObject* o = i->object(); o && o->isWidgetType())
             return seenState(i->state(), static_cast<const QWidget*>(o));
-        return seenState(i->state(), i->rect(), widget_);
+        QAccessible::State s = i->state();
+        // The picker's choice is its list's selected item, open or closed.
+        if (const auto item = pickerItem(); item && item->picker) {
+            s.selectable = true;
+            s.selected = item->item.row() == item->picker->currentIndex();
+        }
+        return seenState(s, i->rect(), widget_);
     }
     QColor foregroundColor() const override {
         const QAccessibleInterface* i = live();
@@ -488,7 +627,9 @@ public:
         if (!i)
             return nullptr;
         if (type == QAccessible::TextInterface)
-            return i->textInterface() ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+            return i->textInterface() || choicePicker(i->object())
+                       ? static_cast<QAccessibleTextInterface*>(this)
+                       : nullptr;
         if (type == QAccessible::ActionInterface)
             return i->actionInterface() || pickerItem() ? static_cast<QAccessibleActionInterface*>(this)
                                                         : nullptr;
@@ -585,14 +726,21 @@ public:
     }
 
 private:
-    // Only asked for while the inner interface has a text (see interface_cast): one without it any more
-    // (gone) answers as an empty text.
+    // Only asked for while the inner interface has a text, or is a picker's (see interface_cast): one without
+    // it any more (gone) answers as an empty text.
     QAccessibleTextInterface* text() const {
         QAccessibleInterface* i = live();
         QAccessibleTextInterface* t = i ? i->textInterface() : nullptr;
+        if (QComboBox* picker = !t && i ? choicePicker(i->object()) : nullptr) {
+            choice_.picker = picker;
+            return &choice_;
+        }
         return t ? t : &empty();
     }
-    static QAccessibleTextInterface& empty();
+    static QAccessibleTextInterface& empty() {
+        static ShownText none;
+        return none;
+    }
     // What it wraps, while that is valid: a widget in its destructor is asked nothing.
     [[nodiscard]] QAccessibleInterface* live() const {
         QAccessibleInterface* i = inner();
@@ -652,57 +800,32 @@ private:
     QPointer<QObject> object_;
     QPointer<QWidget> widget_;
     bool ownsInner_;
+    mutable ShownText choice_;
 };
-
-// The text of an interface that has gone.
-class EmptyText final : public QAccessibleTextInterface {
-public:
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int, int) const override { return {}; }
-    QString textBeforeOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
-        *start = *end = -1;
-        return {};
-    }
-    QString textAfterOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
-        *start = *end = -1;
-        return {};
-    }
-    QString textAtOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
-        *start = *end = -1;
-        return {};
-    }
-    int characterCount() const override { return 0; }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = *end = 0;
-        return {};
-    }
-};
-
-QAccessibleTextInterface& ScaledAccessible::empty() {
-    static EmptyText none;
-    return none;
-}
 
 // A plain widget of the renderer's, or a window: Qt's interface, in the screen's pixels, with what the window
 // shows of it.
-class PlainAccessible : public OnScreen<QAccessibleWidget> {
+// A widget's interface in the screen's pixels that tells its children as they are told (`toldChild`).
+class WidgetAccessible : public OnScreen<QAccessibleWidget> {
 public:
     using OnScreen::OnScreen;
+    QAccessibleInterface* child(int index) const override {
+        return toldChild(QAccessibleWidget::child(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return QAccessibleWidget::indexOfChild(childAsListed(child));
+    }
+};
+
+class PlainAccessible : public WidgetAccessible {
+public:
+    using WidgetAccessible::WidgetAccessible;
     QAccessible::State state() const override { return seenState(QAccessibleWidget::state(), widget()); }
 };
 
-class NodeAccessible : public OnScreen<QAccessibleWidget> {
+class NodeAccessible : public WidgetAccessible {
 public:
-    explicit NodeAccessible(NodeView* view) : OnScreen(view) {}
+    explicit NodeAccessible(NodeView* view) : WidgetAccessible(view) {}
 
     QAccessible::Role role() const override { return nodeRole(view()); }
 
@@ -769,6 +892,15 @@ private:
 class ButtonAccessible : public OnScreen<QAccessibleWidget> {
 public:
     explicit ButtonAccessible(ButtonWidget* button) : OnScreen(button) {}
+
+    // In the place of its node, when it stands there.
+    QAccessibleInterface* parent() const override {
+        const NodeView* node = nodeOf(widget());
+        if (node && buttonInPlaceOf(node) == widget())
+            if (QAccessibleInterface* n = QAccessible::queryAccessibleInterface(const_cast<NodeView*>(node)))
+                return n->parent();
+        return QAccessibleWidget::parent();
+    }
 
     QString text(QAccessible::Text t) const override {
         return spokenText(widget(), t, QAccessibleWidget::text(t));
@@ -1039,8 +1171,44 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
     makingQtsOwn = true;
     QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
     makingQtsOwn = false;
-    return inner && !OwnInterface::is(inner) ? new ScaledAccessible(inner, static_cast<QWidget*>(object))
-                                             : nullptr;
+    if (!inner || OwnInterface::is(inner))
+        return nullptr;
+    tellChoices(choicePicker(object));
+    return new ScaledAccessible(inner, static_cast<QWidget*>(object));
+}
+
+// Whether the event tells of a widget inside a window that is hidden or going: the window's own word tells
+// of it all, and a screen reader that reads the rest afterwards finds their objects gone (a closed window's
+// controls each told hidden, by the hundred, as its window goes).
+bool ofAWindowGone(const QAccessibleEvent* event) {
+    QObject* o = event->object();
+    if (!o || !o->isWidgetType())
+        return false;
+    const auto* w = static_cast<const QWidget*>(o);
+    if (w->isWindow())
+        return false;
+    const QWidget* window = w->window();
+    if (going(window))
+        return true;
+    switch (event->type()) {
+    case QAccessible::ObjectHide:
+    case QAccessible::StateChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+        return !window->isVisible();
+    default:
+        return false;
+    }
+}
+
+// Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
+// interface before any handler, and its bridge tells nothing of it.
+void passOn(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&passOn);
 }
 
 } // namespace
@@ -1048,6 +1216,7 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
 void installAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&factory);
+        QAccessible::installUpdateHandler(&passOn);
         watchCoordinateQuestions();
         // The keyboard on a control left out goes to a screen reader as the focus of what stands for it.
         if (qApp)
@@ -1056,6 +1225,16 @@ void installAccessibility() {
                     QAccessibleEvent focus(element, QAccessible::Focus);
                     QAccessible::updateAccessibility(&focus);
                 }
+                // A tab list that takes the keyboard has it on its selected tab, as its arrows then tell:
+                // after Qt's word of the list's own focus, which names the list alone.
+                if (auto* tabs = qobject_cast<TabList*>(now); tabs && QAccessible::isActive())
+                    QTimer::singleShot(0, tabs, [tabs] {
+                        if (!tabs->hasFocus() || tabs->currentIndex() < 0 || going(tabs))
+                            return;
+                        QAccessibleEvent focus(tabs, QAccessible::Focus);
+                        focus.setChild(tabs->currentIndex());
+                        QAccessible::updateAccessibility(&focus);
+                    });
             });
         return true;
     }();

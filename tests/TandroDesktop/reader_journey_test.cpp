@@ -1,0 +1,187 @@
+// What a screen reader hears of the program, with Orca itself on the journey's buses: Tab onto a pop-up
+// picker says its choice, and a new choice as it comes; a chip is said with its place among its group; a tab
+// list says its selected tab. The person's own Orca, stood for by one on buses of its own, runs beside it
+// throughout, hears nothing of the program and is still running at the end.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
+#include "tests/TandroDesktop/orca_reader.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tandro::test::AccessibleNode;
+using tandro::test::desktop;
+using tandro::test::installed;
+using tandro::test::Orca;
+using tandro::test::OtherBuses;
+using tandro::test::ProgramOnTheTestDesktop;
+using tandro::test::waitFor;
+
+struct ReaderJourney : ProgramOnTheTestDesktop {
+    // Presses Tab until Orca has said `words` since the last Tab (25 Tabs at most), each Tab once Orca has
+    // said what the one before reached; where the last Tab's words began, or nothing.
+    static std::optional<std::size_t> tabTo(const Orca& orca, const std::string& words) {
+        for (int step = 0; step < 25; ++step) {
+            const std::size_t from = orca.spoken().size();
+            desktop().chord({}, XKB_KEY_Tab);
+            if (waitFor([&] { return orca.saidSince(from).find(words) != std::string::npos; }, 5s))
+                return from;
+        }
+        return std::nullopt;
+    }
+    // Presses `key` and waits until Orca has said `words` after it.
+    static bool keyTells(const Orca& orca, std::uint32_t key, const std::string& words) {
+        const std::size_t from = orca.spoken().size();
+        desktop().chord({}, key);
+        return waitFor([&] { return orca.saidSince(from).find(words) != std::string::npos; }, 10s);
+    }
+    // The element of the program's tree that `match` takes, as it is now.
+    std::optional<AccessibleNode> element(const std::function<bool(const AccessibleNode&)>& match) {
+        if (const AccessibleNode* n = waitNode(match))
+            return *n;
+        return std::nullopt;
+    }
+};
+
+// What Tab onto a control of a section says, and what a key then says.
+struct HeardCase {
+    const char* title;
+    std::vector<std::string> open;   // how the program starts
+    std::vector<std::uint32_t> then; // a chord pressed once it shows (Ctrl+, for the settings)
+    std::string reached;             // what the Tab that reaches the control says first
+    std::function<std::string(ReaderJourney&)> heard; // what else it says, read from the tree
+    std::uint32_t key;                                // a key that changes its choice (0: none)
+    std::function<std::string(ReaderJourney&)> told;  // what the key then says
+};
+
+TEST_F(ReaderJourney, OrcaHearsEachChoiceAndPlaceBesideThePersonsOwnOrca) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    // Qt's bridge gives a screen reader a moment to take each key and, past it, delivers the key itself and
+    // says so: on a loaded machine Orca is that slow now and then, and the key still lands.
+    peersWarnings.push_back("QSpiApplication::keyEventError");
+    const OtherBuses theirs;
+    ASSERT_TRUE(theirs.ready()) << "the person's buses are up";
+    Orca person(theirs.buses());
+    ASSERT_TRUE(person.started());
+    ASSERT_TRUE(waitFor([&] { return person.listening(); }, 60s)) << person.text();
+
+    // The items of the picker's list, in their order.
+    const auto choices = [](ReaderJourney& j, const std::string& picker) {
+        std::vector<std::string> out;
+        if (const auto p = j.element(
+                [&](const AccessibleNode& n) { return n.role == "combo box" && n.name == picker; })) {
+            std::vector<const AccessibleNode*> items;
+            p->collect([](const AccessibleNode& n) { return n.role == "list item"; }, items);
+            for (const auto* item : items)
+                out.push_back(item->name);
+        }
+        return out;
+    };
+    // How many radio buttons the group holding `chip` has.
+    const auto groupOf = [](ReaderJourney& j, const std::string& chip) {
+        std::size_t count = 0;
+        j.element([&](const AccessibleNode& n) {
+            bool holds = false;
+            for (const auto& c : n.children)
+                holds = holds || (c.role == "radio button" && c.name == chip);
+            if (holds)
+                for (const auto& c : n.children)
+                    count += c.role == "radio button" ? 1 : 0;
+            return holds;
+        });
+        return count;
+    };
+    const HeardCase cases[] = {
+        {"Bookings' picker",
+         {"-TandroLaunch", "demo", "-TandroOpen", "bookings"},
+         {},
+         "Whose bookings combo box",
+         [&](ReaderJourney& j) {
+             const auto all = choices(j, "Whose bookings");
+             return all.empty() ? std::string("(no choices)") : all.front();
+         },
+         XKB_KEY_Down,
+         [&](ReaderJourney& j) {
+             const auto all = choices(j, "Whose bookings");
+             return all.size() < 2 ? std::string("(no second choice)") : all[1];
+         }},
+        {"Home's chips",
+         {"-TandroLaunch", "demo", "-TandroOpen", "home"},
+         {},
+         "Everything",
+         [&](ReaderJourney& j) { return "1 of " + std::to_string(groupOf(j, "Everything")); },
+         0,
+         {}},
+        {"the settings' tabs",
+         {"-TandroLaunch", "demo"},
+         {XKB_KEY_Control_L, XKB_KEY_comma},
+         "page tab",
+         [](ReaderJourney& j) {
+             const auto tab =
+                 j.element([](const AccessibleNode& n) { return n.role == "page tab" && n.selected; });
+             return tab ? tab->name + " page tab" : std::string("(no selected tab)");
+         },
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        start(c.open);
+        ASSERT_TRUE(waitFor([&] { return frontMain().has_value(); }, 60s)) << "the program shows";
+        Orca orca;
+        ASSERT_TRUE(orca.started()) << "orca starts";
+        ASSERT_TRUE(waitFor([&] { return orca.listening() && !orca.spoken().empty(); }, 60s))
+            << "orca speaks:\n"
+            << orca.text();
+        // The first-run window closes while Orca follows the program: from here on, it meets no object of the
+        // program's that has gone.
+        const std::size_t closing = orca.text().size();
+        ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return orca.text().find("Bookings frame") != std::string::npos ||
+                       orca.text().find("Home frame") != std::string::npos;
+            },
+            30s))
+            << "orca follows the main window";
+        if (!c.then.empty()) {
+            const std::size_t from = orca.spoken().size();
+            std::vector<std::uint32_t> mods(c.then.begin(), c.then.end() - 1);
+            desktop().chord(mods, c.then.back());
+            ASSERT_TRUE(waitFor([&] { return orca.spoken().size() > from; }, 30s)) << "the window opens";
+        }
+        const std::string heard = c.heard(*this);
+        const auto at = tabTo(orca, c.reached);
+        orca.keep(std::string("reader-") + c.open.back());
+        ASSERT_TRUE(at) << "Tab reaches " << c.reached << ":\n" << orca.saidSince(0);
+        EXPECT_TRUE(waitFor([&] { return orca.saidSince(*at).find(heard) != std::string::npos; }, 10s))
+            << c.reached << " is said with " << heard << ": " << orca.saidSince(*at);
+        if (c.key) {
+            const std::string told = c.told(*this);
+            EXPECT_TRUE(keyTells(orca, c.key, told))
+                << "the key tells " << told << ": " << orca.saidSince(*at);
+        }
+        orca.keep(std::string("reader-") + c.open.back());
+        const std::string since = orca.text().substr(closing);
+        for (const char* fault : {"ZOMBIE", "defunct source", "is defunct"})
+            EXPECT_EQ(since.find(fault), std::string::npos) << "orca met a gone object: " << fault;
+        program.reset();
+    }
+    person.keep("reader-person");
+    EXPECT_TRUE(person.running()) << "the person's Orca runs on; it " << person.ending();
+    EXPECT_EQ(person.text().find("application | tandro"), std::string::npos)
+        << "the person's Orca heard the program: " << person.saidSince(0);
+}
+
+} // namespace
