@@ -326,8 +326,7 @@ TEST_F(SteadyRows, AProductOpensWithTheKeyboardWhereNoKeyChangesItAndTheWayBackL
 
     // Alone in a window at its least width: the way back lands on the row it came from.
     const int least = 720;
-    for (int ask = 0; ask < 5 && !(main = mainAt(*program, least)); ++ask)
-        desktop().resize(*main, least, least);
+    main = mainOf(least, least);
     ASSERT_TRUE(main) << "the window takes 720 px";
     const auto back = [&](const std::string& product) {
         SCOPED_TRACE("back from " + product);

@@ -1129,10 +1129,9 @@ TEST(AppWindows, ASheetKeptOverAFloatingPanelIsNoLongerOnTopOnceThePanelHides) {
     EXPECT_FALSE(sheet->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-// A sheet of the window under a floating panel keeps the panel under it by layers while it shows, not by
-// which was raised last (the window manager raises the panel with the window under the sheet when that one
-// is activated): the panel floats again once the sheet goes.
-TEST(AppWindows, ASheetOfTheWindowUnderAFloatingPanelKeepsThePanelUnderItWhileItShows) {
+// A sheet of the window under a floating panel comes over the panel, the panel still floating over the
+// window; once the panel hides, the sheet is kept on top no longer.
+TEST(AppWindows, ASheetOfTheWindowUnderAFloatingPanelComesOverItAndThePanelStillFloats) {
     testing::app();
     auto open = std::make_shared<rt::Prop<bool>>(false);
     App app = demoApp(std::make_shared<Opened>());
@@ -1167,14 +1166,14 @@ TEST(AppWindows, ASheetOfTheWindowUnderAFloatingPanelKeepsThePanelUnderItWhileIt
     QWidget* shown = host->presenter().windows().front();
     ASSERT_TRUE(settled([&] { return shown->isVisible() && shown->windowHandle(); }));
     EXPECT_TRUE(shown->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)) << "the sheet floats";
-    EXPECT_FALSE(panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
-        << "the panel lies under it by layers";
-    *open = false;
-    testing::settle(*host);
-    ASSERT_TRUE(settled([&] { return !shown->isVisible(); }));
-    panel->activateWindow();
-    EXPECT_TRUE(settled([&] { return panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); }))
-        << "the panel floats again once the sheet goes";
+    windows.window("main")->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+        << "the panel still floats over the window";
+    EXPECT_TRUE(shown->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)) << "and the sheet over it";
+    scenes.hide("ask");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 // A window that closes by itself while another program has the keyboard leaves it there.

@@ -56,26 +56,29 @@ void FloatingPanels::floatPanels(QWindow* focus) {
     for (QWidget* panel : windows)
         if (panel->windowHandle() == root && root != focus)
             over = over || (panel->windowFlags() & Qt::WindowStaysOnTopHint);
-    if (dialog && !over && root != focus && underPanels(*focus))
-        lift(*focus);
-    // A sheet kept over the panels has them under it until it goes: by the window manager's layers, not by
-    // which was raised last (activating the window under the sheet raises the panels with it).
-    const bool sheetOver = std::any_of(lifted_.begin(), lifted_.end(),
-                                       [](const QPointer<QWindow>& w) { return w && w->isVisible(); });
     bool floated = false;
     for (QWidget* panel : windows) {
         if (!(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
             continue;
         QWindow* handle = panel->windowHandle();
-        const bool floating = focus == handle || (!over && !sheetOver);
+        const bool floating = !over || focus == handle;
         if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != floating)
             handle->setFlag(Qt::WindowStaysOnTopHint, floating);
         if (!floating)
             focus->raise();
         floated = floated || (floating && handle->isVisible());
     }
-    if (!floated && !sheetOver)
+    if (dialog && !over && floated && root != focus) {
+        lift(*focus);
+    } else if (!floated) {
         panelHidden();
+    } else if (focus->type() != Qt::Tool) {
+        // The window under a sheet kept over the panels has the keyboard (the window manager gave it, or it
+        // was brought forward): the sheet, which holds that window, shows over the panels again.
+        for (const QPointer<QWindow>& w : lifted_)
+            if (w && w != focus && w->isVisible() && rootOf(*w) == root)
+                w->raise();
+    }
 }
 
 QWindow* FloatingPanels::rootOf(QWindow& window) {
@@ -106,13 +109,8 @@ bool FloatingPanels::underPanels(const QWindow& dialog) const {
 void FloatingPanels::dialogShown(QWindow& dialog) {
     // Whether or not the window manager gives it the keyboard (it may not, for a sheet of a window behind the
     // panel), a sheet of a window under a floating panel shows over the panel.
-    if (!underPanels(dialog))
-        return;
-    lift(dialog);
-    for (QWidget* panel : shown())
-        if ((panel->windowFlags() & Qt::WindowStaysOnTopHint) && panel->windowHandle() &&
-            panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
-            panel->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+    if (underPanels(dialog))
+        lift(dialog);
 }
 
 void FloatingPanels::lift(QWindow& dialog) {
