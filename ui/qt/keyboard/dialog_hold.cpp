@@ -59,6 +59,9 @@ class DialogHold;
 // Every hold, the one whose dialog went last last: what another window of the program is given is for the
 // dialog the person answered last.
 std::vector<QPointer<DialogHold>> holds;
+// How many holds follow the root's keys, and the keys the first had the root give this connection.
+int rootFollowers = 0;
+std::uint32_t rootKeysAdded = 0;
 
 class DialogHold final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -66,6 +69,9 @@ public:
         : QObject(&dialog), over_(&over), c_(over.handle() ? x11Connection() : nullptr),
           time_(personsLastInputTime()) {
         holds.emplace_back(this);
+        bound_.setSingleShot(true);
+        bound_.setInterval(kBackWithinMs);
+        QObject::connect(&bound_, &QTimer::timeout, this, [this] { finish(); });
         QCoreApplication::instance()->installEventFilter(this);
         QObject::connect(&dialog, &QDialog::finished, this, [this](int) { giveBack(); });
         // Where the program cannot follow the dialog's window (another window system, or a window it never
@@ -134,7 +140,22 @@ public:
             // Both start with the window whose notes they are, then the window that went.
             if (chooser_ && reinterpret_cast<const xcb_unmap_notify_event_t*>(message)->window == chooser_) {
                 chooser_ = XCB_WINDOW_NONE;
+                // Until the window manager gives a window the keyboard, the X server gives what is typed to
+                // the window under the pointer (the root, often): the person's, for `over`.
+                gap_ = true;
+                if (phase_ == Phase::givingBack)
+                    bound_.start();
                 went();
+            }
+            break;
+        case XCB_FOCUS_IN:
+            // A window of the program has the keyboard; not the X server's falling back to the pointer's.
+            if (gap_ &&
+                static_cast<const xcb_focus_in_event_t*>(message)->detail < XCB_NOTIFY_DETAIL_POINTER) {
+                gap_ = false;
+                if (phase_ == Phase::givingBack && inFlight_ == 0 && !chooser_)
+                    QMetaObject::invokeMethod(
+                        this, [this] { finish(); }, Qt::QueuedConnection);
             }
             break;
         default:
@@ -200,12 +221,14 @@ private:
     bool nativeKey(const xcb_key_press_event_t& key, bool sent) {
         if (sent) {
             // One given back, on its way to Qt.
-            if (phase_ == Phase::givingBack && key.event == overId_ && inFlight_ > 0 && --inFlight_ == 0)
+            if (phase_ == Phase::givingBack && key.event == overId_ && inFlight_ > 0 && --inFlight_ == 0 &&
+                !gap_ && !chooser_)
                 finish();
             return false;
         }
+        const bool orphan = gap_ && key.event == root_;
         // `over` is blocked: Qt would drop it.
-        if (phase_ == Phase::went && key.event == overId_) {
+        if (phase_ == Phase::went && (key.event == overId_ || orphan)) {
             Held held;
             held.time = key.time;
             std::memcpy(held.raw.data(), &key, sizeof key);
@@ -213,7 +236,7 @@ private:
             return true;
         }
         // Typed after the answer while those before are still on their way: it follows them.
-        if (phase_ == Phase::givingBack) {
+        if (phase_ == Phase::givingBack && (inFlight_ > 0 || orphan)) {
             RawEvent raw{};
             std::memcpy(raw.data(), &key, sizeof key);
             send(raw);
@@ -261,18 +284,31 @@ private:
         for (auto& k : keys)
             send(k.raw);
         xcb_flush(c_);
-        if (inFlight_ == 0) {
+        if (inFlight_ == 0 && !gap_ && !chooser_) {
             finish();
             return;
         }
-        QTimer::singleShot(kBackWithinMs, this, [this] { finish(); });
+        bound_.start();
     }
 
     void finish() {
         phase_ = Phase::givingBack;
         inFlight_ = 0;
-        if (c_)
+        bound_.stop();
+        if (c_) {
             QCoreApplication::instance()->removeNativeEventFilter(this);
+            // The root's keys are followed while any hold lasts.
+            if (followsRoot_ && --rootFollowers == 0 && rootKeysAdded) {
+                auto* attributes =
+                    xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr);
+                if (attributes) {
+                    const std::uint32_t mask = attributes->your_event_mask & ~rootKeysAdded;
+                    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+                    xcb_flush(c_);
+                }
+                std::free(attributes);
+            }
+        }
         c_ = nullptr;
         deleteLater();
     }
@@ -290,10 +326,15 @@ private:
         }
         clients_ = x11Atom(c_, "_NET_CLIENT_LIST");
         active_ = x11Atom(c_, "_NET_ACTIVE_WINDOW");
-        // The root's property changes are noted to this connection too.
+        // The root's property changes are noted to this connection too, and, while the hold lasts, the keys
+        // the X server gives the root (no window has the keyboard, the pointer over no window).
         auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr);
-        if (attributes && !(attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
-            const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        if (attributes) {
+            constexpr std::uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+            followsRoot_ = true;
+            if (rootFollowers++ == 0)
+                rootKeysAdded = keys & ~attributes->your_event_mask;
+            const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE | keys;
             xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
         }
         std::free(attributes);
@@ -380,6 +421,9 @@ private:
     std::vector<xcb_window_t> known_;
     xcb_timestamp_t listedAt_ = 0;
     bool checking_ = false, handed_ = false, looking_ = true;
+    bool gap_ = false; // the dialog's window went, and no window has had the keyboard since
+    bool followsRoot_ = false;
+    QTimer bound_; // once given back
 };
 
 } // namespace
