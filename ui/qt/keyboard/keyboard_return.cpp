@@ -3,7 +3,6 @@
 #include "base/async/qt/posted_events.hpp"
 
 #include <algorithm>
-#include <utility>
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdint>
 #include <vector>
 
 namespace tandro::ui::qt {
