@@ -280,6 +280,20 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
         const auto name = f.find('|', 5), text = f.find('|', name + 1);
         return f.substr(name + 1, text - name - 1);
     }
+    // A click into the window where no window covers it; false where it is covered whole.
+    bool clickWhereItShows(const ShownWindow& w) const {
+        const auto covering = desktop().above(w);
+        for (int i = 1; i < 8; ++i)
+            for (int j = 1; j < 8; ++j) {
+                const int x = w.x + w.width * i / 8, y = w.y + w.height * j / 8;
+                if (std::none_of(covering.begin(), covering.end(),
+                                 [&](const ScreenRect& r) { return r.contains(x, y); })) {
+                    desktop().click(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
     // Chooses "Choose a file" in the chat's + menu by the mouse; true once the menu was there to choose it.
     bool chooseAFile() {
         const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
@@ -938,20 +952,8 @@ TEST_P(LateChooserJourney, AProgramClickedIntoBeforeTheChooserComesKeepsTheKeybo
     ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s)) << "the composer has the keyboard";
     ASSERT_TRUE(chooseAFile()) << "the + menu has Choose a file";
     ASSERT_EQ(portal.asked(), panel->id) << "the program asks the portal for a chooser over the chat";
-    // A click into the other program where no window covers it.
     const auto placed = desktop().managedTitled("Notes");
-    ASSERT_TRUE(placed);
-    std::optional<std::pair<int, int>> spot;
-    const auto covering = desktop().above(*placed);
-    for (int i = 1; i < 8 && !spot; ++i)
-        for (int j = 1; j < 8 && !spot; ++j) {
-            const int x = placed->x + placed->width * i / 8, y = placed->y + placed->height * j / 8;
-            if (std::none_of(covering.begin(), covering.end(),
-                             [&](const ScreenRect& r) { return r.contains(x, y); }))
-                spot = std::pair{x, y};
-        }
-    ASSERT_TRUE(spot) << "some of the other program's window shows";
-    desktop().click(spot->first, spot->second);
+    ASSERT_TRUE(placed && clickWhereItShows(*placed)) << "some of the other program's window shows";
     ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*other->window()); }, 20s))
         << "the click gives the other program the keyboard";
     const auto chooser = framedOtherProgram("Choose files", panel->id);
@@ -962,6 +964,38 @@ TEST_P(LateChooserJourney, AProgramClickedIntoBeforeTheChooserComesKeepsTheKeybo
     EXPECT_TRUE(waitFor([&] { return other->gotKey(); }, 10s)) << "the key typed there reaches it";
     chooser->close();
     portal.cancel();
+}
+
+// As with another program, another window of the program's the person went to (the settings, by the window
+// manager) keeps the keyboard as the chooser comes late.
+TEST_P(LateChooserJourney, TheSettingsClickedIntoBeforeTheChooserComesKeepTheKeyboard) {
+    ChooserPortal portal;
+    if (!portal.missing().empty())
+        GTEST_SKIP() << portal.missing();
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings && desktop().waitReady(*settings, 30s)) << "Ctrl+, opens the settings";
+    ASSERT_TRUE(desktop().activate(*panel)) << "the chat comes in front of the settings";
+    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s)) << "the composer has the keyboard";
+    const std::string before = *composerText();
+    ASSERT_TRUE(chooseAFile()) << "the + menu has Choose a file";
+    ASSERT_EQ(portal.asked(), panel->id) << "the program asks the portal for a chooser over the chat";
+    // As by Alt+Tab: the window manager brings the settings with the keyboard.
+    ASSERT_TRUE(desktop().focus(*settings)) << "the settings come forward with the keyboard";
+    const auto chooser = framedOtherProgram("Choose files", panel->id);
+    ASSERT_TRUE(chooser);
+    desktop().type("x");
+    EXPECT_FALSE(waitFor([&] { return !desktop().hasKeyboard(*settings) || chooser->gotKey(); }, 3s))
+        << "the chooser took the keyboard from the settings the person went to";
+    chooser->close();
+    portal.cancel();
+    // The chat, back, has none of what was typed in the settings.
+    ASSERT_TRUE(desktop().focus(*panel));
+    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s));
+    EXPECT_EQ(composerText(), before) << "a key typed in the settings reached the chat";
 }
 
 // Under GNOME with its portal, the chat's + menu by keys: the portal's chooser, ended by Escape, gives the

@@ -74,10 +74,10 @@ public:
         QObject::connect(&bound_, &QTimer::timeout, this, [this] { finish(); });
         QCoreApplication::instance()->installEventFilter(this);
         QObject::connect(&dialog, &QDialog::finished, this, [this](int) { giveBack(); });
-        // Where the program cannot follow the dialog's window (another window system, or a window it never
-        // saw come): the window manager giving another window of the program the keyboard is its going.
+        // Where the program cannot follow the dialog's window (another window system): the window manager
+        // giving another window of the program the keyboard is its going.
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
-            if (phase_ == Phase::showing && !chooser_ && w && over_ && w != over_ && w->type() != Qt::Popup &&
+            if (phase_ == Phase::showing && !c_ && w && over_ && w != over_ && w->type() != Qt::Popup &&
                 !shownFor(*w, *over_))
                 went();
         });
