@@ -30,13 +30,14 @@ namespace tandro::test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Polls `done` every 50 ms for at most `limit`.
-inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+// Polls `done` every 50 ms (or `every`) for at most `limit`.
+inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s,
+                    std::chrono::milliseconds every = 50ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done())
             return true;
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(every);
     }
     return done();
 }
