@@ -930,7 +930,7 @@ xcb_window_t Desktop::activeWindow() const {
     return active;
 }
 
-OtherProgram::OtherProgram(const std::string& title, xcb_window_t transientFor) {
+OtherProgram::OtherProgram(const std::string& title) {
     if (!desktop().missing().empty())
         return;
     int screenNumber = 0;
@@ -942,11 +942,9 @@ OtherProgram::OtherProgram(const std::string& title, xcb_window_t transientFor) 
         xcb_screen_next(&it);
     const xcb_screen_t* screen = it.data;
     const xcb_window_t w = xcb_generate_id(c_);
-    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS};
+    const std::uint32_t values[] = {screen->white_pixel};
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen->root, 200, 200, 640, 480, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
     const auto intern = [this](const char* name) {
         auto* r = xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
@@ -958,13 +956,6 @@ OtherProgram::OtherProgram(const std::string& title, xcb_window_t transientFor) 
                         static_cast<std::uint32_t>(title.size()), title.data());
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, intern("_NET_WM_NAME"), intern("UTF8_STRING"), 8,
                         static_cast<std::uint32_t>(title.size()), title.data());
-    if (transientFor != XCB_WINDOW_NONE) {
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                            &transientFor);
-        const std::uint32_t never = 0;
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, intern("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32,
-                            1, &never);
-    }
     // It takes the keyboard when the window manager gives it (the input hint), as a plain program does.
     const std::uint32_t hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
@@ -1503,94 +1494,11 @@ std::optional<WindowPicture> WaylandDesktop::picture(pid_t pid, const std::strin
     return std::nullopt;
 }
 
-std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title, xcb_window_t transientFor) {
+std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title) {
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (auto other = std::make_unique<OtherProgram>(title, transientFor); other->window())
+        if (auto other = std::make_unique<OtherProgram>(title); other->window())
             return other;
     return nullptr;
-}
-
-bool OtherProgram::gotKey() {
-    while (xcb_generic_event_t* event = c_ ? xcb_poll_for_event(c_) : nullptr) {
-        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
-            gotKey_ = true;
-        std::free(event);
-    }
-    return gotKey_;
-}
-
-void OtherProgram::close() {
-    if (!c_ || !window_)
-        return;
-    xcb_destroy_window(c_, window_->id);
-    xcb_flush(c_);
-    window_.reset();
-}
-
-ChooserPortal::ChooserPortal() {
-    if (::access("/usr/bin/python3", X_OK) != 0) {
-        missing_ = "python3 (for python3-dbusmock's stand-in of the portal) is not installed";
-        return;
-    }
-    // Each request is noted (its token and the window it is for) and has its path, on which it answers.
-    std::string templ = R"(import dbus
-BUS_NAME = 'org.freedesktop.portal.Desktop'
-MAIN_OBJ = '/org/freedesktop/portal/desktop'
-MAIN_IFACE = 'org.freedesktop.portal.FileChooser'
-SYSTEM_BUS = False
-REQUESTS = MAIN_OBJ + '/request/test/'
-OPEN = """token = str(args[2]["handle_token"])
-open("ASKED", "a").write(token + " " + str(args[0]) + "\\n")
-ret = dbus.ObjectPath("/org/freedesktop/portal/desktop/request/test/" + token)
-"""
-def load(mock, parameters):
-    mock.AddProperty(MAIN_IFACE, 'version', dbus.UInt32(3))
-    for n in range(1, 65):
-        mock.AddObject(REQUESTS + 'tandro%d' % n, 'org.freedesktop.portal.Request', {}, [('Close', '', '', '')])
-    mock.AddMethod(MAIN_IFACE, 'OpenFile', 'ssa{sv}', 'o', OPEN)
-)";
-    templ.replace(templ.find("ASKED"), 5, (dir_.path() / "asked").string());
-    const std::string file = (dir_.path() / "chooser_portal.py").string();
-    std::ofstream(file) << templ;
-    const bool up =
-        startStandIn(portal_, file, environmentWith({{"DBUS_SESSION_BUS_ADDRESS", desktop().busAddress()}}),
-                     "org.freedesktop.portal.Desktop");
-    if (!up)
-        missing_ = "python3-dbusmock's stand-in of the portal did not come up";
-}
-
-std::optional<std::pair<std::string, xcb_window_t>> ChooserPortal::request(int n) const {
-    std::ifstream in(dir_.path() / "asked");
-    std::string token, parent;
-    for (int line = 0; line < n; ++line)
-        if (!(in >> token >> parent))
-            return std::nullopt;
-    // "x11:" and the window's number in hexadecimal.
-    if (!parent.starts_with("x11:"))
-        return std::pair{token, xcb_window_t(XCB_WINDOW_NONE)};
-    return std::pair{token, static_cast<xcb_window_t>(std::stoul(parent.substr(4), nullptr, 16))};
-}
-
-xcb_window_t ChooserPortal::asked(int n) const {
-    std::optional<std::pair<std::string, xcb_window_t>> r;
-    waitFor([&] { return (r = request(n)).has_value(); }, 20s);
-    return r ? r->second : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-void ChooserPortal::cancel(int n) const {
-    const auto r = request(n);
-    if (!r)
-        return;
-    run({"/usr/bin/python3", "-c",
-         "import dbus\n"
-         "o = dbus.SessionBus().get_object('org.freedesktop.portal.Desktop', "
-         "'/org/freedesktop/portal/desktop/request/test/" +
-             r->first +
-             "')\n"
-             "o.EmitSignal('org.freedesktop.portal.Request', 'Response', 'ua{sv}', "
-             "[dbus.UInt32(1), dbus.Dictionary({}, signature='sv')], "
-             "dbus_interface='org.freedesktop.DBus.Mock')\n"},
-        environmentWith({{"DBUS_SESSION_BUS_ADDRESS", desktop().busAddress()}}), {}, nullptr);
 }
 
 namespace {

@@ -303,9 +303,7 @@ bool chooseWindowManager(WindowManager manager);
 // window that takes the keyboard as the window manager gives it. Its window goes with it.
 class OtherProgram {
 public:
-    // `transientFor`: the window it belongs to, as a dialog another program shows for it (the portal's
-    // chooser), which maps without the keyboard (a user time of 0) unless it is handed it.
-    explicit OtherProgram(const std::string& title, xcb_window_t transientFor = XCB_WINDOW_NONE);
+    explicit OtherProgram(const std::string& title);
     ~OtherProgram();
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
@@ -316,15 +314,10 @@ public:
     // shortcuts): the key typed with it, and what is typed until that key is up, come here. `modifiers` is
     // the X modifier mask (XCB_MOD_MASK_CONTROL, ...). True once it holds it.
     bool holdChord(std::uint16_t modifiers, std::uint32_t keysym);
-    // Whether a key was typed into its window since it was made.
-    [[nodiscard]] bool gotKey();
-    // Takes its window away (destroyed, as a chooser answered goes).
-    void close();
 
 private:
     xcb_connection_t* c_ = nullptr;
     std::optional<ShownWindow> window_;
-    bool gotKey_ = false;
 };
 
 // A window as a Wayland compositor placed it.
@@ -407,33 +400,6 @@ private:
 
 // Another program's window, made again while the window manager (just started, perhaps) does not frame it;
 // none when three tries gave none.
-std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title,
-                                                 xcb_window_t transientFor = XCB_WINDOW_NONE);
-
-// A file chooser portal of the test's own (python3-dbusmock on the desktop's session bus, in place of
-// xdg-desktop-portal), whose choosers the test shows and takes away itself (`framedOtherProgram`
-// transient for the window each was asked for) and answers when it will: a portal slow to show its window, or
-// to answer once its window went.
-class ChooserPortal {
-public:
-    ChooserPortal();
-    ChooserPortal(const ChooserPortal&) = delete;
-    ChooserPortal& operator=(const ChooserPortal&) = delete;
-
-    // Why it cannot run (empty when it runs).
-    [[nodiscard]] const std::string& missing() const { return missing_; }
-    // The window the `n`-th chooser asked of it (from 1) is for, once it is asked within 20 s; none else.
-    [[nodiscard]] xcb_window_t asked(int n = 1) const;
-    // Its answer to the `n`-th: Cancel.
-    void cancel(int n = 1) const;
-
-private:
-    // The `n`-th request's token and window, as the program asked.
-    [[nodiscard]] std::optional<std::pair<std::string, xcb_window_t>> request(int n) const;
-
-    TempDir dir_;
-    Child portal_;
-    std::string missing_;
-};
+std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title);
 
 } // namespace tandro::test

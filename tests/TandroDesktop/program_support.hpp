@@ -30,14 +30,13 @@ namespace tandro::test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Polls `done` every 50 ms (or `every`) for at most `limit`.
-inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s,
-                    std::chrono::milliseconds every = 50ms) {
+// Polls `done` every 50 ms for at most `limit`.
+inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done())
             return true;
-        std::this_thread::sleep_for(every);
+        std::this_thread::sleep_for(50ms);
     }
     return done();
 }

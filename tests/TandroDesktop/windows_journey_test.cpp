@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +31,6 @@
 #include <string>
 #include <thread>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -271,43 +269,6 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
             },
             10s);
         return menu;
-    }
-    // The composer's text as the screen reader reads it, where it has the keyboard.
-    std::optional<std::string> composerText() {
-        const std::string f = chatFocus();
-        if (!f.starts_with("text|"))
-            return std::nullopt;
-        const auto name = f.find('|', 5), text = f.find('|', name + 1);
-        return f.substr(name + 1, text - name - 1);
-    }
-    // A click into the window where no window covers it; false where it is covered whole.
-    bool clickWhereItShows(const ShownWindow& w) const {
-        const auto covering = desktop().above(w);
-        for (int i = 1; i < 8; ++i)
-            for (int j = 1; j < 8; ++j) {
-                const int x = w.x + w.width * i / 8, y = w.y + w.height * j / 8;
-                if (std::none_of(covering.begin(), covering.end(),
-                                 [&](const ScreenRect& r) { return r.contains(x, y); })) {
-                    desktop().click(x, y);
-                    return true;
-                }
-            }
-        return false;
-    }
-    // Chooses "Choose a file" in the chat's + menu by the mouse; true once the menu was there to choose it.
-    bool chooseAFile() {
-        const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
-            return n.role == "push button" && n.name == "Add a photo or file";
-        });
-        if (!add)
-            return false;
-        click(*add);
-        const auto menu = drawnMenu();
-        if (!menu)
-            return false;
-        // Its second item (the items are not on the accessibility bus).
-        desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
-        return true;
     }
     // The window shown over `owner` (a dialog), once keys sent reach it.
     std::optional<ShownWindow> readyDialogOver(const ShownWindow& owner) const {
@@ -672,27 +633,21 @@ const ChooserRow chooserRows[] = {
     {"PortalByKeysWithTheSettingsBehind", true, WindowManager::openbox, true, true},
     {"PortalUnderMutter", true, WindowManager::mutter, false, false},
     {"PortalByKeysUnderMutter", true, WindowManager::mutter, true, false},
-    {"PortalWithTheSettingsBehindUnderMutter", true, WindowManager::mutter, false, true},
 };
 
 void PrintTo(const ChooserRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-// Why a journey cannot run under `manager` (empty when it can). The one desktop of the run would keep mutter
-// for the tests after this one: it runs alone, as ctest runs each test.
-std::string whyNotUnder(WindowManager manager) {
-    if (manager != WindowManager::openbox && ::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
-        return "GNOME's window manager runs for a test run alone, as ctest runs each";
-    if (!chooseWindowManager(manager))
-        return "the desktop of this run has another window manager";
-    return {};
-}
-
 struct ChooserJourney : WindowsJourney, ::testing::WithParamInterface<ChooserRow> {
     void SetUp() override {
-        if (const std::string why = whyNotUnder(GetParam().manager); !why.empty())
-            GTEST_SKIP() << why;
+        // The one desktop of the run would keep mutter for the tests after this one: it runs alone, as ctest
+        // runs each test.
+        if (GetParam().manager != WindowManager::openbox &&
+            ::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+            GTEST_SKIP() << "GNOME's window manager runs for a test run alone, as ctest runs each";
+        if (!chooseWindowManager(GetParam().manager))
+            GTEST_SKIP() << "the desktop of this run has another window manager";
         WindowsJourney::SetUp();
     }
 };
@@ -730,6 +685,14 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             if (!w.popup && w.transientFor == panel->id)
                 return w;
         return std::nullopt;
+    };
+    // The composer's text as the screen reader reads it, where it has the keyboard.
+    const auto composerText = [&]() -> std::optional<std::string> {
+        const std::string f = chatFocus();
+        if (!f.starts_with("text|"))
+            return std::nullopt;
+        const auto name = f.find('|', 5), text = f.find('|', name + 1);
+        return f.substr(name + 1, text - name - 1);
     };
     const std::string plus = "push button|Add a photo or file";
     // From the composer to the + button by Shift+Tab, a step at a time.
@@ -778,7 +741,15 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             desktop().chord({}, XKB_KEY_Down);
             desktop().chord({}, XKB_KEY_Return);
         } else {
-            ASSERT_TRUE(chooseAFile()) << "the + menu opens with Choose a file";
+            const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
+                return n.role == "push button" && n.name == "Add a photo or file";
+            });
+            ASSERT_NE(add, nullptr);
+            click(*add);
+            const auto menu = drawnMenu();
+            ASSERT_TRUE(menu) << "the + menu opens";
+            // Its second item, "Choose a file" (the items are not on the accessibility bus).
+            desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
         }
         std::optional<ShownWindow> chooser;
         ASSERT_TRUE(waitFor([&] { return (chooser = dialog()) && desktop().ready(*chooser); }, 30s))
@@ -865,8 +836,7 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             desktop().chord({}, XKB_KEY_Return);
             break;
         }
-        // The moment its window is gone.
-        ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s, 5ms)) << "the chooser closes";
+        ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
         // The person types at once: after the keys, the + button's Tab first.
         if (row.byKeys)
             desktop().chord({}, XKB_KEY_Tab);
@@ -892,110 +862,6 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
         },
         10s));
     expectQuietAsItIsMetAgain(screenReader);
-}
-
-// A portal of the test's own stands in for the desktop's, slow as a loaded machine makes one: its chooser
-// (another program's window over the chat) shows late, and its answer comes late. Under openbox and under
-// GNOME's window manager.
-struct LateChooserJourney : WindowsJourney, ::testing::WithParamInterface<WindowManager> {
-    void SetUp() override {
-        if (const std::string why = whyNotUnder(GetParam()); !why.empty())
-            GTEST_SKIP() << why;
-        WindowsJourney::SetUp();
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(ChooserPortal, LateChooserJourney,
-                         ::testing::Values(WindowManager::openbox, WindowManager::mutter),
-                         [](const auto& info) {
-                             return std::string(info.param == WindowManager::openbox ? "Openbox" : "Mutter");
-                         });
-
-// The person answers the chooser, and the portal's answer comes 4 s after its window went: what they typed
-// the moment it went waits for it, and lands in the composer in order.
-TEST_P(LateChooserJourney, KeysTypedAsTheChooserGoesWaitForItsLateAnswer) {
-    ChooserPortal portal;
-    if (!portal.missing().empty())
-        GTEST_SKIP() << portal.missing();
-    const auto panel = startInTheAskPanel();
-    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
-    ASSERT_TRUE(desktop().focus(*panel));
-    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s)) << "the composer has the keyboard";
-    const std::string before = *composerText();
-    ASSERT_TRUE(chooseAFile()) << "the + menu has Choose a file";
-    ASSERT_EQ(portal.asked(), panel->id) << "the program asks the portal for a chooser over the chat";
-    const auto chooser = framedOtherProgram("Choose files", panel->id);
-    ASSERT_TRUE(chooser);
-    ASSERT_TRUE(desktop().waitReady(*chooser->window())) << "the chooser comes with the keyboard";
-    // The person's Escape: the chooser goes, and they type at once.
-    chooser->close();
-    const auto went = std::chrono::steady_clock::now();
-    desktop().type("hello");
-    // The portal is slow to say so.
-    std::this_thread::sleep_until(went + 4s);
-    portal.cancel();
-    EXPECT_TRUE(waitFor([&] { return composerText() == before + "hello"; }, 30s))
-        << "what was typed lands in the composer, in order; the keyboard is on: " << chatFocus();
-}
-
-// The chooser maps late, after the person went to another program: that one keeps the keyboard, and what
-// they type there.
-TEST_P(LateChooserJourney, AProgramClickedIntoBeforeTheChooserComesKeepsTheKeyboard) {
-    ChooserPortal portal;
-    if (!portal.missing().empty())
-        GTEST_SKIP() << portal.missing();
-    const auto panel = startInTheAskPanel();
-    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
-    const auto other = framedOtherProgram("Notes");
-    ASSERT_TRUE(other);
-    ASSERT_TRUE(desktop().activate(*panel)) << "the chat comes in front of the other program";
-    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s)) << "the composer has the keyboard";
-    ASSERT_TRUE(chooseAFile()) << "the + menu has Choose a file";
-    ASSERT_EQ(portal.asked(), panel->id) << "the program asks the portal for a chooser over the chat";
-    const auto placed = desktop().managedTitled("Notes");
-    ASSERT_TRUE(placed && clickWhereItShows(*placed)) << "some of the other program's window shows";
-    ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*other->window()); }, 20s))
-        << "the click gives the other program the keyboard";
-    const auto chooser = framedOtherProgram("Choose files", panel->id);
-    ASSERT_TRUE(chooser);
-    desktop().type("x");
-    EXPECT_FALSE(waitFor([&] { return !desktop().hasKeyboard(*other->window()) || chooser->gotKey(); }, 3s))
-        << "the chooser took the keyboard from the program the person went to";
-    EXPECT_TRUE(waitFor([&] { return other->gotKey(); }, 10s)) << "the key typed there reaches it";
-    chooser->close();
-    portal.cancel();
-}
-
-// As with another program, another window of the program's the person went to (the settings, by the window
-// manager) keeps the keyboard as the chooser comes late.
-TEST_P(LateChooserJourney, TheSettingsClickedIntoBeforeTheChooserComesKeepTheKeyboard) {
-    ChooserPortal portal;
-    if (!portal.missing().empty())
-        GTEST_SKIP() << portal.missing();
-    const auto panel = startInTheAskPanel();
-    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
-    ASSERT_TRUE(desktop().focus(*panel));
-    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-    const auto settings = waitTitled("Settings \u2014 tandro");
-    ASSERT_TRUE(settings && desktop().waitReady(*settings, 30s)) << "Ctrl+, opens the settings";
-    ASSERT_TRUE(desktop().activate(*panel)) << "the chat comes in front of the settings";
-    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s)) << "the composer has the keyboard";
-    const std::string before = *composerText();
-    ASSERT_TRUE(chooseAFile()) << "the + menu has Choose a file";
-    ASSERT_EQ(portal.asked(), panel->id) << "the program asks the portal for a chooser over the chat";
-    // As by Alt+Tab: the window manager brings the settings with the keyboard.
-    ASSERT_TRUE(desktop().focus(*settings)) << "the settings come forward with the keyboard";
-    const auto chooser = framedOtherProgram("Choose files", panel->id);
-    ASSERT_TRUE(chooser);
-    desktop().type("x");
-    EXPECT_FALSE(waitFor([&] { return !desktop().hasKeyboard(*settings) || chooser->gotKey(); }, 3s))
-        << "the chooser took the keyboard from the settings the person went to";
-    chooser->close();
-    portal.cancel();
-    // The chat, back, has none of what was typed in the settings.
-    ASSERT_TRUE(desktop().focus(*panel));
-    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s));
-    EXPECT_EQ(composerText(), before) << "a key typed in the settings reached the chat";
 }
 
 // Under GNOME with its portal, the chat's + menu by keys: the portal's chooser, ended by Escape, gives the

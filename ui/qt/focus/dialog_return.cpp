@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/qt/desktop/dialog_keyboard.hpp"
 #include "ui/qt/desktop/quit.hpp"
-#include "ui/qt/keyboard/dialog_hold.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 
 namespace tandro::ui::qt {
@@ -27,7 +27,8 @@ public:
     }
 
     QPointer<QWidget> anchor, had;
-    QPointer<QWidget> over; // the desktop's dialog was shown for its window
+    QPointer<QWidget> over;        // the desktop's dialog was shown for its window
+    QPointer<QObject> handingOver; // while its window is handed the keyboard
 
 private:
     explicit DialogEnd(QDialog& dialog) : QObject(&dialog) {
@@ -35,6 +36,7 @@ private:
     }
 
     void ended() {
+        delete handingOver.data();
         if (anchor && anchor->isVisible() && !quitting())
             giveControlBack();
         QWidget* top = over ? over->window() : nullptr;
@@ -44,6 +46,8 @@ private:
         // The person answered the dialog, with keys the program never saw.
         if (top->isVisible() && !quitting())
             returnKeyboard(*window, true);
+        else
+            holdNoKeys(*window);
     }
 
     void giveControlBack() {
@@ -87,7 +91,14 @@ void followDesktopDialog(QDialog& dialog, QWidget& over) {
     QWindow* window = over.window()->windowHandle();
     if (!window)
         return;
-    holdKeysForDesktopDialog(dialog, *window);
+    holdKeysFor(*window);
+    delete end.handingOver.data();
+    end.handingOver = new QObject(&end);
+    handKeyboardToDialogOver(*window, personsLastInputTime(), *end.handingOver,
+                             [w = QPointer<QWindow>(window)] {
+                                 if (w)
+                                     desktopDialogWent(*w);
+                             });
 }
 
 } // namespace tandro::ui::qt

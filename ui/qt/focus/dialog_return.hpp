@@ -16,10 +16,10 @@ void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor);
 
 // After `dialog` was asked to show: where it shows no window of the program's own (the desktop's dialog, as
 // the portal's file chooser), the program never sees it take the keyboard nor close. Its window is handed
-// the keyboard as the window of `over`'s own while that is still the active window; the person answers it
+// the keyboard as the window of `over`'s own, with the time of the person's ask; the person answers it
 // there, and as it ends the keyboard goes back to the window of `over` at once (to the control
-// `returnKeyboardOnEnd` names), what they typed from the moment it went reaching it in order, however late
-// the answer came (`keyboard`'s `dialog_hold`).
+// `returnKeyboardOnEnd` names), what they type meanwhile in a window the window manager fell back to going
+// there too.
 void followDesktopDialog(QDialog& dialog, QWidget& over);
 
 } // namespace tandro::ui::qt

@@ -3,6 +3,8 @@
 #include "base/async/qt/posted_events.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "ui/qt/desktop/held_keys.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/server_time.hpp"
 #include "ui/qt/desktop/workspace.hpp"
@@ -77,8 +80,39 @@ int returnsLeft = 0;
 constexpr int kReturnHoldsMs = 3000;
 constexpr int kReturnsAtMost = 3;
 
+// The window a dialog the desktop draws (in its own process) is shown for, while it shows: as it goes, the
+// window manager may give the keyboard to another window of the program before the program hears of the
+// end. Keys typed there then wait for the keyboard's return, for a moment at most: as long as the return
+// itself may take, since a key given back to a window still blocked is a key lost (the portal's answer can
+// come well after its window went, on a busy machine).
+QPointer<QWindow> awaitingReturn;
+QDeadlineTimer heldUntil;
+constexpr int kKeysWaitMs = kReturnHoldsMs;
+
+// A key that reached a window the window manager fell back to, meant for the window the keyboard returns
+// to: where it arrived, should the return not come.
+struct HeldKey {
+    std::unique_ptr<QKeyEvent> event;
+    QPointer<QWidget> arrivedIn;
+};
+std::vector<HeldKey> heldKeys;
 // The keys whose press went to the returning window: their releases follow.
 std::vector<int> sentOn;
+
+// The window system's time of the person's last key or button in the program's windows, as Qt gives it (0
+// before any).
+std::uint32_t lastKeyOrButtonTime = 0;
+
+bool shownFor(const QWindow& w, const QWindow& ancestor);
+
+// Where keys for `window` go: the control with its keyboard, else the window itself.
+QWidget* keyTarget(const QWindow& window) {
+    QWidget* top = widgetOf(&window);
+    if (!top)
+        return nullptr;
+    QWidget* to = top->focusWidget();
+    return to ? to : top;
+}
 
 void deliver(QKeyEvent& key, QWidget& to) {
     QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
@@ -87,14 +121,26 @@ void deliver(QKeyEvent& key, QWidget& to) {
     QCoreApplication::sendEvent(&to, &copy);
 }
 
+// The keys held for `window` reach it, in the order typed.
+void deliverHeld(QWindow* window) {
+    auto keys = std::exchange(heldKeys, {});
+    for (auto& k : keys) {
+        QWidget* to = window ? keyTarget(*window) : k.arrivedIn.data();
+        if (to)
+            deliver(*k.event, *to);
+    }
+}
+
 // Where keys that arrive now in another window of the program should go instead: the window the keyboard
-// returns to, while it returns.
+// returns to, while it returns or the desktop's dialog for it is going.
 QWindow* keysFor(const QWindow* in) {
     if (returning && (returningUntil.hasExpired() || !returning->isVisible()))
         returning = nullptr;
     QWindow* to = returning ? returning.data() : nullptr;
-    if (!to || !in || in == to || in->type() == Qt::Popup || shownFor(*in, *to) ||
-        KeyboardReturn::blockerOf(*to))
+    // Before the return, only just after the window manager gave another window the keyboard.
+    if (!to && awaitingReturn && awaitingReturn->isVisible() && !heldUntil.hasExpired())
+        to = awaitingReturn;
+    if (!to || !in || in == to || in->type() == Qt::Popup || shownFor(*in, *to))
         return nullptr;
     return to;
 }
@@ -112,7 +158,7 @@ bool redirectKey(QObject* watched, QEvent* event) {
             return false;
         sentOn.erase(sent);
         if (QWindow* to = returning ? returning.data() : nullptr; to && in != to)
-            if (QWidget* target = keysTargetOf(*to)) {
+            if (QWidget* target = keyTarget(*to)) {
                 deliver(*key, *target);
                 return true;
             }
@@ -128,10 +174,27 @@ bool redirectKey(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    if (QWidget* target = keysTargetOf(*to)) {
-        sentOn.push_back(key->key());
-        deliver(*key, *target);
+    if (to == returning && !KeyboardReturn::blockerOf(*to)) {
+        deliverHeld(to);
+        if (QWidget* target = keyTarget(*to)) {
+            sentOn.push_back(key->key());
+            deliver(*key, *target);
+        }
+        return true;
     }
+    // The desktop's dialog is still going: the key waits for the return (a moment at most).
+    HeldKey held{std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                             key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                             key->isAutoRepeat(), static_cast<ushort>(key->count())),
+                 widget ? widget : keyTarget(*in)};
+    held.event->setTimestamp(key->timestamp());
+    heldKeys.push_back(std::move(held));
+    sentOn.push_back(key->key());
+    // No return came: they go where they were typed.
+    QTimer::singleShot(heldUntil.remainingTime() + 1, QCoreApplication::instance(), [] {
+        if (heldUntil.hasExpired() && !heldKeys.empty())
+            deliverHeld(nullptr);
+    });
     return true;
 }
 
@@ -145,20 +208,31 @@ public:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            if (const auto t = static_cast<QInputEvent*>(event)->timestamp(); t != 0 && event->spontaneous())
+                lastKeyOrButtonTime = static_cast<std::uint32_t>(t);
+            [[fallthrough]];
         case QEvent::ShortcutOverride:
-            return returning && redirectKey(watched, event);
+            return (returning || awaitingReturn) && redirectKey(watched, event);
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::TouchBegin:
         case QEvent::TabletPress: {
+            if (const auto t = static_cast<QInputEvent*>(event)->timestamp(); t != 0 && event->spontaneous())
+                lastKeyOrButtonTime = static_cast<std::uint32_t>(t);
+            if (event->type() == QEvent::MouseButtonRelease)
+                break;
             auto* widget = qobject_cast<QWidget*>(watched);
             QWindow* in = widget && widget->window() ? widget->window()->windowHandle() : nullptr;
             const QPointer<QWindow> was = returning;
             returning = nullptr;
-            if (in && in->type() != Qt::Popup && was && in != was) {
+            if (in && in->type() != Qt::Popup && (was || awaitingReturn) && in != was &&
+                in != awaitingReturn) {
+                awaitingReturn = nullptr;
+                deliverHeld(nullptr);
                 // The keyboard asked back for the window it returned to may come after the click: the
                 // window clicked asks for it again.
-                if (in->type() != Qt::ToolTip && !(in->flags() & Qt::WindowDoesNotAcceptFocus))
+                if (was && in->type() != Qt::ToolTip && !(in->flags() & Qt::WindowDoesNotAcceptFocus))
                     takeKeyboard(*in, true);
             }
             break;
@@ -244,6 +318,12 @@ void returnKeyboard(QWindow& window, bool stampNow) {
     returning = &window;
     returningUntil = QDeadlineTimer(kReturnHoldsMs);
     returnsLeft = kReturnsAtMost;
+    if (awaitingReturn == &window)
+        awaitingReturn = nullptr;
+    // What was typed meanwhile: in a window the window manager fell back to, and in this one while the
+    // dialog still blocked it.
+    deliverHeld(&window);
+    giveHeldKeys(window);
     if (!stampNow) {
         takeKeyboard(window, true);
         return;
@@ -254,12 +334,33 @@ void returnKeyboard(QWindow& window, bool stampNow) {
     });
 }
 
-QWidget* keysTargetOf(const QWindow& window) {
-    QWidget* top = widgetOf(&window);
-    if (!top)
-        return nullptr;
-    QWidget* to = top->focusWidget();
-    return to ? to : top;
+void holdKeysFor(QWindow& window) {
+    watchPersonsInput();
+    awaitingReturn = &window;
+    heldUntil = QDeadlineTimer();
+}
+
+void desktopDialogWent(QWindow& window) {
+    if (awaitingReturn != &window)
+        return;
+    heldUntil = QDeadlineTimer(kKeysWaitMs);
+    holdKeysOf(window, kKeysWaitMs);
+}
+
+void holdNoKeys(QWindow& window) {
+    giveHeldKeys(window);
+    if (awaitingReturn != &window)
+        return;
+    awaitingReturn = nullptr;
+    deliverHeld(nullptr);
+}
+
+std::uint32_t personsLastInputTime() {
+    // The window system's own, where it has one: what reaches the program's filters may come again from a
+    // screen reader's bridge, without its time.
+    if (const std::uint32_t x11 = lastInputTime())
+        return x11;
+    return lastKeyOrButtonTime;
 }
 
 QWindow* shownOver(const QWindow& w) {
@@ -270,6 +371,9 @@ QWindow* shownOver(const QWindow& w) {
     return parent ? parent->window()->windowHandle() : nullptr;
 }
 
+namespace {
+
+// Whether `ancestor` is among the windows `w` is shown for (its transient parent, theirs, and so on).
 bool shownFor(const QWindow& w, const QWindow& ancestor) {
     int depth = 0;
     for (const QWindow* p = shownOver(w); p && depth < 32; p = shownOver(*p), ++depth)
@@ -277,8 +381,6 @@ bool shownFor(const QWindow& w, const QWindow& ancestor) {
             return true;
     return false;
 }
-
-namespace {
 
 // Whether a window that comes forward now, by itself or asked for, may take the keyboard: where the program
 // may take it, but not by itself from a panel floating over every window where the person types (its own
@@ -404,6 +506,7 @@ void KeyboardReturn::bringForward(QWidget& front) {
 KeyboardReturn::KeyboardReturn(QObject* parent) : QObject(parent) {
     // The person's input is followed from the start: the time of what asked for a desktop's dialog.
     watchPersonsInput();
+    followInputTime();
 }
 
 void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
@@ -425,6 +528,8 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     // keyboard, and ends the return; until then what is typed there goes on to the returning window.
     if (returning && (returningUntil.hasExpired() || !returning->isVisible()))
         returning = nullptr;
+    if (awaitingReturn && focus != awaitingReturn && !shownFor(*focus, *awaitingReturn))
+        heldUntil = QDeadlineTimer(kKeysWaitMs);
     if (returning && focus != returning && !shownFor(*focus, *returning) && !blockerOf(*returning) &&
         returnsLeft > 0 && !quitting()) {
         --returnsLeft;

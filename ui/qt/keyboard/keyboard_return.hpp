@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
 #include <vector>
 
 namespace tandro::ui::qt {
@@ -39,6 +40,17 @@ void keyboardOnShow(QWidget& window, bool behind = false);
 // program is their choice, and ends the return. `stampNow`: the request is stamped as of now, not as of
 // the person's last input in the program (they answered the desktop's dialog with keys it never saw).
 void returnKeyboard(QWindow& window, bool stampNow);
+// While a dialog the desktop draws in its own process shows for `window`: as it goes, the window manager
+// may give the keyboard to another window of the program before the program hears of its end; what is
+// typed there then waits a moment for the keyboard's return to `window` (`returnKeyboard`), and goes where
+// it was typed should none come (`holdNoKeys`, or the moment runs out).
+void holdKeysFor(QWindow& window);
+// The desktop's dialog for `window` has gone from the screen: the program may not have heard of its end
+// yet, and what is typed in `window` meanwhile (which the dialog still blocks) waits for the return too.
+void desktopDialogWent(QWindow& window);
+void holdNoKeys(QWindow& window);
+// The window system's time of the person's last key or button in the program's windows; 0 before any.
+[[nodiscard]] std::uint32_t personsLastInputTime();
 // Marks a window for the person's attention (the window manager's "demands attention"), where it has not
 // the keyboard.
 void markForAttention(QWidget& window);
@@ -46,10 +58,6 @@ void markForAttention(QWidget& window);
 // The window `w` is shown for: its transient parent, else its widget's parent's (the window system may be
 // told of that later).
 [[nodiscard]] QWindow* shownOver(const QWindow& w);
-// Whether `ancestor` is among the windows `w` is shown for (its transient parent, theirs, and so on).
-[[nodiscard]] bool shownFor(const QWindow& w, const QWindow& ancestor);
-// Where keys for `window` go: the control with its keyboard, else the window itself.
-[[nodiscard]] QWidget* keysTargetOf(const QWindow& window);
 
 // Where the keyboard goes when a window of the program closes: back to the window it came from (the one
 // that had it before), not to whichever the window manager picks; and never to a window a modal dialog

@@ -24,7 +24,6 @@
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/windows/first_paint.hpp"
-#include "ui/qt/windows/in_front.hpp"
 #include "ui/qt/windows/view_host.hpp"
 
 namespace tandro::ui::qt {
@@ -302,8 +301,6 @@ void AppWindows::sync() {
             // The window manager gives a window that maps the keyboard, unless told it came by itself.
             keyboardOnShow(*window, frontComes && w != open.front());
             window->show();
-            if (w == open.front())
-                comeInFront(*window);
             bringing = bringing || w == open.front();
         } else if (!w->visible && window->isVisible()) {
             panels_.releasePanels(*window);

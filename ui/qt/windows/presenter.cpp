@@ -26,7 +26,6 @@
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/windows/file_chooser.hpp"
-#include "ui/qt/windows/in_front.hpp"
 #include "ui/qt/windows/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {
@@ -192,9 +191,6 @@ private:
         show_();
         if (QWindow* mine = shown_->windowHandle(); mine && fromFocus && shown_->isVisible())
             takeKeyboard(*mine);
-        // Over another window of the program that has the keyboard, it comes in front of that one too.
-        if (shown_->isVisible())
-            comeInFront(*shown_);
     }
 
     QWidget* shown_;

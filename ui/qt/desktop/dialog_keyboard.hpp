@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class QObject;
+class QWindow;
+
+namespace tandro::ui::qt {
+
+// Hands the keyboard to the window another program shows for `over` (the desktop's file chooser, drawn in
+// the portal's process), as `over`'s own: a window manager that keeps a window mapped with no user time from
+// taking the keyboard (GNOME's) would leave it on `over`, which the dialog blocks. The window is the one
+// transient for `over` that joins the window manager's clients while `watch` lives (a bound of its own at
+// most), asked for once it shows for the person's key or click that asked for the dialog (`personsTime`;
+// stamped no earlier than the window came, and not at all without that time). `gone` runs as that window goes
+// (the person has answered it), before the program may hear of the answer. On X11; elsewhere nothing.
+void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch,
+                              std::function<void()> gone);
+
+} // namespace tandro::ui::qt
