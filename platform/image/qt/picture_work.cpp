@@ -255,7 +255,15 @@ public:
         held_ = keep + count;
     }
     const uchar* row(int y) const {
-        return whole_ ? whole_->constScanLine(y) : window_.constScanLine(std::clamp(y - base_, 0, held_ - 1));
+        if (whole_)
+            return whole_->constScanLine(y);
+        // Nothing held (the first band could not be made): a blank row, the read failing all the same.
+        if (held_ <= 0) {
+            if (blank_.empty())
+                blank_.assign(static_cast<std::size_t>(size_.width()) * 8 + 64, 0);
+            return blank_.data();
+        }
+        return window_.constScanLine(std::clamp(y - base_, 0, held_ - 1));
     }
 
 private:
@@ -265,6 +273,7 @@ private:
     const RowFill* fill_ = nullptr;
     int capacity_ = 0;
     QImage window_;
+    mutable std::vector<uchar> blank_;
     int base_ = 0;
     int held_ = 0;
     bool failed_ = false;

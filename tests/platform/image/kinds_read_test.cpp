@@ -177,7 +177,9 @@ TEST_F(KindRead, EachKindJustInsideTheCountReadsWithinTheLimit) {
         std::printf("%s at %d: peak %.1f MiB, counted %.1f MiB\n", kind.what.c_str(), side,
                     static_cast<double>(read->peak) / (1 << 20), static_cast<double>(*counted) / (1 << 20));
         EXPECT_FALSE(read->picture.isNull());
-        EXPECT_LE(read->peak, *counted);
+        if (!tandro::platform::test::peakInflated()) {
+            EXPECT_LE(read->peak, *counted);
+        }
         // Larger by a twentieth each way, it is refused from its header.
         const auto larger = kind.file(side + side / 20, false);
         EXPECT_GT(imageReadBytes(larger, tile, true).value_or(limit + 1), limit);

@@ -254,9 +254,12 @@ void readsWithinTheLimit(const std::vector<Photo>& photos) {
         ASSERT_FALSE(read->picture.isNull()) << "counted " << *counted;
         std::printf("%s: peak %.1f MiB, counted %.1f MiB\n", photo.what.c_str(),
                     static_cast<double>(read->peak) / (1 << 20), static_cast<double>(*counted) / (1 << 20));
-        EXPECT_LE(read->peak, limit);
-        EXPECT_GE(*counted, read->peak);
-        if (photo.common) {
+        // A sanitizer's shadow memory and quarantine stand in the peak: the read is checked, not its peak.
+        if (!tandro::platform::test::peakInflated()) {
+            EXPECT_LE(read->peak, limit);
+            EXPECT_GE(*counted, read->peak);
+        }
+        if (photo.common && !tandro::platform::test::peakInflated()) {
             EXPECT_LE(*counted, read->peak + read->peak / 10);
         }
         const QImage full = photo.reference(file);
@@ -319,7 +322,9 @@ TEST_F(PhotoRead, JpegsReadAsLibjpegReadsThem) {
     const auto read = readInItsOwnProcess(arithmetic, 2048);
     ASSERT_TRUE(read);
     ASSERT_FALSE(read->picture.isNull());
-    EXPECT_LE(read->peak, *counted);
+    if (!tandro::platform::test::peakInflated()) {
+        EXPECT_LE(read->peak, *counted);
+    }
     const auto [mean, most] = difference(read->picture, readByQt(arithmetic));
     EXPECT_LE(mean, 1.0);
     EXPECT_LE(most, 3);

@@ -23,6 +23,15 @@ struct ReadPeak {
 /// How the picture is read: the codec's `decoded`, `squarePng` or `jpeg` at `longest`.
 enum class ReadKind { decoded, squarePng, jpeg };
 
+/// Whether a sanitizer's own memory stands in the process's resident pages, so that no peak tells the read's.
+constexpr bool peakInflated() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 /// `file` read once by the codec in a new process of this test binary; none when the process failed.
 std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& file, int longest,
                                             ReadKind kind = ReadKind::decoded);
