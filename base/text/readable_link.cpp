@@ -1,6 +1,7 @@
 #include "base/text/readable_link.hpp"
 
 #include "base/text/domain_label.hpp"
+#include "base/text/hex.hpp"
 #include "base/text/unicode.hpp"
 
 #include <unicode/uidna.h>
@@ -23,16 +24,6 @@ bool alpha(char c) {
 
 bool digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (digit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 char lower(char c) {
