@@ -17,7 +17,8 @@ namespace tandro::text {
 std::string readableLink(std::string_view link);
 
 /// The host a browser opens the link at, as `readableLink` reads it: a name in its ASCII ("xn--") form, an
-/// address as written there; none where it reads no link with a host.
+/// address as written there, empty where the link names an empty one ("file:///x"); none where it reads no
+/// link with a host.
 std::optional<std::string> linkHost(std::string_view link);
 
 } // namespace tandro::text
