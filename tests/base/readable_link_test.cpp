@@ -214,8 +214,7 @@ TEST(ReadableLink, TheShownTextNamesTheLinksOwnHostAndNoSecret) {
         const std::string shown = readableLink(c.link);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(linkHost(c.link), c.host);
-        EXPECT_EQ(shown.find("secret"), std::string::npos);
-        EXPECT_EQ(shown.find("cret"), std::string::npos);
+        EXPECT_EQ(shown.find("cret"), std::string::npos) << "no secret";
         if (c.host) {
             EXPECT_EQ(linkHost(shown), c.host) << "read again, the same host";
             EXPECT_EQ(readableLink(shown), shown) << "read again, the same text";
