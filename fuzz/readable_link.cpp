@@ -1,5 +1,6 @@
 // Links as the box about a link no browser opened shows them: any bytes give UTF-8 in which every character
-// draws something (a plain space apart), and a password never shows, whatever it holds.
+// draws something (a plain space apart); read again, the shown text names the link's own host; and a user
+// part and a password never show, whatever they hold.
 #include "base/text/readable_link.hpp"
 #include "base/text/unicode.hpp"
 #include "base/text/utf8.hpp"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 using namespace tandro;
@@ -35,13 +38,24 @@ TANDRO_FUZZ_TARGET(readable_link) {
     fuzz::require(drawsEveryCharacter(shown), "every character of a shown link draws something");
     fuzz::require(text::readableLink(input) == shown, "a link reads the same every time");
 
-    // The input as a password: it ends at the first character that ends the link's authority.
-    std::string password(input);
-    password.erase(
-        std::remove_if(password.begin(), password.end(),
-                       [](char c) { return c == '@' || c == '/' || c == '\\' || c == '?' || c == '#'; }),
-        password.end());
-    fuzz::require(text::readableLink("https://me:" + password + "@example.com/p") ==
-                      "https://me@example.com/p",
-                  "a password never shows");
+    // Read again, the shown text names the link's own host, and shows as itself.
+    if (const std::optional<std::string> host = text::linkHost(input)) {
+        fuzz::require(text::linkHost(shown) == host, "the shown text names the link's own host");
+        fuzz::require(text::readableLink(shown) == shown, "the shown text shows as itself");
+    }
+
+    // The input as a password, whatever it holds but an "@", and escaped as a user part: neither shows,
+    // whether a browser reads the link or not.
+    std::string password(input), user;
+    password.erase(std::remove(password.begin(), password.end(), '@'), password.end());
+    for (const char c : input) {
+        char escape[4];
+        std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+        user += escape;
+    }
+    for (const std::string scheme : {"https", "sftp"})
+        for (const std::string& link :
+             {scheme + "://me:x" + password + "@example.com/p", scheme + "://" + user + ":x@example.com/p"})
+            fuzz::require(text::readableLink(link) == scheme + "://example.com/p",
+                          "a user part and a password never show");
 }

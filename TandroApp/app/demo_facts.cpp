@@ -15,6 +15,9 @@ namespace {
 Sale listed(std::string number, std::string channel, std::string method, When at, std::int64_t total,
             int seller, std::optional<std::string> customer, std::string fulfil, std::string delivery,
             std::string summary, std::vector<Sold> sold, std::int64_t deliveryPrice = 0) {
+    std::int64_t net = deliveryPrice;
+    for (const auto& s : sold)
+        net += s.qty * s.unitPrice;
     return Sale{std::move(number),
                 true,
                 std::move(channel),
@@ -29,19 +32,21 @@ Sale listed(std::string number, std::string channel, std::string method, When at
                 std::move(delivery),
                 std::move(summary),
                 std::move(sold),
-                deliveryPrice};
+                deliveryPrice,
+                net};
 }
 
-// A sale the orders list no longer carries: only its money, who sold it and what it sold count.
-Sale earlier(std::string number, std::string method, When at, std::int64_t total, std::int64_t tip,
-             int seller, std::vector<Sold> sold, std::int64_t discount = 0) {
+// A sale the orders list no longer carries: only its money, who sold it and what it sold count. It is
+// given before tax, so what was paid is that, each tax on it at its rate, and the tip, to the cent.
+Sale earlier(std::string number, std::string method, When at, std::int64_t net, std::int64_t tip, int seller,
+             std::vector<Sold> sold, std::int64_t discount = 0) {
     const bool online = method == "card";
     return Sale{std::move(number),
                 false,
                 online ? "online" : "in_person",
                 std::move(method),
                 at,
-                total,
+                net + gstOf(net) + pstOf(net) + tip,
                 tip,
                 discount,
                 seller,
@@ -50,7 +55,8 @@ Sale earlier(std::string number, std::string method, When at, std::int64_t total
                 online ? "shipping" : "none",
                 {},
                 std::move(sold),
-                0};
+                0,
+                net};
 }
 
 const Facts& bikeShop() {
@@ -86,21 +92,21 @@ const Facts& bikeShop() {
             listed("1044", "online", "card", {0, 8, 55}, 6565, -1, "Lena Ortiz", "sent", "shipping",
                    "Bike light set, 2 water bottles \u00B7 ships",
                    {{"Bike light set", 1, 3400}, {"Water bottle", 2, 650}}, 1162),
-            earlier("1045", "card_present", {0, 9, 8}, 7280, 500, 0, {{"Winter tyre", 1, 7800}}),
-            earlier("1046", "cash", {0, 9, 15}, 2016, 0, 0, {{"Rear rack", 1, 4200}}),
-            earlier("1047", "card_present", {0, 9, 21}, 3360, 0, 0, {{"Water bottle", 1, 650}}),
-            earlier("1048", "card_present", {0, 9, 34}, 5600, 300, 0, {{"Tune-up package", 1, 6500}}, 500),
-            earlier("1049", "card_present", {0, 9, 47}, 4480, 0, 0, {{"Bike light set", 1, 3400}}),
-            earlier("1050", "card_present", {0, 10, 2}, 6720, 400, 1, {{"Winter tyre", 1, 7800}}),
-            earlier("1051", "cash", {0, 10, 7}, 2464, 0, 1, {{"Rear rack", 1, 4200}}),
-            earlier("1052", "card_present", {0, 10, 11}, 2240, 0, 0, {{"Patch kit", 1, 600}}),
-            earlier("1053", "card_present", {0, 10, 19}, 5040, 200, 1, {{"Rear rack", 1, 4200}}),
-            earlier("1054", "card_present", {0, 10, 26}, 3920, 0, 0, {{"Patch kit", 1, 600}}),
-            earlier("1055", "card_present", {0, 10, 34}, 6160, 460, 1, {{"Tune-up package", 1, 6500}}, 1900),
-            earlier("1056", "cash", {0, 10, 38}, 2628, 0, 0, {{"Patch kit", 1, 600}}),
-            earlier("1057", "card_present", {0, 10, 41}, 4480, 0, 0, {{"Water bottle", 1, 650}}),
-            earlier("1058", "card_present", {0, 10, 49}, 3360, 0, 1, {{"Water bottle", 1, 650}}),
-            earlier("1059", "cheque", {0, 10, 56}, 8164, 0, 0, {{"Bike light set", 1, 3400}}),
+            earlier("1045", "card_present", {0, 9, 8}, 6053, 500, 0, {{"Winter tyre", 1, 7800}}),
+            earlier("1046", "cash", {0, 9, 15}, 1800, 0, 0, {{"Rear rack", 1, 4200}}),
+            earlier("1047", "card_present", {0, 9, 21}, 3000, 0, 0, {{"Water bottle", 1, 650}}),
+            earlier("1048", "card_present", {0, 9, 34}, 4732, 300, 0, {{"Tune-up package", 1, 6500}}, 500),
+            earlier("1049", "card_present", {0, 9, 47}, 4000, 0, 0, {{"Bike light set", 1, 3400}}),
+            earlier("1050", "card_present", {0, 10, 2}, 5643, 400, 1, {{"Winter tyre", 1, 7800}}),
+            earlier("1051", "cash", {0, 10, 7}, 2200, 0, 1, {{"Rear rack", 1, 4200}}),
+            earlier("1052", "card_present", {0, 10, 11}, 2000, 0, 0, {{"Patch kit", 1, 600}}),
+            earlier("1053", "card_present", {0, 10, 19}, 4321, 200, 1, {{"Rear rack", 1, 4200}}),
+            earlier("1054", "card_present", {0, 10, 26}, 3500, 0, 0, {{"Patch kit", 1, 600}}),
+            earlier("1055", "card_present", {0, 10, 34}, 5089, 460, 1, {{"Tune-up package", 1, 6500}}, 1900),
+            earlier("1056", "cash", {0, 10, 38}, 2347, 0, 0, {{"Patch kit", 1, 600}}),
+            earlier("1057", "card_present", {0, 10, 41}, 4000, 0, 0, {{"Water bottle", 1, 650}}),
+            earlier("1058", "card_present", {0, 10, 49}, 3000, 0, 1, {{"Water bottle", 1, 650}}),
+            earlier("1059", "cheque", {0, 10, 56}, 7290, 0, 0, {{"Bike light set", 1, 3400}}),
         },
         {
             {"i119", "INV-0119", "sent", "Sent", 36, -6, 31000, 31000, "Lena Ortiz", "lena.ortiz@example.com",
@@ -143,17 +149,17 @@ const Facts& bakery() {
                    "Three shortbread tins \u00B7 ships", {{"Juniper shortbread tin", 3, 2400}}, 1800),
             listed("1041", "online", "card", {0, 6, 50}, 3920, -1, "Northwind Studio", "sent", "shipping",
                    "Two rye loaves \u00B7 ships", {{"Rye loaf", 2, 1000}}, 1500),
-            earlier("1043", "card_present", {0, 7, 12}, 1008, 0, 0, {{"Sourdough loaf", 1, 900}}),
-            earlier("1044", "cash", {0, 7, 25}, 392, 0, 1, {{"Sea-salt cookie", 1, 350}}),
-            earlier("1045", "card_present", {0, 7, 48}, 2440, 200, 0, {{"Rye loaf", 2, 1000}}),
-            earlier("1046", "cash", {0, 8, 5}, 1792, 0, 1,
+            earlier("1043", "card_present", {0, 7, 12}, 900, 0, 0, {{"Sourdough loaf", 1, 900}}),
+            earlier("1044", "cash", {0, 7, 25}, 350, 0, 1, {{"Sea-salt cookie", 1, 350}}),
+            earlier("1045", "card_present", {0, 7, 48}, 2000, 200, 0, {{"Rye loaf", 2, 1000}}),
+            earlier("1046", "cash", {0, 8, 5}, 1600, 0, 1,
                     {{"Sourdough loaf", 1, 900}, {"Sea-salt cookie", 2, 350}}),
-            earlier("1047", "cheque", {0, 8, 40}, 9408, 0, 0, {{"Celebration cake", 1, 8400}}),
-            earlier("1048", "card_present", {0, 9, 10}, 2502, 150, 1, {{"Sea-salt cookie", 6, 350}}),
-            earlier("1049", "cash", {0, 9, 55}, 1120, 0, 0, {{"Rye loaf", 1, 1000}}),
-            earlier("1050", "card_present", {0, 10, 40}, 1892, 100, 1, {{"Sourdough loaf", 2, 900}}, 200),
-            earlier("1051", "cash", {0, 11, 20}, 1176, 0, 0, {{"Sea-salt cookie", 3, 350}}),
-            earlier("1052", "card_present", {0, 12, 5}, 3584, 0, 1, {{"Bread subscription", 1, 3200}}),
+            earlier("1047", "cheque", {0, 8, 40}, 8400, 0, 0, {{"Celebration cake", 1, 8400}}),
+            earlier("1048", "card_present", {0, 9, 10}, 2100, 150, 1, {{"Sea-salt cookie", 6, 350}}),
+            earlier("1049", "cash", {0, 9, 55}, 1000, 0, 0, {{"Rye loaf", 1, 1000}}),
+            earlier("1050", "card_present", {0, 10, 40}, 1600, 100, 1, {{"Sourdough loaf", 2, 900}}, 200),
+            earlier("1051", "cash", {0, 11, 20}, 1050, 0, 0, {{"Sea-salt cookie", 3, 350}}),
+            earlier("1052", "card_present", {0, 12, 5}, 3200, 0, 1, {{"Bread subscription", 1, 3200}}),
         },
         {
             {"i119", "INV-0119", "sent", "Sent", 36, -6, 18400, 18400, "Harbour Street Caf\u00E9",
@@ -302,29 +308,8 @@ std::int64_t feeOf(const std::string& method, std::int64_t amount) {
     return 0;
 }
 
-std::int64_t beforeTax(std::int64_t amount) {
-    return money::share<std::int64_t>(amount, 100, 112);
-}
-
 SaleTax taxOf(const Sale& sale) {
-    SaleTax out;
-    if (sale.listed) {
-        out.net = sale.deliveryPrice;
-        for (const auto& s : sale.sold)
-            out.net += s.qty * s.unitPrice;
-        out.gst = gstOf(out.net);
-        out.pst = pstOf(out.net);
-        return out;
-    }
-    const std::int64_t goods = sale.total - sale.tip;
-    const std::int64_t near = beforeTax(goods);
-    for (const std::int64_t net : {near, near - 1, near + 1})
-        if (net + gstOf(net) + pstOf(net) == goods)
-            return {net, gstOf(net), pstOf(net)};
-    out.net = near;
-    out.gst = gstOf(near);
-    out.pst = goods - near - out.gst;
-    return out;
+    return {sale.net, gstOf(sale.net), pstOf(sale.net)};
 }
 
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {

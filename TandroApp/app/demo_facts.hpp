@@ -32,8 +32,9 @@ struct Sold {
     std::int64_t qty, unitPrice;
 };
 
-/// A paid sale, at a till or on the website. `total` is what was paid: its goods and delivery, their taxes
-/// and the tip. The orders list carries the `listed` ones, each with what was bought and how it leaves.
+/// A paid sale, at a till or on the website. `total` is what was paid: its goods and delivery (`net`, before
+/// tax; a listed one's are its lines and delivery), their taxes and the tip. The orders list carries the
+/// `listed` ones, each with what was bought and how it leaves.
 struct Sale {
     std::string number;
     bool listed;
@@ -45,6 +46,7 @@ struct Sale {
     std::string fulfil, delivery, summary;
     std::vector<Sold> sold;
     std::int64_t deliveryPrice;
+    std::int64_t net;
 };
 
 /// An invoice: issued `issuedAgo` days before the day, due `dueIn` days after (before, when negative). `seen`
@@ -125,18 +127,14 @@ struct SaleTax {
     }
     bool operator==(const SaleTax&) const = default;
 };
-/// The one record of a sale's taxes: a listed one's are its order's tax lines, each tax on its lines and
-/// delivery; one the orders list no longer carries is read from what was paid for its goods (its total less
-/// its tip): the amount before tax whose taxes, each at its rate, make it up (PST taking the cent left where
-/// none does). Either way they and the tip make up its total.
+/// The one record of a sale's taxes: each at its rate on the sale's amount before tax, to the cent (a listed
+/// one's are its order's tax lines). They, that amount and the tip make up its total.
 SaleTax taxOf(const Sale& sale);
 /// The taxes of this month's sales so far, days counted as `paidThisMonth` counts them. The demo's invoices
 /// carry no tax (their own tax lines are empty), so no payment on one adds any.
 SaleTax taxThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 /// What the card processor keeps of a sale paid by `method`.
 std::int64_t feeOf(const std::string& method, std::int64_t amount);
-/// What an amount that carries both taxes (12 % in all) comes to before them.
-std::int64_t beforeTax(std::int64_t amount);
 
 /// The day so far: what came in at the tills, by invoice and on the website, in how many sales, with fees.
 struct Takings {

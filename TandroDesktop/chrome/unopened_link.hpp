@@ -10,8 +10,8 @@ class QWidget;
 namespace tandro::UnopenedLink {
 
 /// A link as a person reads it (text::readableLink): as a browser reads it, its escapes decoded where they
-/// stand for text, its host in its own letters where they pass for no other name (else in its "xn--" form),
-/// its password left out, every character that draws nothing escaped.
+/// stand for text and no delimiter, its host in its own letters where they pass for no other name (else in
+/// its "xn--" form), its user part and password left out, every character that draws nothing escaped.
 QString readable(const std::string& link);
 
 /// Says, over `parent`, without waiting, that no browser opened the link (`purpose` names what it was for):

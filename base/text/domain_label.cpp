@@ -67,22 +67,45 @@ bool japanese(char32_t c) {
     return false;
 }
 
-// Katakana no, so and the long vowel mark, and the Han one, read as "/", "\" and a dash; they stand only
-// among Japanese letters, never beside a letter of another script ("comノsecure"), and the mark never
-// begins a word.
+// Kana and Han letters drawn as a stroke: katakana no, so, zo, n and he, hiragana he, the long vowel mark,
+// and the Han one and the strokes read as "/", "\", "y", "^", "l", "|" or a dash.
+constexpr std::array<char32_t, 14> strokes{0x30CE, 0x30BD, 0x30BE, 0x30F3, 0x30D8, 0x3078, 0x30FC,
+                                           0x4E00, 0x4E28, 0x4E36, 0x4E3F, 0x4E40, 0x4E41, 0x4E85};
+
+bool strokeLike(char32_t c) {
+    return std::find(strokes.begin(), strokes.end(), c) != strokes.end();
+}
+
+// A letter of a script that is neither Japanese nor shared by every script (digits, the hyphen).
+bool otherScriptsLetter(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    return U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED && !japanese(c);
+}
+
+// The strokes stand only among Japanese letters, never beside a letter of another script or in a label that
+// holds one ("comノsecure", "goo丨e"), and the mark never begins a word.
 bool japaneseDashesStrayed(std::u32string_view points) {
-    const auto dashLike = [](char32_t c) { return c == 0x30CE || c == 0x30BD || c == 0x30FC || c == 0x4E00; };
-    if (!points.empty() && std::all_of(points.begin(), points.end(), dashLike))
+    if (!points.empty() && std::all_of(points.begin(), points.end(), strokeLike))
         return true;
     if (!points.empty() && points.front() == 0x30FC)
         return true;
+    if (std::any_of(points.begin(), points.end(), strokeLike) &&
+        std::any_of(points.begin(), points.end(), otherScriptsLetter))
+        return true;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!dashLike(points[i]))
+        if (!strokeLike(points[i]))
             continue;
         if ((i > 0 && !japanese(points[i - 1])) || (i + 1 < points.size() && !japanese(points[i + 1])))
             return true;
     }
     return false;
+}
+
+// A Hangul letter left as a jamo (not made into a syllable) draws as a stroke ("googᅵe").
+bool hangulJamo(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3131 && c <= 0x318E) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xD7B0 && c <= 0xD7FF) || (c >= 0xFFA0 && c <= 0xFFDC);
 }
 
 } // namespace
@@ -96,7 +119,8 @@ bool showsAsItself(std::string_view label) {
         return false;
     if (plainAscii(text))
         return true;
-    if (!spoof::restricted(text) || japaneseDashesStrayed(points))
+    if (!spoof::restricted(text) || japaneseDashesStrayed(points) ||
+        std::any_of(points.begin(), points.end(), hangulJamo))
         return false;
     // A label whose letters, any of them, look like plain ones passes for the plain name they spell, whatever
     // its script ("ɡoogle" in Latin, "аррӏе" in Cyrillic).

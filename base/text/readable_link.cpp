@@ -4,6 +4,8 @@
 #include "base/text/hex.hpp"
 #include "base/text/unicode.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <unicode/uidna.h>
 #include <unicode/utf8.h>
 
@@ -94,8 +96,35 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
+// The part's escapes decoded where their byte stands for text. One whose byte would read as a delimiter of a
+// link (or as the start of an escape, with what stands before it) stays as it came, so that the text, read
+// again, is the same link: "/a%2Fb" is one segment, not two.
+std::string keptDecoded(std::string_view s, std::string_view alsoKept = {}) {
+    constexpr std::string_view delimiters = "%/\\?#[]@:&=+;";
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%' || i + 2 >= s.size() || hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0) {
+            out += s[i];
+            continue;
+        }
+        const char byte = static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+        const std::size_t n = out.size();
+        const bool startsEscape =
+            hexValue(byte) >= 0 && n > 0 &&
+            (out[n - 1] == '%' || (n > 1 && out[n - 2] == '%' && hexValue(out[n - 1]) >= 0));
+        if (delimiters.find(byte) != std::string_view::npos ||
+            alsoKept.find(byte) != std::string_view::npos || startsEscape)
+            out.append(s.substr(i, 3));
+        else
+            out += byte;
+        i += 2;
+    }
+    return out;
+}
+
 std::string decodedShown(std::string_view part) {
-    return shown(percentDecoded(part));
+    return shown(keptDecoded(part));
 }
 
 struct Scheme {
@@ -220,45 +249,90 @@ std::optional<std::string> idnaConverted(std::string_view text, bool toAscii) {
     return std::nullopt;
 }
 
+// Whether a name in its ASCII form holds nothing a host may not (what IDNA lets through).
+bool hostable(std::string_view ascii) {
+    constexpr std::string_view forbidden = " #%/:<>?@[\\]^|";
+    return std::none_of(ascii.begin(), ascii.end(), [forbidden](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+               forbidden.find(c) != std::string_view::npos;
+    });
+}
+
+// A host as shown, and as the name it is: its ASCII form ("xn--" for a name in other letters, an address as
+// written), the same for every text that names it.
+struct Host {
+    std::string shown, name;
+};
+
+// A name's ASCII form in its own letters where each label passes for no other name.
+std::string ownLetters(const std::string& ascii) {
+    const std::optional<std::string> own = idnaConverted(ascii, false);
+    if (!own || *own == ascii)
+        return ascii;
+    const std::vector<std::string_view> ownLabels = labels(*own);
+    const bool safe = std::all_of(ownLabels.begin(), ownLabels.end(), [](std::string_view label) {
+        return label.empty() || showsAsItself(label);
+    });
+    return safe ? *own : ascii;
+}
+
 // A web link's host as browsers read it, in its own letters where each label passes for no other name;
 // none where a browser would refuse it.
-std::optional<std::string> shownDomain(std::string_view given) {
+std::optional<Host> shownDomain(std::string_view given) {
     const std::string bytes = percentDecoded(given);
     if (bytes.empty())
         return std::nullopt;
     const std::optional<std::string> ascii = idnaConverted(bytes, true);
     if (!ascii || ascii->empty())
         return std::nullopt;
-    constexpr std::string_view forbidden = " #%/:<>?@[\\]^|";
-    if (std::any_of(ascii->begin(), ascii->end(), [forbidden](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
-                   forbidden.find(c) != std::string_view::npos;
-        }))
+    if (!hostable(*ascii))
         return std::nullopt;
     bool endsInNumber = false;
     if (std::optional<std::string> address = ipv4(*ascii, endsInNumber))
-        return address;
+        return Host{*address, *address};
     if (endsInNumber)
         return std::nullopt;
-    const std::optional<std::string> own = idnaConverted(*ascii, false);
-    if (!own || *own == *ascii)
-        return ascii;
-    const std::vector<std::string_view> ownLabels = labels(*own);
-    const bool safe = std::all_of(ownLabels.begin(), ownLabels.end(), [](std::string_view label) {
-        return label.empty() || showsAsItself(label);
-    });
-    return safe ? *own : *ascii;
+    return Host{ownLetters(*ascii), *ascii};
 }
 
-// "[…]" with what an IPv6 address is written with, lower-cased.
-std::optional<std::string> shownAddress(std::string_view given) {
+// The host of a link of another scheme, which browsers keep as it came, its escapes too: held to the same
+// look-alike test as a web link's. A name that is not plain ASCII shows in its own letters only where they
+// are the name's own (no mapping changes them) and pass for no other name, else in its "xn--" form, or,
+// where it makes no name, with every byte that is not ASCII escaped.
+Host shownOpaqueHost(std::string_view given) {
+    // What a host may not hold stays escaped too, so that the shown host reads again.
+    constexpr std::string_view notInHost = " <>^|";
+    const std::string bytes = percentDecoded(given);
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string name = keptDecoded(given, notInHost);
+        return Host{shown(name), name};
+    }
+    std::string escaped;
+    for (const char c : keptDecoded(given, notInHost)) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            escaped += c;
+        else
+            appendEscaped(escaped, static_cast<unsigned char>(c));
+    }
+    const std::optional<std::string> ascii = idnaConverted(bytes, true);
+    if (!ascii || ascii->empty() || !hostable(*ascii) || idnaConverted(*ascii, false) != bytes)
+        return Host{shown(escaped), escaped};
+    return Host{ownLetters(*ascii), *ascii};
+}
+
+// An IPv6 address as the C library writes it, in its brackets; none where it is none ("[1:2]").
+std::optional<Host> shownAddress(std::string_view given) {
     if (given.size() < 3 || given.back() != ']')
         return std::nullopt;
-    const std::string_view inside = given.substr(1, given.size() - 2);
-    if (!std::all_of(inside.begin(), inside.end(),
-                     [](char c) { return hexValue(c) >= 0 || c == ':' || c == '.'; }))
+    const std::string inside(given.substr(1, given.size() - 2));
+    in6_addr address{};
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (inet_pton(AF_INET6, inside.c_str(), &address) != 1 ||
+        !inet_ntop(AF_INET6, &address, text.data(), static_cast<socklen_t>(text.size())))
         return std::nullopt;
-    return lowered(given);
+    std::string written = '[' + std::string(text.data()) + ']';
+    return Host{written, written};
 }
 
 // A path with its dot segments taken out, as browsers resolve them.
@@ -297,9 +371,13 @@ std::string resolvedPath(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-} // namespace
+// What the box shows of a link, and the host it names; none where it names none.
+struct Read {
+    std::string shown;
+    std::optional<std::string> host;
+};
 
-std::string readableLink(std::string_view link) {
+Read read(std::string_view link) {
     const std::string text = cleaned(link);
     std::size_t colon = 0;
     while (colon < text.size() &&
@@ -307,21 +385,21 @@ std::string readableLink(std::string_view link) {
                                                  text[colon] == '-' || text[colon] == '.'))))
         ++colon;
     if (colon == 0 || colon >= text.size() || text[colon] != ':')
-        return shown(link);
+        return {shown(link), std::nullopt};
     const std::string scheme = lowered(std::string_view(text).substr(0, colon));
     const Scheme* web = special(scheme);
     std::string_view rest = std::string_view(text).substr(colon + 1);
     const auto slash = [web](char c) { return c == '/' || (web && c == '\\'); };
     const bool authority = web || (rest.size() >= 2 && rest[0] == '/' && rest[1] == '/');
     if (!authority)
-        return scheme + ':' + decodedShown(rest);
+        return {scheme + ':' + decodedShown(rest), std::nullopt};
     if (web && web->name != "file") {
         while (!rest.empty() && slash(rest.front()))
             rest.remove_prefix(1);
     } else if (rest.size() >= 2 && slash(rest[0]) && slash(rest[1])) {
         rest.remove_prefix(2);
     } else {
-        return scheme + ':' + decodedShown(rest);
+        return {scheme + ':' + decodedShown(rest), std::nullopt};
     }
 
     std::size_t end = 0;
@@ -329,15 +407,20 @@ std::string readableLink(std::string_view link) {
         ++end;
     const std::string_view whole = rest.substr(0, end);
     std::string_view tail = rest.substr(end);
+    // The user part and its password are never shown, as browsers show a link.
     const std::size_t at = whole.rfind('@');
-    const std::string_view user =
-        at == std::string_view::npos ? std::string_view() : whole.substr(0, std::min(whole.find(':'), at));
     const std::string_view hostAndPort = at == std::string_view::npos ? whole : whole.substr(at + 1);
 
-    std::string out = scheme + "://";
-    if (!user.empty())
-        out += decodedShown(user) + '@';
-    const auto refused = [&] { return out + shown(hostAndPort) + shown(tail); };
+    const std::string out = scheme + "://";
+    // What no browser reads as a link shows as it came, but where its authority could begin with a user and
+    // a password that holds what ends an authority ("me:se/cret@"), all of it up to the last "@" stays out.
+    const auto refused = [&] {
+        std::string_view kept = at == std::string_view::npos ? rest : rest.substr(at + 1);
+        if (const std::size_t last = rest.rfind('@');
+            last != std::string_view::npos && whole.find_first_of(":@") != std::string_view::npos)
+            kept = rest.substr(last + 1);
+        return Read{out + shown(kept), std::nullopt};
+    };
 
     std::string_view host = hostAndPort;
     std::string_view port;
@@ -358,26 +441,23 @@ std::string readableLink(std::string_view link) {
         if (const int number = std::stoi(std::string(port)); !web || number != web->port)
             portNumber = number;
     }
+    std::optional<Host> named;
     if (host.starts_with('[')) {
-        const std::optional<std::string> address = shownAddress(host);
-        if (!address)
-            return refused();
-        out += *address;
+        named = shownAddress(host);
     } else if (web && !(web->name == "file" && host.empty())) {
-        const std::optional<std::string> domain = shownDomain(host);
-        if (!domain)
-            return refused();
-        out += *domain;
+        named = shownDomain(host);
     } else {
         constexpr std::string_view forbidden = " #/<>?@[\\]^|";
-        if (std::any_of(host.begin(), host.end(), [forbidden](char c) {
+        if (std::none_of(host.begin(), host.end(), [forbidden](char c) {
                 return static_cast<unsigned char>(c) < 0x20 || forbidden.find(c) != std::string_view::npos;
             }))
-            return refused();
-        out += decodedShown(host);
+            named = shownOpaqueHost(host);
     }
+    if (!named)
+        return refused();
+    std::string shownLink = out + named->shown;
     if (portNumber)
-        out += ':' + std::to_string(*portNumber);
+        shownLink += ':' + std::to_string(*portNumber);
 
     const std::size_t hash = tail.find('#');
     const std::string_view fragment = hash == std::string_view::npos ? std::string_view() : tail.substr(hash);
@@ -389,13 +469,32 @@ std::string readableLink(std::string_view link) {
     if (web) {
         std::replace(path.begin(), path.end(), '\\', '/');
         path = resolvedPath(path.empty() ? "/" : path);
+    } else if (path.starts_with('/')) {
+        path = resolvedPath(path);
     }
-    out += decodedShown(path);
+    shownLink += decodedShown(path);
     if (!query.empty())
-        out += '?' + decodedShown(query.substr(1));
+        shownLink += '?' + decodedShown(query.substr(1));
     if (!fragment.empty())
-        out += '#' + decodedShown(fragment.substr(1));
-    return out;
+        shownLink += '#' + decodedShown(fragment.substr(1));
+    // A space an escape made at the end would be dropped when the text is read again.
+    std::size_t spaces = 0;
+    while (spaces < shownLink.size() && shownLink[shownLink.size() - 1 - spaces] == ' ')
+        ++spaces;
+    shownLink.resize(shownLink.size() - spaces);
+    for (; spaces > 0; --spaces)
+        shownLink += "%20";
+    return {std::move(shownLink), named->name};
+}
+
+} // namespace
+
+std::string readableLink(std::string_view link) {
+    return read(link).shown;
+}
+
+std::optional<std::string> linkHost(std::string_view link) {
+    return read(link).host;
 }
 
 } // namespace tandro::text

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tandro::text {
 namespace {
@@ -60,8 +62,8 @@ TEST(ReadableLink, EveryCharacterThatDrawsNothingIsEscapedWhereverItStands) {
                   "https://example.com/a" + shown + "b");
         EXPECT_EQ(readableLink("https://example.com/?q=a" + escaped(raw) + "#f" + raw + "g"),
                   "https://example.com/?q=a" + shown + "#f" + shown + "g");
-        EXPECT_EQ(readableLink("https://m" + escaped(raw) + "e:pw@example.com/"),
-                  "https://m" + shown + "e@example.com/");
+        EXPECT_EQ(readableLink("https://m" + escaped(raw) + "e:pw@example.com/"), "https://example.com/")
+            << "the user part never shows";
         EXPECT_EQ(readableLink("not a link " + raw), "not a link " + shown);
     }
     EXPECT_EQ(readableLink("https://example.com/a%20b%C3%A9"), "https://example.com/a b\u00e9")
@@ -95,37 +97,129 @@ TEST(ReadableLink, AHostShowsInItsOwnLettersOnlyWhereNoneOfThemPassesForAnother)
         EXPECT_EQ(readableLink(c.link), c.shown) << c.link;
 }
 
-TEST(ReadableLink, ALinkQtsStrictReadingRefusesReadsAsBrowsersReadItAndNeverShowsItsPassword) {
+TEST(ReadableLink, ALinkQtsStrictReadingRefusesReadsAsBrowsersReadItAndNeverShowsItsUserOrPassword) {
     const std::string longLabel(70, 'a');
     struct Case {
         std::string link;
         std::string shown;
     };
     const Case cases[] = {
-        {"https://me:pw@example.com/a b", "https://me@example.com/a b"},
-        {"https://me:pw@example.com/a|b{c}^d\"e<f>`", "https://me@example.com/a|b{c}^d\"e<f>`"},
-        {"https://me:pw@example.com/100%", "https://me@example.com/100%"},
-        {"https://me:pw@example.com/%ZZ?q=5%", "https://me@example.com/%ZZ?q=5%"},
-        {"https://me:pw@" + longLabel + ".com/x", "https://me@" + longLabel + ".com/x"},
-        {" https://me:pw@exa\nmple.com/x\r\ny\t ", "https://me@example.com/xy"},
-        {"https:\\\\me:pw@example.com\\a\\b", "https://me@example.com/a/b"},
-        {"https://me:p@ss@example.com/", "https://me@example.com/"},
-        {"HTTPS://me:pw@EX%41MPLE.com:443/a/./b/../c", "https://me@example.com/a/c"},
-        {"http://me:pw@example.com:08080", "http://me@example.com:8080/"},
-        {"http://me:pw@0x7f.1/", "http://me@127.0.0.1/"},
-        {"http://me:pw@[::1]:8080/x", "http://me@[::1]:8080/x"},
-        // What no browser reads as a link shows as it came, its password still left out.
-        {"https://me:pw@ex ample.com/x", "https://me@ex ample.com/x"},
-        {"https://me:pw@ex|ample.com/x", "https://me@ex|ample.com/x"},
-        {"https://me:pw@example.com:99999/x", "https://me@example.com:99999/x"},
-        {"https://me:pw@1.2.3.4.5/", "https://me@1.2.3.4.5/"},
+        {"https://me:pw@example.com/a b", "https://example.com/a b"},
+        {"https://me:pw@example.com/a|b{c}^d\"e<f>`", "https://example.com/a|b{c}^d\"e<f>`"},
+        {"https://me:pw@example.com/100%", "https://example.com/100%"},
+        {"https://me:pw@example.com/%ZZ?q=5%", "https://example.com/%ZZ?q=5%"},
+        {"https://me:pw@" + longLabel + ".com/x", "https://" + longLabel + ".com/x"},
+        {" https://me:pw@exa\nmple.com/x\r\ny\t ", "https://example.com/xy"},
+        {"https:\\\\me:pw@example.com\\a\\b", "https://example.com/a/b"},
+        {"https://me:p@ss@example.com/", "https://example.com/"},
+        {"HTTPS://me:pw@EX%41MPLE.com:443/a/./b/../c", "https://example.com/a/c"},
+        {"http://me:pw@example.com:08080", "http://example.com:8080/"},
+        {"http://me:pw@0x7f.1/", "http://127.0.0.1/"},
+        {"http://me:pw@[::1]:8080/x", "http://[::1]:8080/x"},
+        // What no browser reads as a link shows as it came, without its user part.
+        {"https://me:pw@ex ample.com/x", "https://ex ample.com/x"},
+        {"https://me:pw@ex|ample.com/x", "https://ex|ample.com/x"},
+        {"https://me:pw@example.com:99999/x", "https://example.com:99999/x"},
+        {"https://me:pw@1.2.3.4.5/", "https://1.2.3.4.5/"},
         {"https://:pw@example.com/", "https://example.com/"},
-        {"https://me:pw@example.com/%FF", "https://me@example.com/%FF"},
+        {"https://me:pw@example.com/%FF", "https://example.com/%FF"},
         {"mailto:someone@example.com", "mailto:someone@example.com"},
         {"not a link", "not a link"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readableLink(c.link), c.shown) << c.link;
+}
+
+// A table of links whose shown text must name the link's own host and no other, and no secret: escaped
+// delimiters in each part, passwords holding each delimiter, IPv6 forms, look-alike names, other schemes.
+// Read again, each shown text is itself and names the same host.
+TEST(ReadableLink, TheShownTextNamesTheLinksOwnHostAndNoSecret) {
+    struct Case {
+        std::string link, shown;
+        std::optional<std::string> host;
+    };
+    std::vector<Case> cases;
+    const std::vector<std::string> schemes = {"http", "https", "ws", "wss", "ftp", "sftp", "ssh"};
+    const std::vector<std::string> delimiters = {"%2F", "%3F", "%23", "%5C", "%3A",
+                                                 "%40", "%25", "%2f", "%26"};
+    for (const std::string& scheme : schemes) {
+        for (const std::string& e : delimiters) {
+            // In the user part: a browser opens the host after its "@", and so does the shown text.
+            cases.push_back({scheme + "://google.com" + e + "@evil.example/", scheme + "://evil.example/",
+                             "evil.example"});
+            cases.push_back({scheme + "://user" + e + "secret@evil.example/", scheme + "://evil.example/",
+                             "evil.example"});
+            // In the path, the query and the fragment: kept where they stand.
+            cases.push_back({scheme + "://example.com/a" + e + "b?q=c" + e + "d#e" + e + "f",
+                             scheme + "://example.com/a" + e + "b?q=c" + e + "d#e" + e + "f", "example.com"});
+        }
+        // A password holding what ends an authority never shows, whether or not a browser reads the link
+        // (where it holds one, none does).
+        const bool web = scheme != "sftp" && scheme != "ssh";
+        for (const std::string p :
+             {"se/cret", "se?cret", "se#cret", "se\\cret", "se@cret", "se:cret", "se%2Fcret"}) {
+            const bool ends = p.find_first_of(web ? "/?#\\" : "/?#") != std::string::npos;
+            cases.push_back({scheme + "://me:" + p + "@example.com/x", scheme + "://example.com/x",
+                             ends ? std::nullopt : std::optional<std::string>("example.com")});
+        }
+        cases.push_back({scheme + "://example.com/..%2f..%2fetc", scheme + "://example.com/..%2f..%2fetc",
+                         "example.com"});
+        cases.push_back({scheme + "://example.com/a%2Fb%3Fc%23d", scheme + "://example.com/a%2Fb%3Fc%23d",
+                         "example.com"});
+        cases.push_back(
+            {scheme + "://example.com/%252e%252e/x", scheme + "://example.com/%252e%252e/x", "example.com"});
+        cases.push_back({scheme + "://example.com/%%34%31", scheme + "://example.com/%%341", "example.com"});
+        // IPv6: as the C library writes it, or no link.
+        cases.push_back({scheme + "://[0:0:0:0:0:0:0:1]:8080/", scheme + "://[::1]:8080/", "[::1]"});
+        cases.push_back({scheme + "://[2001:DB8:0::A]/", scheme + "://[2001:db8::a]/", "[2001:db8::a]"});
+        cases.push_back({scheme + "://[::FFFF:192.168.0.1]/", scheme + "://[::ffff:192.168.0.1]/",
+                         "[::ffff:192.168.0.1]"});
+        for (const std::string bad :
+             {"[1:2]", "[::1%25eth0]", "[1:2:3:4:5:6:7:8:9]", "[::g]", "[:::]", "[1.2.3.4]"})
+            cases.push_back({scheme + "://" + bad + "/x", scheme + "://" + bad + "/x", std::nullopt});
+        // Look-alike names, of every scheme: Latin with a Hangul jamo, with CJK strokes, with kana drawn as
+        // strokes; Cyrillic that spells a Latin name.
+        cases.push_back(
+            {scheme + "://goog\u1175e.com/", scheme + "://xn--googe-kjv.com/", "xn--googe-kjv.com"});
+        cases.push_back(
+            {scheme + "://goo\u4e28e.com/", scheme + "://xn--gooe-df5f.com/", "xn--gooe-df5f.com"});
+        cases.push_back({scheme + "://a\u4e40b.com/", scheme + "://xn--ab-d02c.com/", "xn--ab-d02c.com"});
+        cases.push_back(
+            {scheme + "://paypa\u4e28.com/", scheme + "://xn--paypa-fn1h.com/", "xn--paypa-fn1h.com"});
+        cases.push_back(
+            {scheme + "://go\u30f3gle.com/", scheme + "://xn--gogle-k04d.com/", "xn--gogle-k04d.com"});
+        cases.push_back(
+            {scheme + "://g\u30beogle.com/", scheme + "://xn--gogle-gr4d.com/", "xn--gogle-gr4d.com"});
+        cases.push_back(
+            {scheme + "://\u30bexample.com/", scheme + "://xn--xample-9t4e.com/", "xn--xample-9t4e.com"});
+        cases.push_back({scheme + "://\u0440\u0430\u0443\u0440\u0430l.com/",
+                         scheme + "://xn--l-7sba6dbr.com/", "xn--l-7sba6dbr.com"});
+        cases.push_back(
+            {scheme + "://m\u00fcnchen.de/", scheme + "://m\u00fcnchen.de/", "xn--mnchen-3ya.de"});
+        cases.push_back(
+            {scheme + "://\u30ce\u30fc\u30c8.jp/", scheme + "://\u30ce\u30fc\u30c8.jp/", "xn--fdkl2l.jp"});
+    }
+    // Where browsers keep a host of another scheme as it came, an escape that is no name stays escaped.
+    cases.push_back({"sftp://a%2Fb/", "sftp://a%2Fb/", "a%2Fb"});
+    cases.push_back({"sftp://%FF%FE.example/", "sftp://%FF%FE.example/", "%FF%FE.example"});
+    cases.push_back({"sftp://\uff47oogle.com/", "sftp://%EF%BD%87oogle.com/", "%EF%BD%87oogle.com"});
+    // A web link's host is decoded as browsers decode it, and refused where that makes a delimiter.
+    cases.push_back({"https://%67oogle.com/", "https://google.com/", "google.com"});
+    for (const std::string e : {"%2F", "%3F", "%23", "%5C", "%40", "%3A"})
+        cases.push_back({"https://evil.example" + e + "google.com/",
+                         "https://evil.example" + e + "google.com/", std::nullopt});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string shown = readableLink(c.link);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(linkHost(c.link), c.host);
+        EXPECT_EQ(shown.find("cret"), std::string::npos) << "no secret";
+        if (c.host) {
+            EXPECT_EQ(linkHost(shown), c.host) << "read again, the same host";
+            EXPECT_EQ(readableLink(shown), shown) << "read again, the same text";
+        }
+    }
 }
 
 } // namespace

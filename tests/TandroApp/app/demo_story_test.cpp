@@ -761,8 +761,11 @@ TEST(DemoTax, TheTaxSummaryAndEndOfDayAreSumsOfEachSalesOwnTaxes) {
             SCOPED_TRACE(sale.number);
             const demo::SaleTax taxed = demo::taxOf(sale);
             EXPECT_EQ(taxed.net + taxed.gst + taxed.pst + sale.tip, sale.total);
-            EXPECT_EQ(taxed.gst, demo::gstOf(taxed.net));
-            EXPECT_LE(std::abs(taxed.pst - demo::pstOf(taxed.net)), 1);
+            // Each tax at its own rate on the amount before tax, rounded half up to the cent: none takes a
+            // cent the other left.
+            EXPECT_GT(taxed.net, 0);
+            EXPECT_EQ(taxed.gst, (taxed.net * 5 + 50) / 100);
+            EXPECT_EQ(taxed.pst, (taxed.net * 7 + 50) / 100);
             if (sale.listed) {
                 const auto order = SalesDemo::order("o" + sale.number, story, now);
                 ASSERT_TRUE(order);
@@ -814,6 +817,45 @@ TEST(DemoTax, TheTaxSummaryAndEndOfDayAreSumsOfEachSalesOwnTaxes) {
             ASSERT_TRUE(read) << invoice.id;
             EXPECT_EQ(read->taxTotal, 0) << invoice.id;
             EXPECT_TRUE(read->taxLines.empty()) << invoice.id;
+        }
+    }
+}
+
+// The month's tax rows, on its first day just after midnight, on a day inside it and on its last evening,
+// are the sums of its sales' own taxes: each earlier day of the month a whole day like the demo's, then the
+// day so far.
+TEST(DemoTax, TheMonthsTaxRowsAreTheSumsOfItsSales) {
+    struct Moment {
+        int month, day, hour, minute;
+    };
+    for (const Moment m : {Moment{12, 1, 0, 10}, Moment{12, 9, 14, 31}, Moment{12, 31, 21, 30}}) {
+        SCOPED_TRACE(testing::Message() << "December " << m.day << ", " << m.hour << ":" << m.minute);
+        rt::test::World world;
+        const TimeZone zone = TimeZone::current();
+        const WallTime now = *zone.calendar().date(2026, m.month, m.day, m.hour, m.minute);
+        world.jumpWall(now - world.wall());
+        for (const Story story : {Story::bikeShop, Story::bakery}) {
+            SCOPED_TRACE(nameOf(story));
+            demo::SaleTax day, today;
+            for (const auto& sale : demo::facts(story).sales) {
+                if (sale.at.daysAgo == 0)
+                    day += demo::taxOf(sale);
+                if (demo::happenedToday(sale.at, zone, now, now))
+                    today += demo::taxOf(sale);
+            }
+            const std::int64_t whole = m.day - 1;
+            const demo::SaleTax month{day.net * whole + today.net, day.gst * whole + today.gst,
+                                      day.pst * whole + today.pst};
+            const auto summary = json::decode<SalesReportsResponse>(ReportsDemo::periodJSON(story, {}, now));
+            ASSERT_EQ(summary.tax.rows.size(), 2u);
+            for (const auto& row : summary.tax.rows) {
+                EXPECT_EQ(row.salesNet, month.net);
+                EXPECT_EQ(row.salesGross, row.salesNet + row.salesTax);
+            }
+            EXPECT_EQ(summary.tax.rows[0].salesTax, month.gst);
+            EXPECT_EQ(summary.tax.rows[1].salesTax, month.pst);
+            EXPECT_EQ(summary.tax.totals.salesNet, month.net);
+            EXPECT_EQ(summary.tax.totals.salesTax, month.gst + month.pst);
         }
     }
 }

@@ -19,7 +19,7 @@ TEST_F(SalesLoopback, TheOverviewAppliesTheDayThenTheReportAndKeepsTheLatestOrde
     model->overviewProblem = Problem::didntGoThrough();
     finish(model->loadOverview());
     EXPECT_TRUE(model->today.peek().has_value());
-    EXPECT_EQ(model->report.peek()->total, 128125);
+    EXPECT_EQ(model->report.peek()->total, 128124);
     EXPECT_EQ(ids(model->recent.peek()), (std::vector<std::string>{"o1", "o2"}));
     EXPECT_EQ(model->timeZone.peek().identifier(), "Asia/Tokyo"); // the report's, applied last
     EXPECT_EQ(model->currency.peek(), "JPY");

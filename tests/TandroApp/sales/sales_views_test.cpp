@@ -119,8 +119,8 @@ TEST_F(SalesViews, TodaySoFarShowsTheMoneyTheRoleNoticeOrTheLoadingLine) {
     EXPECT_TRUE(host.has(by::text("Your role doesn\u2019t show the day\u2019s money.")));
     model->showDemo();
     host.settle();
-    EXPECT_TRUE(host.has(by::text("CA$1,486.25")));
-    EXPECT_EQ(host.find(by::text("CA$1,486.25")).label(), "Today so far: CA$1,486.25");
+    EXPECT_TRUE(host.has(by::text("CA$1,486.24")));
+    EXPECT_EQ(host.find(by::text("CA$1,486.24")).label(), "Today so far: CA$1,486.24");
     EXPECT_TRUE(host.has(by::text("23 sales")));
     EXPECT_TRUE(host.has(by::text("\u00B7 17 sales")));
     EXPECT_TRUE(host.has(by::text("\u00B7 5 sales")));
