@@ -98,24 +98,32 @@ bool readInProgram(const PictureHead& head) {
            std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return head.kind == k; });
 }
 
+/// The picture as one JPEG, no alpha: what was transparent is white. The quality is a whole percentage.
+std::optional<EncodedImage> jpegOf(const std::optional<QImage>& picture, double quality) {
+    if (!picture)
+        return std::nullopt;
+    const QImage flat = overWhite(*picture);
+    if (flat.isNull())
+        return std::nullopt;
+    const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
+    auto data = written(flat, "jpeg", percent);
+    if (!data)
+        return std::nullopt;
+    return EncodedImage{std::move(*data), flat.width(), flat.height()};
+}
+
 class QtImageCodec final : public ImageCodec {
 public:
     explicit QtImageCodec(PictureReader reader) : reader_(std::move(reader)) {}
 
     std::optional<EncodedImage> jpeg(std::span<const std::uint8_t> file, int longest,
                                      double quality) const override {
-        auto picture = readPicture(file, longest);
-        if (!picture)
-            return std::nullopt;
-        // One JPEG picture, no alpha: what was transparent is white. The quality is a whole percentage.
-        const QImage flat = overWhite(*picture);
-        if (flat.isNull())
-            return std::nullopt;
-        const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
-        auto data = written(flat, "jpeg", percent);
-        if (!data)
-            return std::nullopt;
-        return EncodedImage{std::move(*data), flat.width(), flat.height()};
+        return jpegOf(readPicture(file, longest), quality);
+    }
+
+    std::optional<EncodedImage> jpegOfFile(int descriptor, int longest, double quality) const override {
+        // A file is never small enough to be worth its header read here: the reading process reads it all.
+        return jpegOf(readApart(reader_, descriptor, longest, false, nullptr), quality);
     }
 
     std::optional<ImageInfo> info(std::span<const std::uint8_t> file) const override {
