@@ -137,6 +137,8 @@ std::optional<QImage> readApart(const PictureReader& reader, int input, int long
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return std::nullopt;
     Descriptor from(ends[0]), to(ends[1]);
+    // A pipe as large as the system lets it be: the picture comes in a few turns, not a few hundred.
+    ::fcntl(from.fd, F_SETPIPE_SZ, 1 << 20);
     // No environment: the reader needs none, and the program's own may hold what it has no use for.
     static const std::vector<std::string> noEnvironment;
     int pid = -1;
@@ -253,12 +255,12 @@ int pictureReaderMain(int argc, char** argv, const ExtraPictureKind& extra) {
     picture.reset();
     if (made.isNull())
         return 1;
+    // Its rows lie one after another (32-bit pixels, rows of whole words): the message goes in two writes.
     const auto head = pictureHeaderOf({made.width(), made.height(), alpha});
-    if (!writeWhole(1, head.data(), head.size()))
+    if (made.bytesPerLine() != static_cast<qsizetype>(made.width()) * 4 ||
+        !writeWhole(1, head.data(), head.size()) ||
+        !writeWhole(1, made.constBits(), static_cast<std::size_t>(made.sizeInBytes())))
         return 1;
-    for (int y = 0; y < made.height(); ++y)
-        if (!writeWhole(1, made.constScanLine(y), static_cast<std::size_t>(made.width()) * 4))
-            return 1;
     return 0;
 }
 
