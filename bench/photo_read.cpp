@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/pictures.hpp"
+#include "platform/image/qt/picture_read.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 
 #include <QImage>
@@ -9,6 +10,10 @@
 #include <libheif/heif.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +23,13 @@
 #include <vector>
 
 // Reading a phone's 24 MP photo (5712 by 4284) to the program's longest side of 2,048, as a HEIC and as a
-// JPEG: the time of a read, and `peak_MiB`, what the process's peak resident memory rose by over one read
-// (at most the codec's limit of 256 MiB). Beside each, the read as it was done before: libheif's (or Qt's)
-// full decode to 32-bit pixels, copied, then shrunk by Qt.
+// JPEG, through the codec: the time of a read in the reading process, its start included, and `peak_MiB`,
+// what this process's peak resident memory rose by over one read, `reader_MiB` the reading process's own
+// peak (at most the bound of 256 MiB). `to_in_process` is its time over the same read done in this process
+// (as the codec read every picture before it had a reading process; at most 1.25 is the goal), and
+// `to_vipsthumbnail` over libvips' `vipsthumbnail` on the same file where it is installed. Beside each, the
+// read as it was done before the codec scaled rows: libheif's (or Qt's) full decode to 32-bit pixels,
+// copied, then shrunk by Qt.
 
 namespace {
 
@@ -112,10 +121,48 @@ void timed(benchmark::State& state, const std::function<bool()>& read) {
         benchmark::DoNotOptimize(read());
 }
 
-void BM_ReadHeic(benchmark::State& state) {
+/// The mean seconds of `times` runs of `run`.
+double seconds(const std::function<void()>& run, int times = 5) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i)
+        run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+}
+
+/// Whether `vipsthumbnail` is on PATH.
+bool haveVips() {
+    return std::system("command -v vipsthumbnail >/dev/null 2>&1") == 0;
+}
+
+/// The codec's read timed, and beside it the same read in this process and libvips' thumbnail of the file.
+void readThroughTheCodec(benchmark::State& state, const std::vector<std::uint8_t>& file) {
     const auto codec = platform::makeQtImageCodec();
-    (void)heic();
-    timed(state, [&] { return codec->decoded(heic(), longest).has_value(); });
+    const auto read = [&] { return codec->decoded(file, longest).has_value(); };
+    timed(state, read);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["reader_MiB"] = static_cast<double>(children.ru_maxrss) / 1024;
+    const double apart = seconds([&] { (void)read(); });
+    const double here = seconds([&] { (void)platform::readPicture(file, longest, false, nullptr, false); });
+    state.counters["to_in_process"] = apart / here;
+    if (haveVips()) {
+        char folder[] = "/tmp/photo-read-XXXXXX";
+        if (mkdtemp(folder)) {
+            const std::string in = std::string(folder) + "/in", out = std::string(folder) + "/out.v";
+            std::ofstream(in, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            const std::string command =
+                "vipsthumbnail " + in + " -s " + std::to_string(longest) + " -o " + out;
+            state.counters["to_vipsthumbnail"] = apart / seconds([&] { (void)std::system(command.c_str()); });
+            std::remove(out.c_str());
+            std::remove(in.c_str());
+            rmdir(folder);
+        }
+    }
+}
+
+void BM_ReadHeic(benchmark::State& state) {
+    readThroughTheCodec(state, heic());
 }
 
 void BM_Baseline_HeicFullRgbaCopiedThenScaled(benchmark::State& state) {
@@ -146,9 +193,7 @@ void BM_Baseline_HeicFullRgbaCopiedThenScaled(benchmark::State& state) {
 }
 
 void BM_ReadJpeg(benchmark::State& state) {
-    const auto codec = platform::makeQtImageCodec();
-    (void)jpeg();
-    timed(state, [&] { return codec->decoded(jpeg(), longest).has_value(); });
+    readThroughTheCodec(state, jpeg());
 }
 
 void BM_Baseline_JpegFullDecodeThenScaled(benchmark::State& state) {

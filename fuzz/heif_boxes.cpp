@@ -1,6 +1,6 @@
 // HEIF files as a person picks them or a phone sends them, read up to their metadata for how the primary
-// picture is coded and turned: a chroma format and bit depth HEVC has, turns of quarters or mirrors, and
-// nothing past the metadata looked at.
+// picture is turned: turns of quarters or mirrors, nothing past the metadata looked at, and no byte read past
+// a box.
 #include "platform/image/heif_boxes.hpp"
 #include "fuzz/support/target.hpp"
 
@@ -15,8 +15,6 @@ TANDRO_FUZZ_TARGET(heif_boxes) {
     const auto boxes = platform::heifBoxes(bytes(input));
     if (!boxes)
         return;
-    fuzz::require(boxes->chroma >= 0 && boxes->chroma <= 3, "a chroma format of HEVC's");
-    fuzz::require(boxes->bits >= 8 && boxes->bits <= 15, "eight to fifteen bits a sample");
     for (const auto& turn : boxes->turns)
         fuzz::require(turn.quarters >= 0 && turn.quarters <= 3 && (!turn.mirror || turn.quarters == 0),
                       "a turn of quarters or a mirror");

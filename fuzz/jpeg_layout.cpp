@@ -1,6 +1,5 @@
-// JPEG files as a person picks them or a product's photo comes, read up to their first scan for what libjpeg
-// would hold to decode them: a layout within libjpeg's own bounds, told from the bytes up to the first scan's
-// header alone, and libjpeg's memory for it at least its coefficients where it holds the whole picture's.
+// JPEG files as a map tile server sends them, read up to their first scan: a layout within libjpeg's own
+// bounds, told from the bytes up to the first scan's header alone.
 #include "platform/image/jpeg_layout.hpp"
 #include "fuzz/support/target.hpp"
 
@@ -22,10 +21,6 @@ TANDRO_FUZZ_TARGET(jpeg_layout) {
     for (const auto& c : layout->components)
         fuzz::require(c.horizontal >= 1 && c.horizontal <= 4 && c.vertical >= 1 && c.vertical <= 4,
                       "sampling of one to four");
-    const std::int64_t held = platform::jpegDecoderBytes(*layout);
-    fuzz::require(held > 0, "some memory");
-    if (layout->wholeCoefficients)
-        fuzz::require(held >= layout->width * layout->height * 2, "the coefficients of every stored sample");
     fuzz::require(platform::jpegLayout(bytes(std::string(input) + "\xFF\xC0\x00\x02\xFF\xDA")) == layout,
                   "nothing past the first scan's header counts");
 }

@@ -11,9 +11,6 @@
 #include "ui/symbols.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <utility>
 
 namespace tandro {
@@ -150,36 +147,21 @@ ui::Node PhotoTile::body(ui::Context&) const {
     return content;
 }
 
-rt::Task<std::optional<ProductsModel::Bytes>> PhotoLoad::data(std::shared_ptr<app::OffMain> queue,
-                                                              std::filesystem::path path, double seconds) {
+rt::Task<std::optional<std::shared_ptr<const platform::OpenedFile>>>
+PhotoLoad::opened(std::shared_ptr<app::OffMain> queue, std::filesystem::path path, double seconds) {
     if (!queue)
         co_return std::nullopt;
-    auto reading = queue->run(seconds, [path]() -> std::optional<ProductsModel::Bytes> {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(path, error);
-        // A file this large is no photo to upload: it is never read.
-        if (error || size > mostFileBytes)
-            return std::nullopt;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(static_cast<std::size_t>(size));
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad() || bytes.size() > mostFileBytes)
-            return std::nullopt;
-        return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    });
-    auto read = co_await std::move(reading);
-    if (!read || !*read)
+    auto opening = queue->run(seconds, [path] { return platform::OpenedFile::open(path); });
+    auto done = co_await std::move(opening);
+    if (!done || !*done)
         co_return std::nullopt;
-    co_return std::move(*read);
+    co_return std::move(**done);
 }
 
 rt::Task<void> PhotosPanel::add(std::shared_ptr<ProductsModel> model, std::vector<ui::PhotoItem> items) {
     model->notePhoto(std::nullopt);
     for (const auto& item : items) {
-        auto loading = PhotoLoad::data(model->photoQueue, item.path, pickedLimit);
+        auto loading = PhotoLoad::opened(model->photoQueue, item.path, pickedLimit);
         auto data = co_await std::move(loading);
         if (!data) {
             model->notePhoto(Problem{"That photo didn\u2019t come through.",
@@ -198,7 +180,7 @@ rt::Task<void> PhotosPanel::add(std::shared_ptr<ProductsModel> model, std::vecto
 rt::Task<void> PhotosPanel::addFiles(std::shared_ptr<ProductsModel> model, std::vector<std::string> paths) {
     model->notePhoto(std::nullopt);
     for (const auto& path : paths) {
-        auto loading = PhotoLoad::data(model->photoQueue, path, fileLimit);
+        auto loading = PhotoLoad::opened(model->photoQueue, path, fileLimit);
         auto data = co_await std::move(loading);
         if (!data) {
             model->notePhoto(Problem{"That file couldn\u2019t be opened.", "", Problem::Tone::bad});

@@ -24,14 +24,12 @@ struct PhotoTile {
     static ui::Node placeholder(double side);
 };
 
-/// Reading a picked file for the photos, off the main thread.
+/// Opening a picked file for the photos, off the main thread.
 namespace PhotoLoad {
-/// The largest file read.
-inline constexpr std::uintmax_t mostFileBytes = 50ull * 1024 * 1024;
-/// The whole file, or none when it cannot be read, is larger than `mostFileBytes` (not read at all) or the
-/// limit passes first.
-rt::Task<std::optional<ProductsModel::Bytes>> data(std::shared_ptr<app::OffMain> queue,
-                                                   std::filesystem::path path, double seconds);
+/// The file opened, its first byte read, whatever its size: the codec's reader reads it from its descriptor.
+/// None when it cannot be opened or read, or the limit passes first.
+rt::Task<std::optional<std::shared_ptr<const platform::OpenedFile>>>
+opened(std::shared_ptr<app::OffMain> queue, std::filesystem::path path, double seconds);
 } // namespace PhotoLoad
 
 /// The photos card of the product editor: the draft's photos as tiles in display order (the first is the

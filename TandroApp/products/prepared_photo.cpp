@@ -8,8 +8,18 @@ namespace tandro {
 
 std::optional<PreparedPhoto> PreparedPhoto::prepare(const platform::ImageCodec& codec,
                                                     std::span<const std::uint8_t> file) {
+    return firstSmallEnough([&](const Step& step) { return codec.jpeg(file, step.longest, step.quality); });
+}
+
+std::optional<PreparedPhoto> PreparedPhoto::prepare(const platform::ImageCodec& codec, int descriptor) {
+    return firstSmallEnough(
+        [&](const Step& step) { return codec.jpegOfFile(descriptor, step.longest, step.quality); });
+}
+
+std::optional<PreparedPhoto> PreparedPhoto::firstSmallEnough(
+    const std::function<std::optional<platform::EncodedImage>(const Step&)>& make) {
     for (const Step& step : steps) {
-        auto jpeg = codec.jpeg(file, step.longest, step.quality);
+        auto jpeg = make(step);
         if (!jpeg)
             return std::nullopt;
         if (jpeg->data.size() > mostBytes)

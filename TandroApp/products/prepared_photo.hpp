@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,13 @@ struct PreparedPhoto {
     /// picture, a step cannot be made, or every step stays too large. Blocking: run it on the photo queue.
     static std::optional<PreparedPhoto> prepare(const platform::ImageCodec& codec,
                                                 std::span<const std::uint8_t> file);
+    /// The same of the file open on `descriptor`, handed to the codec as it is.
+    static std::optional<PreparedPhoto> prepare(const platform::ImageCodec& codec, int descriptor);
+
+private:
+    /// The first step whose JPEG, made by `step`, is small enough.
+    static std::optional<PreparedPhoto>
+    firstSmallEnough(const std::function<std::optional<platform::EncodedImage>(const Step&)>& step);
 };
 
 } // namespace tandro

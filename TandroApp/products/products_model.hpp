@@ -10,6 +10,7 @@
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
 #include "core/problem.hpp"
+#include "platform/files/opened_file.hpp"
 #include "platform/image/image_codec.hpp"
 
 #include <array>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace tandro {
@@ -69,6 +71,9 @@ public:
 
     /// Picture bytes, shared between the model and the tiles that draw them.
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+    /// A picture to add: bytes held (pasted, dropped), or a file opened, read by the codec's reader from its
+    /// descriptor and never into the program.
+    using PhotoSource = std::variant<Bytes, std::shared_ptr<const platform::OpenedFile>>;
 
     /// Without `org` no operation sends anything.
     ProductsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, std::string currency);
@@ -172,7 +177,7 @@ public:
     [[nodiscard]] std::optional<std::string> photoURL(const std::string& mediaKey) const;
     /// Prepares a picked picture, uploads it to the website's media and attaches it to the open product.
     /// Nothing when it went through or was cancelled, else the problem to show. Sent in demo too.
-    rt::Task<std::optional<Problem>> addPhoto(Bytes data, std::optional<std::string> filename);
+    rt::Task<std::optional<Problem>> addPhoto(PhotoSource data, std::optional<std::string> filename);
     /// Takes the photo off the open product (in demo from both drafts only).
     rt::Task<std::optional<Problem>> removePhoto(std::string mediaKey);
     /// Moves a photo of the draft before another (none or an unknown key: to the end); sends nothing.

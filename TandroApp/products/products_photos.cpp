@@ -59,7 +59,8 @@ std::optional<std::string> ProductsModel::photoURL(const std::string& mediaKey) 
     return *base + "/_assets/" + encodePathSegmentValue(mediaKey);
 }
 
-rt::Task<std::optional<Problem>> ProductsModel::addPhoto(Bytes data, std::optional<std::string> filename) {
+rt::Task<std::optional<Problem>> ProductsModel::addPhoto(PhotoSource data,
+                                                         std::optional<std::string> filename) {
     if (!org_ || !product.peek())
         co_return std::nullopt;
     const std::string productId = product.peek()->id;
@@ -70,9 +71,14 @@ rt::Task<std::optional<Problem>> ProductsModel::addPhoto(Bytes data, std::option
     if (photoCount >= mostPhotos)
         co_return Problem{"A product can have 20 photos.", "", Problem::Tone::attention};
     std::optional<PreparedPhoto> prepared;
-    if (images && photoQueue && data) {
-        auto preparing = photoQueue->run(
-            prepareLimit, [codec = images, data] { return PreparedPhoto::prepare(*codec, spanOf(data)); });
+    if (images && photoQueue) {
+        auto preparing =
+            photoQueue->run(prepareLimit, [codec = images, data]() -> std::optional<PreparedPhoto> {
+                if (const auto* file = std::get_if<std::shared_ptr<const platform::OpenedFile>>(&data))
+                    return *file ? PreparedPhoto::prepare(*codec, (*file)->descriptor()) : std::nullopt;
+                const auto& bytes = std::get<Bytes>(data);
+                return bytes ? PreparedPhoto::prepare(*codec, spanOf(bytes)) : std::nullopt;
+            });
         if (auto done = co_await std::move(preparing))
             prepared = std::move(*done);
     }

@@ -79,7 +79,9 @@ std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file) {
         return std::nullopt;
     const Box* pitm = find(*inMeta, "pitm");
     const Box* iprp = find(*inMeta, "iprp");
-    if (!pitm || !iprp || pitm->body.size() < 6)
+    // Its version and flags, then the item's number: two bytes in version 0, four in version 1.
+    if (!pitm || !iprp || pitm->body.empty() || pitm->body[0] > 1 ||
+        pitm->body.size() < (pitm->body[0] == 0 ? 6u : 8u))
         return std::nullopt;
     const std::uint64_t primary = pitm->body[0] == 0 ? big(pitm->body, 4, 2) : big(pitm->body, 4, 4);
     const auto inIprp = boxesIn(iprp->body);
@@ -91,26 +93,11 @@ std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file) {
     const auto properties = boxesIn(ipco->body);
     if (!properties)
         return std::nullopt;
+    // A picture coded in HEVC or AV1 is there.
     HeifBoxes out;
-    bool coded = false;
-    for (const auto& p : *properties) {
-        // HEVC's: after its version come the profile (1 + 4 + 6 bytes), the level, the segmentation and the
-        // parallelism, then the chroma format and the bit depths less eight, each in its low bits.
-        if (p.type == "hvcC" && p.body.size() >= 19) {
-            coded = true;
-            out.chroma = std::max(out.chroma, p.body[16] & 3);
-            out.bits = std::max({out.bits, 8 + (p.body[17] & 7), 8 + (p.body[18] & 7)});
-        } else if (p.type == "av1C" && p.body.size() >= 3) {
-            // After the marker and version, the profile and level, then a byte of flags: high bit depth,
-            // twelve bits, grey, chroma halved across, chroma halved down.
-            const std::uint8_t flags = p.body[2];
-            const bool grey = (flags & 0x10) != 0, across = (flags & 0x08) != 0, down = (flags & 0x04) != 0;
-            coded = true;
-            out.av1 = true;
-            out.chroma = std::max(out.chroma, grey ? 0 : across && down ? 1 : across ? 2 : 3);
-            out.bits = std::max(out.bits, (flags & 0x40) == 0 ? 8 : (flags & 0x20) != 0 ? 12 : 10);
-        }
-    }
+    const bool coded = std::any_of(properties->begin(), properties->end(), [](const Box& p) {
+        return (p.type == "hvcC" && p.body.size() >= 19) || (p.type == "av1C" && p.body.size() >= 3);
+    });
     if (!coded)
         return std::nullopt;
     // The primary picture's properties, in the order the associations give them.

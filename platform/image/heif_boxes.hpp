@@ -7,15 +7,10 @@
 
 namespace tandro::platform {
 
-/// What a HEIF file's metadata says of its primary picture, read from its boxes without decoding it: how its
-/// HEVC (or AV1) pictures are coded, and the turns and mirrors a reader applies to it, in their order.
+/// What a HEIF file's metadata says of its primary picture, read from its boxes without decoding it: the
+/// turns and mirrors a reader applies to it, in their order. libheif 1.15 tells none of them, and applies
+/// them to a whole copy of the picture at its stored size; the reader applies them to the scaled picture.
 struct HeifBoxes {
-    /// The most of any coding configuration in the file: 0 for grey, 1 for 4:2:0, 2 for 4:2:2, 3 for 4:4:4.
-    int chroma = 0;
-    /// The most bits a sample of any coding configuration, luma or chroma.
-    int bits = 8;
-    /// Whether any picture is coded in AV1 (an AVIF file).
-    bool av1 = false;
     struct Turn {
         /// Quarter turns anticlockwise, 0 to 3; none when this is a mirror.
         int quarters = 0;

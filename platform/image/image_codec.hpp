@@ -86,6 +86,9 @@ public:
     /// it cannot be made.
     virtual std::optional<EncodedImage> jpeg(std::span<const std::uint8_t> file, int longest,
                                              double quality) const = 0;
+    /// `jpeg` of the file open on `descriptor` (read from its start, left open), handed to the reader as it
+    /// is where the codec can: never read whole into the program. This one reads it whole and calls `jpeg`.
+    virtual std::optional<EncodedImage> jpegOfFile(int descriptor, int longest, double quality) const;
     /// The same written as PNG.
     virtual std::optional<EncodedImage> png(std::span<const std::uint8_t> file, int longest) const = 0;
     /// The picture's centre square, `side` pixels at most, written as PNG (a tile filled edge to edge).

@@ -13,10 +13,6 @@ std::size_t big16(const std::uint8_t* at) {
 /// libjpeg's largest side.
 constexpr std::int64_t mostSide = 65500;
 
-std::int64_t roundedUp(std::int64_t value, std::int64_t step) {
-    return (value + step - 1) / step * step;
-}
-
 } // namespace
 
 std::optional<std::span<const std::uint8_t>> jpegSegment(std::span<const std::uint8_t> file,
@@ -95,28 +91,6 @@ std::optional<JpegLayout> jpegLayout(std::span<const std::uint8_t> file) {
             return layout;
         }
     }
-}
-
-std::int64_t jpegDecoderBytes(const JpegLayout& layout) {
-    int mostH = 1, mostV = 1;
-    for (const auto& c : layout.components) {
-        mostH = std::max(mostH, c.horizontal);
-        mostV = std::max(mostV, c.vertical);
-    }
-    std::int64_t bytes = 0;
-    for (const auto& c : layout.components) {
-        // libjpeg's blocks of a component, rounded up to its sampling, as its coefficient arrays are.
-        const std::int64_t across =
-            roundedUp((layout.width * c.horizontal + 8 * mostH - 1) / (8 * mostH), c.horizontal);
-        const std::int64_t down =
-            roundedUp((layout.height * c.vertical + 8 * mostV - 1) / (8 * mostV), c.vertical);
-        if (layout.wholeCoefficients)
-            bytes += across * down * 64 * 2;
-        // Its samples of a few rows of blocks, with those above and below for the smooth upsampling.
-        bytes += across * 8 * c.vertical * 8 * 4;
-    }
-    // The rows of colour the upsampling and the colour conversion hand on.
-    return bytes + layout.width * mostV * 8 * 4 * 2;
 }
 
 } // namespace tandro::platform

@@ -8,8 +8,8 @@
 
 namespace tandro::platform {
 
-/// What a JPEG's markers say up to its first scan: its frame and how its picture comes, from which the memory
-/// a JPEG reader (libjpeg) takes to decode it follows before any of it is decoded.
+/// What a JPEG's markers say up to its first scan: its frame and how its picture comes, told before any of it
+/// is decoded.
 struct JpegLayout {
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -33,10 +33,5 @@ std::optional<std::span<const std::uint8_t>> jpegSegment(std::span<const std::ui
 /// The layout of `file` when it begins as a JPEG whose markers libjpeg would read up to a first scan; none
 /// for any other bytes. Nothing past the first scan's header is looked at. Callable from any thread.
 std::optional<JpegLayout> jpegLayout(std::span<const std::uint8_t> file);
-
-/// The bytes libjpeg holds while it decodes a picture of `layout`: its coefficients when it holds the whole
-/// picture's (each component's blocks of 8 × 8, rounded up to its sampling, 2 bytes a coefficient, whatever
-/// fraction of the size is asked), and a few rows of blocks of each component besides.
-std::int64_t jpegDecoderBytes(const JpegLayout& layout);
 
 } // namespace tandro::platform

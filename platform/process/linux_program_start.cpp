@@ -15,7 +15,8 @@ extern char** environ;
 namespace tandro::platform {
 
 int startProgram(const std::string& executable, const std::vector<std::string>& arguments,
-                 ProgramLookup lookup, const StandardStreams& streams) {
+                 ProgramLookup lookup, const StandardStreams& streams,
+                 const std::vector<std::string>* environment) {
     posix_spawnattr_t attributes;
     if (const int failed = posix_spawnattr_init(&attributes); failed != 0)
         throw LaunchError(executable, failed);
@@ -41,10 +42,17 @@ int startProgram(const std::string& executable, const std::vector<std::string>& 
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> environmentEntries;
+    if (environment) {
+        for (const std::string& entry : *environment)
+            environmentEntries.push_back(const_cast<char*>(entry.c_str()));
+        environmentEntries.push_back(nullptr);
+    }
+    char** envp = environment ? environmentEntries.data() : environ;
     pid_t pid = -1;
     const int failed = lookup == ProgramLookup::path
-                           ? posix_spawnp(&pid, executable.c_str(), &files, &attributes, argv.data(), environ)
-                           : posix_spawn(&pid, executable.c_str(), &files, &attributes, argv.data(), environ);
+                           ? posix_spawnp(&pid, executable.c_str(), &files, &attributes, argv.data(), envp)
+                           : posix_spawn(&pid, executable.c_str(), &files, &attributes, argv.data(), envp);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (failed != 0)

@@ -21,9 +21,11 @@ enum class ProgramLookup { exact, path };
 /// none blocked; no descriptor of this program's but the three standard ones. The C library's own two
 /// signals (32 and 33) cannot be reset by a spawn: where this program has handlers for them (the C library
 /// sets them), the child starts with them ignored. No copy of this program's memory is made, however large
-/// it is. Returns the child's id; the caller reaps it (or hands it to `reapWhenEnded`). Throws LaunchError.
+/// it is. Its environment is this program's, or `environment` ("NAME=value" each) in its place when one is
+/// given. Returns the child's id; the caller reaps it (or hands it to `reapWhenEnded`). Throws LaunchError.
 int startProgram(const std::string& executable, const std::vector<std::string>& arguments,
-                 ProgramLookup lookup, const StandardStreams& streams = {});
+                 ProgramLookup lookup, const StandardStreams& streams = {},
+                 const std::vector<std::string>* environment = nullptr);
 
 /// Reaps the child whenever it ends, on a thread of its own, for a program nobody waits for.
 void reapWhenEnded(int pid);

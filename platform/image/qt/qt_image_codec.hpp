@@ -9,21 +9,22 @@
 
 namespace tandro::platform {
 
-/// The most memory one picture may take while it is read, in megabytes: the bound on what a read takes as its
-/// file's header tells it (the reader's own buffers, libjpeg's, libtiff's and libheif's among them, the
-/// picture it makes, the few rows the scaler works in and the picture scaled from it, or the copy a picture
-/// kept at its size is handed on in), past which it is none. QImageReader's own check, at four bytes a pixel,
-/// stands at four times it.
+/// The most memory the process that reads a picture from outside may take, in megabytes: the kernel's bound
+/// on its own pages, the libraries' buffers, the picture they make and the scaler's rows among them. Past it
+/// the read is none.
 inline constexpr int imageReadLimitMB = 256;
+/// The longest a picture's read may take, in seconds, its process's start included: past it the process is
+/// ended and the read is none.
+inline constexpr double imageReadSeconds = 20;
+
+struct PictureReader;
 
 /// The desktop's codec: QtGui's readers (JPEG, PNG, GIF, and WebP and TIFF through the image-formats
-/// plugins) and writers, and libheif for HEIC; the orientation a file records is applied.
+/// plugins) and writers, and libheif for HEIC; the orientation a file records is applied. A picture is read
+/// by the program's reading process (platform/image/qt/picture_reader.hpp) unless its header says it is
+/// small and of a kind whose reader makes no more than its header says.
 std::shared_ptr<ImageCodec> makeQtImageCodec();
-
-/// The bytes a read of `file` to a longest side of `longest` (with `shorter`, a shortest side, as a square
-/// tile is read) is counted to take, told from its header before anything is decoded: its reader's own, every
-/// copy and the scaler's. None when it is no picture; past `imageReadLimitMB` the read is none.
-std::optional<std::int64_t> imageReadBytes(std::span<const std::uint8_t> file, int longest,
-                                           bool shorter = false);
+/// The same with a reading process of the caller's.
+std::shared_ptr<ImageCodec> makeQtImageCodec(const PictureReader& reader);
 
 } // namespace tandro::platform

@@ -435,16 +435,22 @@ TEST_F(PhotosCard, AFileWhoseNameIsNoTextIsSentByItsDisplayName) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(PhotosCard, AFileOverFiftyMegabytesIsRefusedBeforeItIsRead) {
+// A file of any size is opened, never read whole: its reader takes it by its descriptor. One that is not
+// there, or is a folder, is none.
+TEST_F(PhotosCard, AFileOfAnySizeIsOpenedNotRead) {
     const auto big =
         std::filesystem::temp_directory_path() / ("products-big-" + std::to_string(::getpid()) + ".jpg");
     {
         std::ofstream out(big, std::ios::binary);
-        out.seekp(static_cast<std::streamoff>(PhotoLoad::mostFileBytes));
+        out.seekp(std::streamoff{96} << 20);
         out.put('x');
     }
-    auto data = run(PhotoLoad::data(model->photoQueue, big, 20));
-    EXPECT_FALSE(data);
+    const auto opened = run(PhotoLoad::opened(model->photoQueue, big, 20));
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(*opened);
+    EXPECT_GE((*opened)->descriptor(), 0);
+    EXPECT_FALSE(run(PhotoLoad::opened(model->photoQueue, big.string() + ".gone", 20)));
+    EXPECT_FALSE(run(PhotoLoad::opened(model->photoQueue, std::filesystem::temp_directory_path(), 20)));
     std::filesystem::remove(big);
 }
 

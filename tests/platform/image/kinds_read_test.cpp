@@ -1,7 +1,13 @@
 #include "platform/image/qt/qt_image_codec.hpp"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
 #include <png.h>
 
+#include "platform/image/qt/picture_reader.hpp"
 #include "tests/platform/image/gui_application.hpp"
 #include "tests/platform/image/read_peak.hpp"
 #include "tests/support/picture_files.hpp"
@@ -16,30 +22,25 @@
 #include <vector>
 
 using namespace tandro::platform;
+using tandro::platform::test::expectWithinTheBound;
 using tandro::platform::test::readInItsOwnProcess;
 using tandro::platform::test::ReadKind;
 
 namespace {
 
-constexpr std::int64_t limit = std::int64_t{imageReadLimitMB} << 20;
+/// Bytes of noise, the same in every run: a picture's real content, which no reader holds as little as a flat
+/// colour.
+std::uint8_t noise() {
+    static std::uint32_t state = 2463534242u;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<std::uint8_t>(state >> 24);
+}
 
-/// A PNG of `side` by `side` of libpng's colour `type` at `depth` bits, a soft pattern of each kind's values
-/// (a palette of 256 colours for the indexed one); with `rows` false, its header (and palette) and end alone.
-std::vector<std::uint8_t> pngOf(int side, int type, int depth, bool rows = true) {
-    if (!rows) {
-        std::string header;
-        tandro::test::picture_detail::big32(header, static_cast<std::uint32_t>(side));
-        tandro::test::picture_detail::big32(header, static_cast<std::uint32_t>(side));
-        header += {static_cast<char>(depth), static_cast<char>(type), 0, 0, 0};
-        std::string palette;
-        for (int i = 0; i < 256; ++i)
-            palette += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(128)};
-        const std::string head =
-            std::string("\x89PNG\r\n\x1a\n", 8) + tandro::test::pngChunk("IHDR", header) +
-            (type == PNG_COLOR_TYPE_PALETTE ? tandro::test::pngChunk("PLTE", palette) : "") +
-            tandro::test::pngChunk("IDAT", "") + tandro::test::pngChunk("IEND", "");
-        return {head.begin(), head.end()};
-    }
+/// A PNG of `side` by `side` of libpng's colour `type` at `depth` bits, of noise (a palette of 256 colours
+/// for the indexed one).
+std::vector<std::uint8_t> pngOf(int side, int type, int depth) {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -61,15 +62,11 @@ std::vector<std::uint8_t> pngOf(int side, int type, int depth, bool rows = true)
         png_set_PLTE(png, info, palette.data(), 256);
     png_write_info(png, info);
     {
-        const int channels = png_get_channels(png, info);
         const std::size_t length = png_get_rowbytes(png, info);
         std::vector<png_byte> row(length);
         for (int y = 0; y < side; ++y) {
-            for (std::size_t i = 0; i < length; ++i) {
-                const auto x = static_cast<int>(i * 8 / static_cast<std::size_t>(depth * channels));
-                row[i] = depth == 1 ? static_cast<png_byte>(((x / 64 + y / 64) & 1) ? 0xFF : 0x00)
-                                    : static_cast<png_byte>((x + y + static_cast<int>(i % 3) * 40) / 32);
-            }
+            for (auto& byte : row)
+                byte = noise();
             png_write_row(png, row.data());
         }
     }
@@ -95,8 +92,8 @@ std::vector<std::uint8_t> iconOf(const std::vector<std::uint8_t>& inner) {
     return out;
 }
 
-/// A bitmap of 32 bits a pixel, `side` by `side`; with `rows` false, its headers alone.
-std::vector<std::uint8_t> bmpOf(int side, bool rows = true) {
+/// A bitmap of 32 bits a pixel, `side` by `side`, of noise.
+std::vector<std::uint8_t> bmpOf(int side) {
     const auto pixels = static_cast<std::uint32_t>(side) * static_cast<std::uint32_t>(side) * 4;
     std::vector<std::uint8_t> out{'B', 'M'};
     little(out, 54 + pixels, 4);
@@ -110,79 +107,119 @@ std::vector<std::uint8_t> bmpOf(int side, bool rows = true) {
     little(out, 0, 4);
     little(out, pixels, 4);
     out.insert(out.end(), 16, 0);
-    if (rows) {
-        out.reserve(out.size() + pixels);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                out.insert(out.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 90, 255});
-    }
+    out.reserve(out.size() + pixels);
+    for (std::uint32_t i = 0; i < pixels; ++i)
+        out.push_back(i % 4 == 3 ? 255 : noise());
     return out;
 }
 
-struct Kind {
-    std::string what;
-    /// The file of a side, whole or (`rows` false) its headers alone.
-    std::function<std::vector<std::uint8_t>(int side, bool rows)> file;
-};
-
-constexpr int tile = 300;
-
-/// The largest side whose read to a tile the count holds within the limit, found from headers alone.
-int largestInside(const Kind& kind) {
-    int inside = 1, outside = 65536;
-    while (outside - inside > 1) {
-        const int side = (inside + outside) / 2;
-        const auto counted = imageReadBytes(kind.file(side, false), tile, true);
-        (counted && *counted <= limit ? inside : outside) = side;
+/// A picture of noise written by Qt's writer of `format`, as `setUp` sets it up.
+std::vector<std::uint8_t> written(int width, int height, QImage::Format format, const char* kind,
+                                  const std::function<void(QImageWriter&)>& setUp = {}) {
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = image.scanLine(y);
+        for (qsizetype i = 0; i < image.bytesPerLine(); ++i)
+            row[i] = noise();
     }
-    return inside;
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, kind);
+    if (setUp)
+        setUp(writer);
+    EXPECT_TRUE(writer.write(image)) << kind;
+    return {out.begin(), out.end()};
+}
+
+/// A PNG of noise of about a megapixel, 1024 × 1000, with `mark` in a text chunk.
+std::vector<std::uint8_t> markedPng(const std::string& mark) {
+    auto file = pngOf(1024, PNG_COLOR_TYPE_RGB, 8);
+    const std::string chunk = tandro::test::pngChunk("tEXt", std::string("Comment", 8) + mark);
+    file.insert(file.begin() + 33, chunk.begin(), chunk.end());
+    return file;
 }
 
 struct KindRead : ::testing::Test {
     static void SetUpTestSuite() { tandro::platform::test::guiApplication(); }
 };
 
-// Each kind of picture at the largest size its count holds reads to a tile within the limit, the scaler's
-// working rows, an icon's inner picture and the rest counted: the count is never under what the read holds.
-// A little larger, it is none.
-TEST_F(KindRead, EachKindJustInsideTheCountReadsWithinTheLimit) {
+constexpr int longest = 2048;
+
+// Each kind of picture, of real content and of the largest sizes it comes in, reads at the program's size
+// through the reading process within the kernel's bound; the caller holds the small picture it got back and
+// little besides.
+TEST_F(KindRead, EachKindOfRealContentReadsWithinTheBound) {
+    struct Kind {
+        std::string what;
+        std::function<std::vector<std::uint8_t>()> file;
+    };
+    // Sanitized, a read is a few times slower: the pictures are a quarter of their size.
+    const auto at = [](int side) { return tandro::platform::test::peakInflated() ? side / 2 : side; };
     const std::vector<Kind> kinds = {
-        {"RGBA PNG", [](int s, bool r) { return pngOf(s, PNG_COLOR_TYPE_RGBA, 8, r); }},
-        {"grey and alpha PNG", [](int s, bool r) { return pngOf(s, PNG_COLOR_TYPE_GRAY_ALPHA, 8, r); }},
-        {"16-bit RGBA PNG", [](int s, bool r) { return pngOf(s, PNG_COLOR_TYPE_RGBA, 16, r); }},
-        {"16-bit grey PNG", [](int s, bool r) { return pngOf(s, PNG_COLOR_TYPE_GRAY, 16, r); }},
-        {"palette PNG", [](int s, bool r) { return pngOf(s, PNG_COLOR_TYPE_PALETTE, 8, r); }},
-        {"1-bit PNG", [](int s, bool r) { return pngOf(s, PNG_COLOR_TYPE_GRAY, 1, r); }},
-        {"icon of a PNG", [](int s, bool r) { return iconOf(pngOf(s, PNG_COLOR_TYPE_RGBA, 8, r)); }},
-        {"32-bit BMP", [](int s, bool r) { return bmpOf(s, r); }},
+        {"50 MP PNG with transparency", [&] { return pngOf(at(7071), PNG_COLOR_TYPE_RGBA, 8); }},
+        {"25 MP PNG of 16 bits with transparency", [&] { return pngOf(at(5000), PNG_COLOR_TYPE_RGBA, 16); }},
+        {"50 MP grey PNG of 16 bits", [&] { return pngOf(at(7071), PNG_COLOR_TYPE_GRAY, 16); }},
+        {"50 MP palette PNG", [&] { return pngOf(at(7071), PNG_COLOR_TYPE_PALETTE, 8); }},
+        {"50 MP PNG of 1 bit", [&] { return pngOf(at(7071), PNG_COLOR_TYPE_GRAY, 1); }},
+        {"icon of a 16 MP PNG", [&] { return iconOf(pngOf(at(4000), PNG_COLOR_TYPE_RGBA, 8)); }},
+        {"50 MP BMP", [&] { return bmpOf(at(7071)); }},
+        {"64 MP progressive JPEG",
+         [&] {
+             return written(at(9248), at(6936), QImage::Format_RGB32, "jpeg",
+                            [](QImageWriter& w) { w.setProgressiveScanWrite(true); });
+         }},
+        {"50 MP lossy WebP",
+         [&] {
+             return written(at(8660), at(5773), QImage::Format_RGB32, "webp",
+                            [](QImageWriter& w) { w.setQuality(50); });
+         }},
+        {"16 MP lossless WebP with transparency",
+         [&] {
+             return written(at(4000), at(4000), QImage::Format_ARGB32, "webp",
+                            [](QImageWriter& w) { w.setQuality(100); });
+         }},
+        {"50 MP TIFF", [&] { return written(at(8660), at(5773), QImage::Format_RGB32, "tiff"); }},
+        {"50 MP TIFF, LZW",
+         [&] {
+             return written(at(8660), at(5773), QImage::Format_RGB32, "tiff",
+                            [](QImageWriter& w) { w.setCompression(1); });
+         }},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.what);
-        int side = largestInside(kind);
-        ASSERT_GT(side, 1000);
-        auto file = kind.file(side, true);
-        auto counted = imageReadBytes(file, tile, true);
-        // A count that takes the file's own bytes in (an icon's entry, copied to be read) is a little more
-        // for the whole file than for its headers: a little smaller, it is inside again.
-        for (int tries = 0; counted && *counted > limit && tries < 3; ++tries) {
-            side -=
-                std::max<int>(1, static_cast<int>(side * static_cast<double>(*counted - limit) / *counted));
-            file = kind.file(side, true);
-            counted = imageReadBytes(file, tile, true);
-        }
-        ASSERT_TRUE(counted);
-        EXPECT_LE(*counted, limit);
-        const auto read = readInItsOwnProcess(file, tile, ReadKind::squarePng);
+        const auto file = kind.file();
+        ASSERT_FALSE(file.empty());
+        const auto read = readInItsOwnProcess(file, longest);
         ASSERT_TRUE(read);
-        std::printf("%s at %d: peak %.1f MiB, counted %.1f MiB\n", kind.what.c_str(), side,
-                    static_cast<double>(read->peak) / (1 << 20), static_cast<double>(*counted) / (1 << 20));
-        EXPECT_FALSE(read->picture.isNull());
-        if (!tandro::platform::test::peakInflated()) {
-            EXPECT_LE(read->peak, *counted);
-        }
-        // Larger by a twentieth each way, it is refused from its header.
-        const auto larger = kind.file(side + side / 20, false);
-        EXPECT_GT(imageReadBytes(larger, tile, true).value_or(limit + 1), limit);
+        std::printf("%s: reading process %.1f MiB, caller %.1f MiB\n", kind.what.c_str(),
+                    static_cast<double>(read->readerPeak) / (1 << 20),
+                    static_cast<double>(read->peak) / (1 << 20));
+        ASSERT_FALSE(read->picture.isNull());
+        // At most the program's size (an icon's inner picture may be larger than its entry says).
+        EXPECT_LE(std::max(read->picture.width(), read->picture.height()), longest);
+        EXPECT_GE(std::max(read->picture.width(), read->picture.height()), 256);
+        expectWithinTheBound(*read, file);
+    }
+}
+
+// A reader that crashes, takes memory without end or never ends ends its own process alone: the read is
+// none, and the next picture reads.
+TEST_F(KindRead, AReaderThatCrashesRunsAwayOrHangsEndsOnlyItsProcess) {
+    PictureReader reader{TANDRO_TEST_PICTURE_READER, 3};
+    const auto codec = makeQtImageCodec(reader);
+    const auto ordinary = markedPng("an ordinary picture");
+    std::vector<std::string> marks = {"tandro-test-kind:crash", "tandro-test-kind:hang"};
+    // A sanitized reader has no memory bound but its sanitizer's.
+    if (!tandro::platform::test::peakInflated())
+        marks.push_back("tandro-test-kind:runaway");
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(mark);
+        EXPECT_FALSE(codec->decoded(markedPng(mark), 300));
+        EXPECT_FALSE(codec->jpeg(markedPng(mark), 300, 0.8));
+        const auto next = codec->decoded(ordinary, 300);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->width, 300);
     }
 }
 

@@ -27,12 +27,11 @@
 #include <vector>
 
 using namespace tandro::platform;
+using tandro::platform::test::expectWithinTheBound;
 using tandro::platform::test::readInItsOwnProcess;
 using tandro::platform::test::ReadKind;
 
 namespace {
-
-constexpr std::int64_t limit = std::int64_t{imageReadLimitMB} << 20;
 
 /// A photo's colours at (x, y) of a picture `width` by `height`: red across, green down, blue over both, so
 /// that a turn or a mirror shows.
@@ -231,13 +230,11 @@ struct Photo {
     std::function<std::vector<std::uint8_t>()> file;
     /// The library's own full decode of the file, upright.
     std::function<QImage(const std::vector<std::uint8_t>&)> reference;
-    /// Whether the count is within a tenth over the peak, as for the photos phones and cameras write most.
-    bool common = true;
     int longest = 2048;
 };
 
-/// Each photo reads at the program's size within the limit, its peak measured in a process of its own, and
-/// comes out as its library's own decode shrunk.
+/// Each photo reads at the program's size within the bound, read in a process of its own, and comes out as
+/// its library's own decode shrunk.
 void readsWithinTheLimit(const std::vector<Photo>& photos) {
     for (const auto& photo : photos) {
         SCOPED_TRACE(photo.what);
@@ -246,22 +243,13 @@ void readsWithinTheLimit(const std::vector<Photo>& photos) {
             ADD_FAILURE() << "could not be made";
             continue;
         }
-        // The count before the read is never under what the read holds, and within a tenth over it.
-        const auto counted = imageReadBytes(file, photo.longest);
-        ASSERT_TRUE(counted);
         const auto read = readInItsOwnProcess(file, photo.longest);
         ASSERT_TRUE(read);
-        ASSERT_FALSE(read->picture.isNull()) << "counted " << *counted;
-        std::printf("%s: peak %.1f MiB, counted %.1f MiB\n", photo.what.c_str(),
-                    static_cast<double>(read->peak) / (1 << 20), static_cast<double>(*counted) / (1 << 20));
-        // A sanitizer's shadow memory and quarantine stand in the peak: the read is checked, not its peak.
-        if (!tandro::platform::test::peakInflated()) {
-            EXPECT_LE(read->peak, limit);
-            EXPECT_GE(*counted, read->peak);
-        }
-        if (photo.common && !tandro::platform::test::peakInflated()) {
-            EXPECT_LE(*counted, read->peak + read->peak / 10);
-        }
+        ASSERT_FALSE(read->picture.isNull());
+        std::printf("%s: reading process %.1f MiB, caller %.1f MiB\n", photo.what.c_str(),
+                    static_cast<double>(read->readerPeak) / (1 << 20),
+                    static_cast<double>(read->peak) / (1 << 20));
+        expectWithinTheBound(*read, file);
         const QImage full = photo.reference(file);
         ASSERT_FALSE(full.isNull());
         EXPECT_EQ(std::max(read->picture.width(), read->picture.height()),
@@ -293,7 +281,7 @@ TEST_F(PhotoRead, HeicPhotosReadWithinTheLimit) {
     readsWithinTheLimit(
         {{"12 MP AVIF, turned",
           [] { return heicOf(4032, 3024, 8, heif_orientation_rotate_90_cw, heif_compression_AV1); },
-          heicDecodedByLibheif, false}});
+          heicDecodedByLibheif}});
 }
 
 TEST_F(PhotoRead, CameraPhotosReadWithinTheLimit) {
@@ -315,16 +303,10 @@ TEST_F(PhotoRead, CameraPhotosReadWithinTheLimit) {
 // segment whose length is under its own two bytes is read past.
 TEST_F(PhotoRead, JpegsReadAsLibjpegReadsThem) {
     const auto arithmetic = jpegOf(7000, 7000, true, false, true);
-    const auto counted = imageReadBytes(arithmetic, 2048);
-    ASSERT_TRUE(counted);
-    // Its picture at half its size and the scaled one, less than the whole picture's coefficients alone.
-    EXPECT_LT(*counted, std::int64_t{7000} * 7000 * 3 / 2 * 2);
     const auto read = readInItsOwnProcess(arithmetic, 2048);
     ASSERT_TRUE(read);
     ASSERT_FALSE(read->picture.isNull());
-    if (!tandro::platform::test::peakInflated()) {
-        EXPECT_LE(read->peak, *counted);
-    }
+    expectWithinTheBound(*read, arithmetic);
     const auto [mean, most] = difference(read->picture, readByQt(arithmetic));
     EXPECT_LE(mean, 1.0);
     EXPECT_LE(most, 3);

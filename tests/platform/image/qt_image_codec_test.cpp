@@ -1,6 +1,5 @@
 #include "platform/image/jpeg_layout.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
-#include "platform/image/tiff_layout.hpp"
 #include "platform/ocr/text_recognizer.hpp"
 
 #include <QBuffer>
@@ -190,10 +189,21 @@ TEST_F(QtImageCodec, DecodingScalesDownOnly) {
 namespace {
 
 TEST_F(QtImageCodec, InfoReadsTheSizeAndKindWithoutDecoding) {
-    QImage picture(300, 200, QImage::Format_RGB32);
+    // An icon holds at most 256 by 256.
+    QImage picture(250, 200, QImage::Format_RGB32);
     picture.fill(Qt::green);
-    EXPECT_EQ(codec->info(encoded(picture, "png")), (ImageInfo{300, 200, "image/png"}));
-    EXPECT_EQ(codec->info(encoded(picture, "jpeg")), (ImageInfo{300, 200, "image/jpeg"}));
+    // Every kind the codec reads, those Qt's readers name none of (TIFF, an icon) too.
+    for (const auto& [format, kind] :
+         std::vector<std::pair<const char*, std::string>>{{"png", "image/png"},
+                                                          {"jpeg", "image/jpeg"},
+                                                          {"bmp", "image/bmp"},
+                                                          {"webp", "image/webp"},
+                                                          {"tiff", "image/tiff"},
+                                                          {"ico", "image/vnd.microsoft.icon"}}) {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(QImageWriter::supportedImageFormats().contains(format));
+        EXPECT_EQ(codec->info(encoded(picture, format)), (ImageInfo{250, 200, kind}));
+    }
     const std::string text = "not a picture";
     EXPECT_EQ(codec->info(std::vector<std::uint8_t>(text.begin(), text.end())), std::nullopt);
     EXPECT_EQ(codec->info({}), std::nullopt);
@@ -498,10 +508,6 @@ TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
     EXPECT_EQ(giant->width, 25338);
     EXPECT_EQ(giant->height, 65278);
     EXPECT_TRUE(giant->wholeCoefficients);
-    // 3,168 by 8,160 blocks of its brightness and 1,584 by 4,080 of each colour, 128 bytes a block.
-    const std::int64_t coefficients = (3168LL * 8160 + 2 * 1584LL * 4080) * 128;
-    EXPECT_GE(jpegDecoderBytes(*giant), coefficients);
-    EXPECT_LT(jpegDecoderBytes(*giant), coefficients + (16 << 20));
     std::vector<std::uint8_t> noisy = jpegHead(0xC0, 640, 480, {0x22, 0x11, 0x11}, 3);
     noisy.insert(noisy.begin() + 2, {'x', 0xFF, 0x00, 'y', 0xFF});
     const struct {
@@ -540,34 +546,6 @@ TEST(JpegLayout, TellsWhatLibjpegHoldsFromTheMarkersUpToTheFirstScan) {
     // Cut before its first scan's header ends, a file has no layout.
     const auto whole = jpegHead(0xC2, 640, 480, {0x11}, 1);
     EXPECT_FALSE(jpegLayout(std::span(whole).first(whole.size() - 8)));
-}
-
-/// A little-endian TIFF's head with a first directory of (tag, type, value) entries.
-std::vector<std::uint8_t> tiffHead(const std::vector<std::array<std::uint32_t, 3>>& entries) {
-    std::vector<std::uint8_t> out{'I', 'I', 42, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(entries.size()), 0};
-    for (const auto& [tag, type, value] : entries)
-        for (const std::uint32_t v : {tag | type << 16, 1u, value})
-            for (int i = 0; i < 4; ++i)
-                out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    out.insert(out.end(), 4, 0);
-    return out;
-}
-
-// libtiff decodes a strip (or a tile) at a time at its samples' own bits: one strip of a whole 16-bit RGBA
-// picture is twice its 32-bit picture's bytes.
-TEST(TiffLayout, TellsTheStripLibtiffDecodes) {
-    const auto strips =
-        tiffLayout(tiffHead({{256, 4, 6000}, {257, 4, 4000}, {258, 3, 16}, {277, 3, 4}, {278, 4, 4000}}));
-    ASSERT_TRUE(strips);
-    EXPECT_EQ(tiffBlockBytes(*strips), 6000LL * 4000 * 8);
-    const auto tiles =
-        tiffLayout(tiffHead({{256, 4, 6000}, {257, 4, 4000}, {277, 3, 3}, {322, 3, 256}, {323, 3, 256}}));
-    ASSERT_TRUE(tiles);
-    EXPECT_EQ(tiffBlockBytes(*tiles), 256LL * 256 * 3);
-    // No strip length: the whole picture is one strip.
-    EXPECT_EQ(tiffBlockBytes(*tiffLayout(tiffHead({{256, 4, 600}, {257, 4, 400}}))), 600LL * 400);
-    EXPECT_FALSE(tiffLayout(tiffHead({{256, 4, 600}})));
-    EXPECT_FALSE(tiffLayout(bytesOf("MM\x00*\x00\x00\xff\xff")));
 }
 
 } // namespace

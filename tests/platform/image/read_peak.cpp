@@ -3,6 +3,8 @@
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "tests/platform/image/gui_application.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,9 +66,13 @@ bool readWhenAsked() {
         read = codec->jpeg(file, longest, 0.85).has_value();
     }
     const std::int64_t peak = statusBytes("VmHWM") - before;
+    // The reading process is the only child this one has had.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
     std::ofstream out(output, std::ios::binary);
-    out << peak << ' ' << read << ' ' << (picture ? picture->width : 0) << ' '
-        << (picture ? picture->height : 0) << ' ' << (picture ? picture->stride : 0) << '\n';
+    out << peak << ' ' << std::int64_t{children.ru_maxrss} * 1024 << ' ' << read << ' '
+        << (picture ? picture->width : 0) << ' ' << (picture ? picture->height : 0) << ' '
+        << (picture ? picture->stride : 0) << '\n';
     if (picture)
         out.write(reinterpret_cast<const char*>(picture->pixels.data()),
                   static_cast<std::streamsize>(picture->pixels.size()));
@@ -76,6 +83,14 @@ bool readWhenAsked() {
 [[maybe_unused]] const bool asked = readWhenAsked();
 
 } // namespace
+
+void expectWithinTheBound(const ReadPeak& read, const std::vector<std::uint8_t>& file) {
+    if (peakInflated())
+        return;
+    EXPECT_GT(read.readerPeak, 0);
+    EXPECT_LE(read.readerPeak - static_cast<std::int64_t>(file.size()), std::int64_t{imageReadLimitMB} << 20);
+    EXPECT_LE(read.peak, 2 * read.picture.sizeInBytes() + (8 << 20));
+}
 
 std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& file, int longest,
                                             ReadKind kind) {
@@ -105,11 +120,11 @@ std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& fil
     if (posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()) == 0 &&
         waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         std::ifstream in(output, std::ios::binary);
-        std::int64_t peak = 0;
+        std::int64_t peak = 0, readerPeak = 0;
         int read = 0, width = 0, height = 0;
         std::size_t stride = 0;
-        if (in >> peak >> read >> width >> height >> stride && in.get() == '\n') {
-            out = ReadPeak{peak, {}};
+        if (in >> peak >> readerPeak >> read >> width >> height >> stride && in.get() == '\n') {
+            out = ReadPeak{peak, readerPeak, {}};
             if (read && width > 0 && height > 0) {
                 QImage picture(width, height, QImage::Format_RGBX8888);
                 for (int y = 0; y < height; ++y) {

@@ -1,6 +1,7 @@
 #pragma once
-// A picture read in a process of its own, for the most memory the read itself holds resident: the test's
-// own binary started again with the file to read, which reads it once and reports its peak and its picture.
+// A picture read in a process of its own, for the most memory the read holds resident: the test's own binary
+// started again with the file to read, which reads it once through the codec and reports its own peak, the
+// peak of the reading process the codec started, and its picture.
 
 #include <QImage>
 #include <QSize>
@@ -14,8 +15,10 @@ namespace tandro::platform::test {
 
 /// What one read in a process of its own came to.
 struct ReadPeak {
-    /// The most bytes the process held resident during the read, past what it held before it.
+    /// The most bytes the caller held resident during the read, past what it held before it.
     std::int64_t peak = 0;
+    /// The most bytes the reading process held resident, all of it; 0 when the read took none.
+    std::int64_t readerPeak = 0;
     /// The picture `decoded` gave, RGBX; null when it gave none.
     QImage picture;
 };
@@ -31,6 +34,11 @@ constexpr bool peakInflated() {
     return false;
 #endif
 }
+
+/// The reading process's peak within the bound (its own pages: the file's, mapped from the page cache, stand
+/// in its resident pages besides), and the caller's within the small picture it got back (held as the codec's
+/// picture and the copy handed on) and a little besides. Unchecked where a sanitizer's memory stands in them.
+void expectWithinTheBound(const ReadPeak& read, const std::vector<std::uint8_t>& file);
 
 /// `file` read once by the codec in a new process of this test binary; none when the process failed.
 std::optional<ReadPeak> readInItsOwnProcess(const std::vector<std::uint8_t>& file, int longest,

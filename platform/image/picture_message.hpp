@@ -1,0 +1,43 @@
+#pragma once
+// The message a picture's reading process sends back: a header of 16 bytes and the picture's pixels, nothing
+// before or after.
+//
+//     "TPIC"  1 (version)  kind (0 opaque, 1 with alpha)  0 0  width (u32, little-endian)  height (u32)
+//     width × height words of 0xAARRGGBB in the machine's order (premultiplied with alpha; 0xFF with none)
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace tandro::platform {
+
+struct PictureHeader {
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    bool operator==(const PictureHeader&) const = default;
+};
+
+inline constexpr std::size_t pictureHeaderBytes = 16;
+
+/// The header for a picture of `header`'s size and kind.
+std::array<std::uint8_t, pictureHeaderBytes> pictureHeaderOf(const PictureHeader& header);
+
+/// The header the bytes begin with, of a picture whose pixels take at most `mostBytes`; none when they are
+/// no such header.
+std::optional<PictureHeader> pictureHeader(std::span<const std::uint8_t> bytes, std::int64_t mostBytes);
+
+/// The bytes of the pixels that follow `header`.
+std::int64_t picturePixelBytes(const PictureHeader& header);
+
+/// A whole message: its header, and exactly its pixels after it.
+struct PictureMessage {
+    PictureHeader header;
+    std::span<const std::uint8_t> pixels;
+};
+
+/// The message the bytes are, whole; none when they are not one (cut short, or followed by anything).
+std::optional<PictureMessage> pictureMessage(std::span<const std::uint8_t> bytes, std::int64_t mostBytes);
+
+} // namespace tandro::platform

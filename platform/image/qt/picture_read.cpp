@@ -1,0 +1,337 @@
+#include "platform/image/qt/picture_read.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QTransform>
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "platform/image/heif_boxes.hpp"
+#include "platform/image/qt/picture_work.hpp"
+#include "platform/image/qt/qt_image_codec.hpp"
+
+#include "platform/image/qt/heif_library.hpp" // last: it redirects libheif's functions above
+
+namespace tandro::platform {
+
+namespace {
+
+QImage scaledDown(QImage image, int longest, bool shorter) {
+    const QSize target = fitted(image.size(), longest, shorter);
+    if (target == image.size())
+        return image;
+    return smoothScaled(image, target);
+}
+
+/// The picture turned as its file records, once read and scaled as it is stored.
+QImage upright(QImage image, QImageIOHandler::Transformations turn) {
+    if (image.isNull() || turn == QImageIOHandler::TransformationNone)
+        return image;
+    image = image.mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                           turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+/// Whether libheif is there and takes the file for a HEIF picture it reads.
+bool isHeif(std::span<const std::uint8_t> file) {
+    return file.size() >= 12 && file.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()) &&
+           heifLibrary().available() &&
+           heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) ==
+               heif_filetype_yes_supported;
+}
+
+/// A HEIF file's context and its primary picture's handle, let go together.
+struct HeifFile {
+    heif_context* context = nullptr;
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    heif_decoding_options* options = nullptr;
+
+    explicit HeifFile(std::span<const std::uint8_t> file) {
+        context = heif_context_alloc();
+        if (context &&
+            heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code ==
+                heif_error_Ok &&
+            heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
+            handle = nullptr;
+    }
+    ~HeifFile() {
+        if (options)
+            heif_decoding_options_free(options);
+        if (image)
+            heif_image_release(image);
+        if (handle)
+            heif_image_handle_release(handle);
+        if (context)
+            heif_context_free(context);
+    }
+    HeifFile(const HeifFile&) = delete;
+    HeifFile& operator=(const HeifFile&) = delete;
+};
+
+/// A decoded HEIF picture's planes of red, green and blue (or grey) and alpha, made rows of 0xAARRGGBB words,
+/// premultiplied, a band at a time.
+struct HeifPlanes {
+    QSize size;
+    int bits = 8;
+    bool grey = false;
+    const std::uint8_t* planes[4] = {};
+    int strides[4] = {};
+
+    bool open(const heif_image* image) {
+        const heif_colorspace space = heif_image_get_colorspace(image);
+        grey = space == heif_colorspace_monochrome;
+        if (!grey && (space != heif_colorspace_RGB || heif_image_get_chroma_format(image) != heif_chroma_444))
+            return false;
+        const heif_channel channels[4] = {grey ? heif_channel_Y : heif_channel_R, heif_channel_G,
+                                          heif_channel_B, heif_channel_Alpha};
+        bits = heif_image_get_bits_per_pixel_range(image, channels[0]);
+        if (bits < 1 || bits > 16)
+            return false;
+        for (int c = 0; c < 4; ++c) {
+            if ((grey && (c == 1 || c == 2)) ||
+                (c == 3 && !heif_image_has_channel(image, heif_channel_Alpha)))
+                continue;
+            planes[c] = heif_image_get_plane_readonly(image, channels[c], &strides[c]);
+            if (!planes[c] || heif_image_get_bits_per_pixel_range(image, channels[c]) != bits ||
+                heif_image_get_width(image, channels[c]) < size.width() ||
+                heif_image_get_height(image, channels[c]) < size.height())
+                return false;
+        }
+        return true;
+    }
+
+    QImage::Format format() const {
+        return planes[3] ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    }
+
+    bool fill(int first, QImage& band) const {
+        // Samples of more than eight bits are made eight by rounding: v · 255 / most.
+        const std::uint32_t most = (1u << bits) - 1;
+        const auto byte = [&](int c, int x, int y) -> std::uint32_t {
+            const std::uint8_t* row = planes[c] + static_cast<std::ptrdiff_t>(y) * strides[c];
+            if (bits <= 8)
+                return row[x];
+            const std::uint32_t v =
+                std::min<std::uint32_t>(most, reinterpret_cast<const std::uint16_t*>(row)[x]);
+            return (v * 255 + most / 2) / most;
+        };
+        for (int r = 0; r < band.height(); ++r) {
+            const int y = first + r;
+            auto* out = reinterpret_cast<QRgb*>(band.scanLine(r));
+            for (int x = 0; x < size.width(); ++x) {
+                std::uint32_t red = byte(0, x, y);
+                std::uint32_t green = grey ? red : byte(1, x, y), blue = grey ? red : byte(2, x, y);
+                std::uint32_t alpha = 255;
+                if (planes[3]) {
+                    alpha = byte(3, x, y);
+                    red = (red * alpha + 127) / 255, green = (green * alpha + 127) / 255,
+                    blue = (blue * alpha + 127) / 255;
+                }
+                out[x] = qRgba(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue),
+                               static_cast<int>(alpha));
+            }
+        }
+        return true;
+    }
+};
+
+/// The picture turned and mirrored as a HEIF file's boxes say, in their order.
+QImage turned(QImage image, const std::vector<HeifBoxes::Turn>& turns) {
+    for (const auto& turn : turns) {
+        if (turn.mirror)
+            image = image.mirrored(!turn.upsideDown, turn.upsideDown);
+        else if (turn.quarters != 0)
+            image = image.transformed(QTransform().rotate(-90.0 * turn.quarters));
+    }
+    return image;
+}
+
+/// A HEIC or other HEIF picture, its rotation and mirror applied. libheif's planes are made one colour a band
+/// of rows at a time as they are scaled, and the picture is turned once it is scaled: the picture is never
+/// held at its stored size but in libheif's planes (libheif 1.15 turns a whole copy of them). A cropped
+/// picture is left to libheif to crop and turn.
+std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter) {
+    const auto boxes = heifBoxes(file);
+    if (!boxes)
+        return std::nullopt;
+    HeifFile held(file);
+    if (!held.handle)
+        return std::nullopt;
+    held.options = heif_decoding_options_alloc();
+    if (!held.options)
+        return std::nullopt;
+    const bool ownTurns = !boxes->cropped;
+    held.options->ignore_transformations = ownTurns ? 1 : 0;
+    // Asked for in no colour space, the planes come in libheif's own conversion to red, green and blue.
+    if (heif_decode_image(held.handle, &held.image, heif_colorspace_undefined, heif_chroma_undefined,
+                          held.options)
+            .code != heif_error_Ok)
+        return std::nullopt;
+    const heif_channel first =
+        heif_image_get_colorspace(held.image) == heif_colorspace_monochrome ? heif_channel_Y : heif_channel_R;
+    const QSize stored(heif_image_get_width(held.image, first), heif_image_get_height(held.image, first));
+    if (stored.isEmpty())
+        return std::nullopt;
+    HeifPlanes rows;
+    rows.size = stored;
+    if (!rows.open(held.image))
+        return std::nullopt;
+    QImage out = smoothScaledRows(
+        stored, rows.format(), [&](int from, QImage& band) { return rows.fill(from, band); },
+        fitted(stored, longest, shorter));
+    if (out.isNull())
+        return std::nullopt;
+    return ownTurns ? turned(std::move(out), boxes->turns) : out;
+}
+
+/// What `read` makes of a reader over the bytes of the file: the reader of `format` alone when one is named,
+/// else the one the content points to; none when the bytes cannot be read at all.
+template <class Read>
+auto withReader(std::span<const std::uint8_t> file, Read&& read, const char* format = nullptr)
+    -> decltype(read(std::declval<QImageReader&>())) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                               static_cast<qsizetype>(file.size()));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    if (format) {
+        // No other reader is tried when the named one cannot read the bytes.
+        reader.setAutoDetectImageFormat(false);
+        reader.setDecideFormatFromContent(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
+    return read(reader);
+}
+
+/// The kind a file's signature names where Qt's reader, finding it by its content, names none.
+std::string kindBySignature(std::span<const std::uint8_t> file) {
+    const auto starts = [&](std::initializer_list<std::uint8_t> bytes) {
+        return file.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), file.begin());
+    };
+    if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42}) || starts({'I', 'I', 43, 0}) ||
+        starts({'M', 'M', 0, 43}))
+        return "tiff";
+    if (starts({0, 0, 1, 0}))
+        return "ico";
+    if (starts({0, 0, 2, 0}))
+        return "cur";
+    return {};
+}
+
+/// A side a picture's reader can give.
+bool sideFits(std::int64_t side) {
+    return side > 0 && side <= (1 << 20);
+}
+
+} // namespace
+
+QSize fitted(QSize size, int longest, bool shorter) {
+    const int side = shorter ? std::min(size.width(), size.height()) : std::max(size.width(), size.height());
+    if (longest <= 0 || side <= longest)
+        return size;
+    const double scale = static_cast<double>(longest) / side;
+    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
+}
+
+std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const char* format) {
+    if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
+        return std::nullopt;
+    if (!format && isHeif(file)) {
+        HeifFile held(file);
+        if (!held.handle)
+            return std::nullopt;
+        const std::int64_t width = heif_image_handle_get_width(held.handle);
+        const std::int64_t height = heif_image_handle_get_height(held.handle);
+        std::int64_t codedWidth = heif_image_handle_get_ispe_width(held.handle);
+        std::int64_t codedHeight = heif_image_handle_get_ispe_height(held.handle);
+        if (!sideFits(width) || !sideFits(height))
+            return std::nullopt;
+        if (!sideFits(codedWidth) || !sideFits(codedHeight))
+            codedWidth = width, codedHeight = height;
+        return PictureHead{QSize(static_cast<int>(codedWidth), static_cast<int>(codedHeight)),
+                           QSize(static_cast<int>(width), static_cast<int>(height)), "heic"};
+    }
+    return withReader(
+        file,
+        [&](QImageReader& reader) -> std::optional<PictureHead> {
+            const QSize stored = reader.size();
+            if (!stored.isValid() || stored.isEmpty() || !sideFits(stored.width()) ||
+                !sideFits(stored.height()))
+                return std::nullopt;
+            std::string kind = reader.format().toLower().toStdString();
+            if (kind.empty())
+                kind = kindBySignature(file);
+            if (kind == "jpg")
+                kind = "jpeg";
+            if (kind == "tif")
+                kind = "tiff";
+            if (kind.empty())
+                return std::nullopt;
+            const bool across = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+            return PictureHead{stored, across ? stored.transposed() : stored, kind};
+        },
+        format);
+}
+
+std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter,
+                                  const char* format, bool apart) {
+    if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
+        return std::nullopt;
+    // A HEIF picture libheif reads is read by libheif alone: refused there, no other reader sees it.
+    if (!format && isHeif(file))
+        return readHeif(file, longest, shorter);
+    return withReader(
+        file,
+        [&](QImageReader& reader) -> std::optional<QImage> {
+            // Apart, the kernel bounds the read; in the program, Qt's check stands past a reader that makes
+            // more than its header said.
+            reader.setAllocationLimit(apart ? 0 : imageReadLimitMB);
+            // The picture is turned upright once scaled, never at its stored size.
+            reader.setAutoTransform(false);
+            const QImageIOHandler::Transformations turn = reader.transformation();
+            const QSize stored = reader.size();
+            if (!stored.isValid() || stored.isEmpty())
+                return std::nullopt;
+            const QSize target = fitted(stored, longest, shorter);
+            // A JPEG is decoded by libjpeg at the smallest of an eighth, a quarter or a half the target still
+            // fits in that divides its sides, made whole and scaled here; where none divides, or its picture
+            // would be more than 16 MP, Qt's reader scales its rows to the target as they come.
+            const QByteArray kind = reader.format().toLower();
+            if ((kind == "jpeg" || kind == "jpg") && target != stored) {
+                QSize decodedAt = target;
+                for (int part : {8, 4, 2}) {
+                    const QSize reduced(stored.width() / part, stored.height() / part);
+                    if (stored.width() % part == 0 && stored.height() % part == 0 &&
+                        reduced.width() >= target.width() && reduced.height() >= target.height()) {
+                        if (std::int64_t{reduced.width()} * reduced.height() <= 16'000'000)
+                            decodedAt = reduced;
+                        break;
+                    }
+                }
+                reader.setScaledSize(decodedAt);
+            }
+            QImage image = reader.read();
+            if (image.isNull())
+                return std::nullopt;
+            // The picture at its stored size is let go before the scaled one is turned.
+            QImage scaled = scaledDown(std::move(image), longest, shorter);
+            return upright(std::move(scaled), turn);
+        },
+        format);
+}
+
+} // namespace tandro::platform

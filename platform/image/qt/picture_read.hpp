@@ -1,0 +1,39 @@
+#pragma once
+// The reading of a picture's bytes into a small picture, as the codec does it in the program for a small
+// picture and the reading process for every other.
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tandro::platform {
+
+/// `size` scaled down (never up) so that its longest side (with `shorter`, its shortest) is at most
+/// `longest`.
+QSize fitted(QSize size, int longest, bool shorter = false);
+
+/// What a picture file's header says, read without decoding it.
+struct PictureHead {
+    /// Its size as stored.
+    QSize stored;
+    /// Its size as shown, turned as the file records.
+    QSize shown;
+    /// "jpeg", "png", "heic", "tiff", "ico"...
+    std::string kind;
+};
+
+/// The header of the first picture of `file`, read by the reader of `format` alone when one is named; none
+/// when no reader takes it for a picture.
+std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const char* format = nullptr);
+
+/// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most `longest`;
+/// read by the reader of `format` alone when one is named. `apart`: in the reading process, where the
+/// kernel bounds the read's memory and Qt's own check of a picture's size is left out.
+std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter,
+                                  const char* format, bool apart);
+
+} // namespace tandro::platform
