@@ -32,6 +32,7 @@
 
 #include "tests/support/x_server.hpp"
 #include "tests/ui/qt/qt_app.hpp"
+#include "tests/ui/qt/run_again.hpp"
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/windows/presenter.hpp"
 #include "ui/qt/windows/view_host.hpp"
@@ -433,16 +434,7 @@ int runAtTwiceTheDensity(const std::string& test) {
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     env.insert(QString::fromLatin1(kAtTwice), QStringLiteral("1"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--gtest_filter=" + test)});
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        return -1;
-    }
-    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return testing::runAgain(test, env);
 }
 
 // Runs the current test at twice the density unless this is that run; true in that run.

@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +39,7 @@
 #include "ui/qt/contents/button_content.hpp"
 #include "ui/qt/contents/tab_list.hpp"
 #include "ui/qt/contents/text_widget.hpp"
+#include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 
@@ -57,6 +59,17 @@ const NodeView* ownerOf(const QWidget* w) {
 
 bool marked(const NodeView& v, AccessibilityTrait t) {
     return has(v.accessibleFacts().traits, t);
+}
+
+// Whether Return presses the node's button: its default action, while that is on.
+bool answersReturn(const NodeView& v) {
+    const Instance* inst = v.instance();
+    if (!inst || v.kind() != Kind::Button)
+        return false;
+    const auto shortcuts = inst->node().modifiers<mod::Shortcut>();
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [](const mod::Shortcut* s) {
+        return s->enabled && s->role == ShortcutRole::defaultAction;
+    });
 }
 
 // Whether the node is a button or a text, whose own widget then carries the node's label and hint, or a
@@ -242,20 +255,24 @@ QComboBox* choicePicker(QObject* o) {
     return picker && !going(picker) && !picker->isEditable() ? picker : nullptr;
 }
 
-// A new choice of a picker is told as its text coming in, all selected (see ShownText): Qt's word that a
-// picker's value changed reaches a screen reader as nothing it says, and its bridge tells a changed name or
-// description by the object rather than the words. Once for each picker.
+// A new choice of a picker is told as a change of its text (see ShownText), the old choice removed and the
+// new one put in its place, once: Qt's word that a picker's value changed reaches a screen reader as nothing
+// it says, and its bridge tells a changed name or description by the object rather than the words. Once for
+// each picker.
 void tellChoices(QComboBox* picker) {
-    static constexpr const char* kTold = "tandroTellsChoice";
-    if (!picker || picker->property(kTold).toBool())
+    static constexpr const char* kTold = "tandroToldChoice";
+    if (!picker || picker->property(kTold).isValid())
         return;
-    picker->setProperty(kTold, true);
+    picker->setProperty(kTold, picker->currentText());
     QObject::connect(picker, &QComboBox::currentIndexChanged, picker, [picker] {
         if (going(picker))
             return;
-        if (picker->currentText().isEmpty())
+        const QString was = picker->property(kTold).toString();
+        const QString now = picker->currentText();
+        if (was == now)
             return;
-        QAccessibleTextInsertEvent changed(picker, 0, picker->currentText());
+        picker->setProperty(kTold, now);
+        QAccessibleTextUpdateEvent changed(picker, 0, was, now);
         QAccessible::updateAccessibility(&changed);
     });
 }
@@ -917,10 +934,14 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (const NodeView* owner = ownerOf(widget()); owner && isChoice(*owner)) {
+        const NodeView* owner = ownerOf(widget());
+        if (owner && isChoice(*owner)) {
             s.checkable = true;
             s.checked = marked(*owner, AccessibilityTrait::selected);
         }
+        // The button Return presses is the default one, as a dialog's own says it is.
+        if (owner && answersReturn(*owner))
+            s.defaultButton = true;
         return seenState(s, widget());
     }
 
@@ -1177,9 +1198,11 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
     return new ScaledAccessible(inner, static_cast<QWidget*>(object));
 }
 
-// Whether the event tells of a widget inside a window that is hidden or going: the window's own word tells
-// of it all, and a screen reader that reads the rest afterwards finds their objects gone (a closed window's
-// controls each told hidden, by the hundred, as its window goes).
+// Whether the event tells of a widget inside a window that is going (being destroyed, or retired: closed for
+// good) or that was never put on the screen: the window's own word tells of it all, and a screen reader that
+// reads the rest afterwards finds their objects gone (a closed window's controls each told hidden, by the
+// hundred, as its window goes). A window hidden for now keeps its tree true for when it shows again: its
+// widgets' names, states and descriptions are told as they change, only their hiding with it is not.
 bool ofAWindowGone(const QAccessibleEvent* event) {
     QObject* o = event->object();
     if (!o || !o->isWidgetType())
@@ -1188,17 +1211,66 @@ bool ofAWindowGone(const QAccessibleEvent* event) {
     if (w->isWindow())
         return false;
     const QWidget* window = w->window();
-    if (going(window))
+    if (going(window) || retired(*window))
         return true;
     switch (event->type()) {
     case QAccessible::ObjectHide:
+        return !window->isVisible();
     case QAccessible::StateChanged:
     case QAccessible::NameChanged:
     case QAccessible::DescriptionChanged:
-        return !window->isVisible();
+        return !window->isVisible() && !window->testAttribute(Qt::WA_WState_Created);
     default:
         return false;
     }
+}
+
+// What watches the events given to Qt's bridge, if anything does.
+std::function<void(const QAccessibleEvent&)>& toldWatcher() {
+    static auto* const watcher = new std::function<void(const QAccessibleEvent&)>;
+    return *watcher;
+}
+
+void passOn(QAccessibleEvent* event);
+
+// Gives the event to Qt's bridge, and to what watches it.
+void tell(QAccessibleEvent* event) {
+    if (const auto& watcher = toldWatcher())
+        watcher(*event);
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&passOn);
+}
+
+// A changed name or description as the element it changes is told: a node's view that its button, text or
+// picker speaks for says nothing of its own, so its change is that element's; told only when what the element
+// says differs from what was last told of it (a node's label and its text's own words both set anew say one
+// thing once). A part that is no object of its own (a list's cell) is told as Qt says.
+void tellText(QAccessibleEvent* event) {
+    QObject* o = event->object();
+    if (!o || event->child() >= 0) {
+        tell(event);
+        return;
+    }
+    if (const auto* v = qobject_cast<const NodeView*>(o);
+        v && !going(v) && nodeRole(*v) == QAccessible::Client && spokenByItsWidget(*v))
+        if (QWidget* element = v->content() ? v->content()->widget() : nullptr; element && !going(element))
+            o = element;
+    QAccessibleInterface* told = going(o) ? nullptr : QAccessible::queryAccessibleInterface(o);
+    if (!told || !told->isValid())
+        return;
+    const bool name = event->type() == QAccessible::NameChanged;
+    const char* kept = name ? "tandroToldName" : "tandroToldDescription";
+    const QString now = told->text(name ? QAccessible::Name : QAccessible::Description);
+    if (const QVariant was = o->property(kept); was.isValid() && was.toString() == now)
+        return;
+    o->setProperty(kept, now);
+    if (o == event->object()) {
+        tell(event);
+        return;
+    }
+    QAccessibleEvent instead(o, event->type());
+    tell(&instead);
 }
 
 // Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
@@ -1206,9 +1278,11 @@ bool ofAWindowGone(const QAccessibleEvent* event) {
 void passOn(QAccessibleEvent* event) {
     if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event))
         return;
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&passOn);
+    if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
+        tellText(event);
+        return;
+    }
+    tell(event);
 }
 
 } // namespace
@@ -1239,6 +1313,10 @@ void installAccessibility() {
         return true;
     }();
     (void)installed;
+}
+
+void watchToldEvents(std::function<void(const QAccessibleEvent&)> watcher) {
+    toldWatcher() = std::move(watcher);
 }
 
 void installAccessibility(const log::Logger& logger) {

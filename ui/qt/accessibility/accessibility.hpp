@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include <functional>
+
 #include "ui/qt/node/accessible_facts.hpp"
 
 #include "base/log/logger.hpp"
@@ -19,6 +21,9 @@ class NodeView;
 // process; every host installs it. What goes wrong with Qt's bridge goes to the first `logger` given.
 void installAccessibility();
 void installAccessibility(const log::Logger& logger);
+// Sees each event given to Qt's bridge, after those it is not given are left out: what a screen reader is
+// told. One watcher at a time; an empty one stops watching.
+void watchToldEvents(std::function<void(const QAccessibleEvent&)> watcher);
 
 // The role a node's own widget takes, from its facts and its siblings.
 QAccessible::Role nodeRole(const NodeView& view);

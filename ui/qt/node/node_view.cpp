@@ -195,14 +195,16 @@ void NodeView::syncKeyDown() {
 }
 
 void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
+    const bool wasSelected = has(facts_.traits, AccessibilityTrait::selected);
     const Plan plan = readModifiers(inst);
+    tellSelected(wasSelected);
     syncAttachments(plan, in);
     syncDecorations(plan);
     syncEffects(plan);
 
     setToolTip(plan.tooltip);
-    setAccessibleName(plan.accessibleName);
-    setAccessibleDescription(plan.accessibleDescription);
+    setAccessibleNameOf(*this, plan.accessibleName);
+    setAccessibleDescriptionOf(*this, plan.accessibleDescription);
     setObjectName(text(testId_));
     setEnabled(inst.env().enabled);
     setMouseTracking(static_cast<bool>(onHover_));
@@ -490,6 +492,26 @@ void NodeView::setListRow(std::optional<bool> selected) {
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void NodeView::tellSelected(bool was) {
+    const bool now = has(facts_.traits, AccessibilityTrait::selected);
+    const bool first = !modifiersSynced_;
+    modifiersSynced_ = true;
+    if (first || was == now || !QAccessible::isActive())
+        return;
+    // Screen readers keep what they read: a chip chosen or let go says so once, as its button's checked
+    // state (the button is what tells it); any other view as its selection.
+    QAccessible::State changed;
+    QObject* told = this;
+    if (QWidget* button = content_ ? content_->widget() : nullptr; kind_ == Kind::Button && button) {
+        changed.checked = true;
+        told = button;
+    } else {
+        changed.selected = true;
+    }
+    QAccessibleStateChangeEvent event(told, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void NodeView::tap() {
