@@ -334,3 +334,54 @@ TEST(Accessibility, AQuestionsDefaultButtonIsTheDefault) {
 
 } // namespace
 } // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// A set of choices with headers between them, left out for assistive technology, counts its choices alone:
+// each chip's place among its siblings is its place among the choices, one to three of three.
+TEST(Accessibility, HeadersLeftOutBetweenChoicesHaveNoPlaceAmongThem) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 300);
+    host.show();
+    const auto header = [](const char* text) {
+        Node h = Text(text);
+        h.accessibilityTraits(AccessibilityTrait::header).accessibilityHidden();
+        return h;
+    };
+    const auto chip = [](const char* title, bool chosen) {
+        Node c = Button(title, [] {});
+        c.buttonStyle(ButtonStyle::plain);
+        if (chosen)
+            c.accessibilityTraits(AccessibilityTrait::selected);
+        return c;
+    };
+    host.mount(VStack({VStack({header("Businesses"), chip("Harbour Books", true),
+                               chip("Coastline Cafe", false), header("Personal"), chip("Me", false)}),
+                       VStack({Button("Add a business", [] {})})}));
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    const std::vector<QString> choices{QStringLiteral("Harbour Books"), QStringLiteral("Coastline Cafe"),
+                                       QStringLiteral("Me")};
+    QAccessibleInterface* set = nullptr;
+    for (int i = 0; i < static_cast<int>(choices.size()); ++i) {
+        SCOPED_TRACE(choices[static_cast<size_t>(i)].toStdString());
+        QAccessibleInterface* c = findTold(root, QAccessible::RadioButton, choices[static_cast<size_t>(i)]);
+        ASSERT_TRUE(c);
+        QAccessibleInterface* parent = c->parent();
+        ASSERT_TRUE(parent);
+        if (!set)
+            set = parent;
+        EXPECT_EQ(parent, set);
+        EXPECT_EQ(parent->childCount(), 3);
+        EXPECT_EQ(parent->indexOfChild(c), i);
+        EXPECT_EQ(parent->child(i), c);
+    }
+    EXPECT_FALSE(findTold(root, QAccessible::Heading, QStringLiteral("Businesses")));
+    EXPECT_TRUE(findTold(root, QAccessible::Button, QStringLiteral("Add a business"))) << "no choice";
+}
+
+} // namespace
+} // namespace tandro::ui::qt

@@ -457,6 +457,33 @@ private:
     }
 };
 
+// Whether the child told is a node left out for assistive technology: what is left out has no place among
+// what is told (the headers between a set of choices are none of them, and the choices count alone).
+bool leftOut(const QAccessibleInterface* child) {
+    const auto* v = child ? qobject_cast<const NodeView*>(child->object()) : nullptr;
+    return v && !going(v) && v->accessibleFacts().hidden;
+}
+
+// Whether one of the object's own children is a node left out, looked at without asking for interfaces.
+bool leavesOut(const QObject* o) {
+    if (!o || !o->isWidgetType())
+        return false;
+    const QObjectList& children = o->children();
+    return std::any_of(children.begin(), children.end(), [](const QObject* c) {
+        const auto* v = qobject_cast<const NodeView*>(c);
+        return v && !going(v) && v->accessibleFacts().hidden;
+    });
+}
+
+// The children `count` and `at` give, but the nodes left out.
+template <class Count, class At> std::vector<QAccessibleInterface*> listedChildren(Count count, At at) {
+    std::vector<QAccessibleInterface*> out;
+    for (int k = 0, n = count(); k < n; ++k)
+        if (QAccessibleInterface* c = at(k); c && !leftOut(c))
+            out.push_back(c);
+    return out;
+}
+
 // Qt's own interfaces (of text fields, menu bars and their items, scroll bars, switches) give their
 // rectangles unscaled too, and call a control showing wherever it lies, past the window's edge or scrolled
 // away: each stands behind one of these, which gives the rectangles (and a text's character boxes) in the
@@ -556,6 +583,12 @@ public:
             return index >= 0 && index < shown->size()
                        ? outer(QAccessible::queryAccessibleInterface(shown->at(index)))
                        : nullptr;
+        if (leavesOut(i->object())) {
+            const auto all = listed(i);
+            return index >= 0 && static_cast<size_t>(index) < all.size()
+                       ? toldChild(outer(all[static_cast<size_t>(index)]))
+                       : nullptr;
+        }
         return toldChild(outer(i->child(index)));
     }
     int childCount() const override {
@@ -564,6 +597,8 @@ public:
             return 0;
         if (const auto shown = scrollAreaChildren(i->object()))
             return static_cast<int>(shown->size());
+        if (leavesOut(i->object()))
+            return static_cast<int>(listed(i).size());
         return i->childCount();
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -573,7 +608,15 @@ public:
         if (const auto shown = scrollAreaChildren(i->object()))
             return static_cast<int>(shown->indexOf(qobject_cast<QWidget*>(child->object())));
         // Qt's own interfaces may take a child for one of theirs.
-        return i->indexOfChild(OwnInterface::unwrapped(childAsListed(child)));
+        const QAccessibleInterface* as = OwnInterface::unwrapped(childAsListed(child));
+        if (leavesOut(i->object())) {
+            const auto all = listed(i);
+            const auto at = std::find_if(all.begin(), all.end(), [&](const QAccessibleInterface* c) {
+                return c == as || c == childAsListed(child);
+            });
+            return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+        }
+        return i->indexOfChild(as);
     }
     // A control is told by its label: Qt names a pop-up picker by the item it shows, as its label would
     // be read beside it.
@@ -758,6 +801,10 @@ private:
         static ShownText none;
         return none;
     }
+    // The children of what it wraps but the nodes left out.
+    static std::vector<QAccessibleInterface*> listed(const QAccessibleInterface* i) {
+        return listedChildren([i] { return i->childCount(); }, [i](int k) { return i->child(k); });
+    }
     // What it wraps, while that is valid: a widget in its destructor is asked nothing.
     [[nodiscard]] QAccessibleInterface* live() const {
         QAccessibleInterface* i = inner();
@@ -826,11 +873,25 @@ private:
 class WidgetAccessible : public OnScreen<QAccessibleWidget> {
 public:
     using OnScreen::OnScreen;
+    int childCount() const override { return static_cast<int>(listed().size()); }
     QAccessibleInterface* child(int index) const override {
-        return toldChild(QAccessibleWidget::child(index));
+        const auto all = listed();
+        return index >= 0 && static_cast<size_t>(index) < all.size()
+                   ? toldChild(all[static_cast<size_t>(index)])
+                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return QAccessibleWidget::indexOfChild(childAsListed(child));
+        const QAccessibleInterface* as = childAsListed(child);
+        const auto all = listed();
+        const auto at = std::find(all.begin(), all.end(), as);
+        return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+    }
+
+private:
+    // Qt's children but the nodes left out.
+    std::vector<QAccessibleInterface*> listed() const {
+        return listedChildren([this] { return QAccessibleWidget::childCount(); },
+                              [this](int k) { return QAccessibleWidget::child(k); });
     }
 };
 
