@@ -22,6 +22,7 @@
 #include "tests/ui/qt/accessibility_bus.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "tests/ui/qt/run_again.hpp"
+#include "ui/core/row_list.hpp"
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/windows/view_host.hpp"
@@ -211,6 +212,64 @@ TEST(Accessibility, AChipsChangeIsToldOnceAsItsCheckedStateAndANoOpSyncTellsNoth
     EXPECT_EQ(listener.count(QAccessible::NameChanged), 1u);
     EXPECT_EQ(listener.count(QAccessible::DescriptionChanged), 0u);
     EXPECT_EQ(listener.count(QAccessible::StateChanged), 0u);
+}
+
+// A column of rows a person opens, the open one by its title.
+struct Rows {
+    std::shared_ptr<std::string> open;
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (const std::string title : {"Mug", "Tote", "Candle"}) {
+            Node row = Button(HStack({Text(title), Spacer()}), [open = open, title] { *open = title; });
+            row.buttonStyle(ButtonStyle::plain);
+            if (title == *open)
+                row.accessibilityTraits(AccessibilityTrait::selected);
+            rows.push_back(VStack({std::move(row), Divider()}));
+        }
+        Node column = LazyVStack(VStackOptions{}, std::move(rows));
+        column.accessibilityTraits(rowListTrait);
+        return ScrollView(std::move(column));
+    }
+};
+
+// A row opened by a screen reader's press is told once as the new row selected and once as the old one no
+// longer: its list's selection, never a checked state, and nothing else.
+TEST(Accessibility, ARowOpenedIsToldOnceAsItsListsSelection) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 300);
+    host.show();
+    auto open = std::make_shared<std::string>("Mug");
+    host.mount(Rows{open});
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_TRUE(root);
+    QAccessibleInterface* tote = findTold(root, QAccessible::ListItem, QStringLiteral("Tote"));
+    ASSERT_TRUE(tote);
+    ASSERT_TRUE(tote->parent());
+    EXPECT_FALSE(tote->state().selected);
+    EXPECT_TRUE(tote->state().selectable);
+
+    Listener listener;
+    ASSERT_TRUE(tote->actionInterface());
+    tote->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    ASSERT_EQ(*open, "Tote");
+    rebuild(host);
+    EXPECT_TRUE(tote->state().selected);
+    std::vector<std::string> selected;
+    for (const Told& t : listener.told) {
+        if (t.type != QAccessible::StateChanged)
+            continue;
+        EXPECT_FALSE(t.changed.checked) << nameOf(t.object);
+        if (t.changed.selected)
+            selected.push_back(nameOf(t.object));
+    }
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::string>{"Mug", "Tote"})) << "each row's change once";
+    EXPECT_EQ(listener.texts(), 0u) << "no name or description changed";
+    EXPECT_LE(listener.told.size(), 6u) << "a handful at most";
 }
 
 // A pop-up picker of whose bookings show, built again with every change of the environment.

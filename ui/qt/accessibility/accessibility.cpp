@@ -35,12 +35,14 @@
 #include <utility>
 #include <vector>
 
+#include "ui/core/row_list.hpp"
 #include "ui/qt/accessibility/screen_pixels.hpp"
 #include "ui/qt/contents/button_content.hpp"
 #include "ui/qt/contents/tab_list.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/node/node_view.hpp"
+#include "ui/qt/node/row_list.hpp"
 #include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -59,6 +61,12 @@ const NodeView* ownerOf(const QWidget* w) {
 
 bool marked(const NodeView& v, AccessibilityTrait t) {
     return has(v.accessibleFacts().traits, t);
+}
+
+// Whether a node is a button that is a row of a list of rows.
+bool rowOfRows(const NodeView& v) {
+    const Instance* inst = v.instance();
+    return inst && rowOfRowList(*inst);
 }
 
 // Whether Return presses the node's button: its default action, while that is on.
@@ -988,6 +996,8 @@ public:
         const NodeView* owner = ownerOf(widget());
         if (owner && owner->kind() == Kind::Menu)
             return QAccessible::ButtonMenu;
+        if (owner && rowOfRows(*owner))
+            return QAccessible::ListItem;
         if (owner && isChoice(*owner))
             return QAccessible::RadioButton;
         return QAccessible::Button;
@@ -996,7 +1006,10 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         const NodeView* owner = ownerOf(widget());
-        if (owner && isChoice(*owner)) {
+        if (owner && rowOfRows(*owner)) {
+            s.selectable = true;
+            s.selected = marked(*owner, AccessibilityTrait::selected);
+        } else if (owner && isChoice(*owner)) {
             s.checkable = true;
             s.checked = marked(*owner, AccessibilityTrait::selected);
         }
@@ -1386,7 +1399,7 @@ void installAccessibility(const log::Logger& logger) {
 }
 
 bool isChoice(const NodeView& view) {
-    if (view.kind() != Kind::Button)
+    if (view.kind() != Kind::Button || rowOfRows(view))
         return false;
     if (marked(view, AccessibilityTrait::selected))
         return true;
@@ -1404,6 +1417,8 @@ QAccessible::Role nodeRole(const NodeView& view) {
     const AccessibleFacts& f = view.accessibleFacts();
     if (f.listRow)
         return QAccessible::ListItem;
+    if (marked(view, rowListTrait))
+        return QAccessible::List;
     if (has(f.traits, AccessibilityTrait::button))
         return QAccessible::Button;
     if (has(f.traits, AccessibilityTrait::link))
