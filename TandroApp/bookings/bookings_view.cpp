@@ -13,6 +13,7 @@
 #include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/time/calendar.hpp"
+#include "ui/core/row_list.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -85,7 +86,9 @@ ui::Node listBody(const std::shared_ptr<BookingsModel>& m, std::function<void(st
         items.push_back(std::move(empty));
     }
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 4}, std::move(items));
-    stack.padding(14).frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
+    stack.accessibilityTraits(ui::rowListTrait)
+        .padding(14)
+        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
     return ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(stack));
 }
 

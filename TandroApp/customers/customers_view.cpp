@@ -14,6 +14,7 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "base/async/sleep.hpp"
+#include "ui/core/row_list.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro {
@@ -126,6 +127,7 @@ ui::Node CustomersList::body(ui::Context&) const {
         rows.push_back(std::move(more));
     }
     ui::Node column = ui::LazyVStack(ui::VStackOptions{ui::HAlign::center, 0}, std::move(rows));
+    column.accessibilityTraits(ui::rowListTrait);
     return ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}}, std::move(column));
 }
 

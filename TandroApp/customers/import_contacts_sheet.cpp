@@ -10,6 +10,7 @@
 #include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "platform/permissions/settings_opener.hpp"
+#include "ui/core/row_list.hpp"
 #include "ui/symbols.hpp"
 
 #include <algorithm>
@@ -102,9 +103,10 @@ ui::Node picker(const std::shared_ptr<ContactsImportModel>& m, ui::State<bool> c
     ui::Node room = noteRoom(std::move(note));
     room.id("note-room");
     rows.push_back(std::move(room));
+    ui::Node contacts = ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(rows));
+    contacts.accessibilityTraits(ui::rowListTrait);
     ui::Node list =
-        ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}},
-                       ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(rows)));
+        ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}}, std::move(contacts));
     list.frame(ui::FrameSpec{.minHeight = 240, .maxHeight = ui::infinity}).testId("contacts-list");
     column.push_back(std::move(list));
     const std::size_t n = m->addable().size();

@@ -15,6 +15,7 @@
 #include "TandroApp/products/stock_sheets.hpp"
 #include "base/async/sleep.hpp"
 #include "base/async/task.hpp"
+#include "ui/core/row_list.hpp"
 #include "ui/symbols.hpp"
 
 #include <optional>
@@ -218,6 +219,7 @@ ui::Node ProductsList::body(ui::Context&) const {
         rows.push_back(std::move(more));
     }
     ui::Node stack = ui::LazyVStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(rows));
+    stack.accessibilityTraits(ui::rowListTrait);
     return ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(stack));
 }
 

@@ -15,6 +15,7 @@
 #include "TandroApp/sales/invoice_detail_view.hpp"
 #include "TandroApp/sales/order_detail_view.hpp"
 #include "TandroApp/sales/sales_view.hpp"
+#include "ui/core/row_list.hpp"
 
 // The Orders and Invoices tabs of the wide layout: the lists with their filters and search beside the open
 // record.
@@ -145,8 +146,9 @@ ui::Node OrdersList::body(ui::Context&) const {
             items.push_back(std::move(more));
         }
     }
-    return ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
-                          ui::LazyVStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(items)));
+    ui::Node column = ui::LazyVStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(items));
+    column.accessibilityTraits(ui::rowListTrait);
+    return ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));
 }
 
 ui::Node OrdersSplit::body(ui::Context&) const {
@@ -265,10 +267,9 @@ ui::Node InvoicesTable::body(ui::Context&) const {
         items.push_back(ui::ForEach(
             listed, [](const ListedInvoice& l) { return l.invoice.id; }, InvoiceRows{m}));
     }
-    return panel(
-        ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
-                       ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(items))),
-        0);
+    ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(items));
+    column.accessibilityTraits(ui::rowListTrait);
+    return panel(ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column)), 0);
 }
 
 ui::Node InvoicesWide::body(ui::Context&) const {

@@ -16,7 +16,9 @@ ui::Node header(ui::Words text) {
     node.font(ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold))
         .foreground(kit::color(Palette::muted))
         .padding(ui::EdgeInsets{10, 12, 2, 12})
-        .accessibilityTraits(ui::AccessibilityTrait::header);
+        .accessibilityTraits(ui::AccessibilityTrait::header)
+        // A screen reader counts the spaces among themselves: a header is no place among them.
+        .accessibilityHidden();
     return node;
 }
 
@@ -119,10 +121,13 @@ ui::Node SpaceRows::body(ui::Context& context) const {
             onPick();
     });
     add.buttonStyle(ui::ButtonStyle::plain);
-    // The spaces are one choice (a screen reader reads them as radio buttons); adding a business is not one
-    // of them, so it stands in a group of its own, after them.
-    children.push_back(ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, {std::move(add)}));
-    return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(children));
+    // The spaces are one choice (a screen reader reads them as radio buttons, counted among themselves: the
+    // headers between them are left out for it); adding a business is not one of them, so it stands in a
+    // group of its own, after them.
+    ui::Node spaces = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(children));
+    return ui::VStack(
+        ui::VStackOptions{ui::HAlign::leading, 2},
+        {std::move(spaces), ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, {std::move(add)})});
 }
 
 } // namespace tandro

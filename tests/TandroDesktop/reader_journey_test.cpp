@@ -62,6 +62,8 @@ struct HeardCase {
     std::function<std::string(ReaderJourney&)> heard; // what else it says, read from the tree
     std::uint32_t key;                                // a key that changes its choice (0: none)
     std::function<std::string(ReaderJourney&)> told;  // what the key then says
+    std::uint32_t choose = 0; // a key that then chooses what the key reached (0: none)
+    const char* chosen = "";  // what choosing it says
 };
 
 TEST_F(ReaderJourney, OrcaHearsEachChoiceAndPlaceBesideThePersonsOwnOrca) {
@@ -121,8 +123,10 @@ TEST_F(ReaderJourney, OrcaHearsEachChoiceAndPlaceBesideThePersonsOwnOrca) {
          {},
          "Everything",
          [&](ReaderJourney& j) { return "1 of " + std::to_string(groupOf(j, "Everything")); },
-         0,
-         {}},
+         XKB_KEY_Right,
+         [](ReaderJourney&) { return std::string("Me"); },
+         XKB_KEY_space,
+         "selected"},
         {"the settings' tabs",
          {"-TandroLaunch", "demo"},
          {XKB_KEY_Control_L, XKB_KEY_comma},
@@ -172,10 +176,15 @@ TEST_F(ReaderJourney, OrcaHearsEachChoiceAndPlaceBesideThePersonsOwnOrca) {
             EXPECT_TRUE(keyTells(orca, c.key, told))
                 << "the key tells " << told << ": " << orca.saidSince(*at);
         }
+        if (c.choose) {
+            EXPECT_TRUE(keyTells(orca, c.choose, c.chosen))
+                << "choosing tells " << c.chosen << ": " << orca.saidSince(*at);
+        }
         orca.keep(std::string("reader-") + c.open.back());
         const std::string since = orca.text().substr(closing);
-        for (const char* fault : {"ZOMBIE", "defunct source", "is defunct"})
-            EXPECT_EQ(since.find(fault), std::string::npos) << "orca met a gone object: " << fault;
+        for (const char* fault : {"ZOMBIE", "defunct source", "is defunct", "potentially-defunct", "DELUGE"})
+            EXPECT_EQ(since.find(fault), std::string::npos)
+                << "orca met a gone object, or a flood: " << fault;
         program.reset();
     }
     person.keep("reader-person");

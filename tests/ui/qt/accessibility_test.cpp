@@ -32,6 +32,8 @@
 
 #include "tests/support/x_server.hpp"
 #include "tests/ui/qt/qt_app.hpp"
+#include "tests/ui/qt/run_again.hpp"
+#include "ui/core/row_list.hpp"
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/windows/presenter.hpp"
 #include "ui/qt/windows/view_host.hpp"
@@ -169,6 +171,52 @@ TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
     EXPECT_EQ(a->iface->actionInterface()->actionNames().front(), QAccessibleActionInterface::pressAction());
     a->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(*picked, std::optional<std::string>("a"));
+}
+
+// A column marked a list of rows is a list whose buttons (in whatever rows hold them) are its items, each
+// selectable and the open one selected, with none open or one: never radio buttons or push buttons.
+TEST(Accessibility, AColumnOfRowsAPersonOpensIsAListOfItemsOneSelected) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 480);
+    host.show();
+    const auto build = [&](std::optional<int> open) {
+        std::vector<Node> rows;
+        for (int i = 0; i < 3; ++i) {
+            Node button = Button(HStack({Text("Product " + std::to_string(i)), Spacer()}), [] {});
+            button.buttonStyle(ButtonStyle::plain);
+            if (open == i)
+                button.accessibilityTraits(AccessibilityTrait::selected);
+            Node row = VStack({std::move(button), Divider()});
+            row.id(std::to_string(i));
+            rows.push_back(std::move(row));
+        }
+        Node column = LazyVStack(VStackOptions{}, std::move(rows));
+        column.accessibilityTraits(rowListTrait);
+        host.mount(VStack({ScrollView(std::move(column)), HStack({Button("Beside", [] {})})}));
+        settle(host);
+        std::vector<Seen> seen;
+        walk(QAccessible::queryAccessibleInterface(&host), seen);
+        return seen;
+    };
+    for (const std::optional<int> open :
+         {std::optional<int>(), std::optional<int>(1), std::optional<int>(2)}) {
+        SCOPED_TRACE(open.value_or(-1));
+        const auto seen = build(open);
+        EXPECT_TRUE(
+            std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return s.role == QAccessible::List; }));
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "Product " + std::to_string(i);
+            EXPECT_FALSE(find(seen, QAccessible::RadioButton, name)) << name;
+            EXPECT_FALSE(find(seen, QAccessible::Button, name)) << name;
+            const Seen* item = find(seen, QAccessible::ListItem, name);
+            ASSERT_TRUE(item) << name;
+            EXPECT_TRUE(item->state.selectable) << name;
+            EXPECT_FALSE(item->state.checkable) << name;
+            EXPECT_EQ(bool(item->state.selected), open == i) << name;
+        }
+        EXPECT_TRUE(find(seen, QAccessible::Button, "Beside")) << "a button outside the column is a button";
+    }
 }
 
 // A picker shown as its choices side by side (segmented, a radio group, inline) is one choice of several: a
@@ -433,16 +481,7 @@ int runAtTwiceTheDensity(const std::string& test) {
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     env.insert(QString::fromLatin1(kAtTwice), QStringLiteral("1"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--gtest_filter=" + test)});
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        return -1;
-    }
-    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return testing::runAgain(test, env);
 }
 
 // Runs the current test at twice the density unless this is that run; true in that run.

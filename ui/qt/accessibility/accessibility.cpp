@@ -28,17 +28,21 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "ui/core/row_list.hpp"
 #include "ui/qt/accessibility/screen_pixels.hpp"
 #include "ui/qt/contents/button_content.hpp"
 #include "ui/qt/contents/tab_list.hpp"
 #include "ui/qt/contents/text_widget.hpp"
+#include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/node/node_view.hpp"
+#include "ui/qt/node/row_list.hpp"
 #include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -57,6 +61,23 @@ const NodeView* ownerOf(const QWidget* w) {
 
 bool marked(const NodeView& v, AccessibilityTrait t) {
     return has(v.accessibleFacts().traits, t);
+}
+
+// Whether a node is a button that is a row of a list of rows.
+bool rowOfRows(const NodeView& v) {
+    const Instance* inst = v.instance();
+    return inst && rowOfRowList(*inst);
+}
+
+// Whether Return presses the node's button: its default action, while that is on.
+bool answersReturn(const NodeView& v) {
+    const Instance* inst = v.instance();
+    if (!inst || v.kind() != Kind::Button)
+        return false;
+    const auto shortcuts = inst->node().modifiers<mod::Shortcut>();
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [](const mod::Shortcut* s) {
+        return s->enabled && s->role == ShortcutRole::defaultAction;
+    });
 }
 
 // Whether the node is a button or a text, whose own widget then carries the node's label and hint, or a
@@ -242,20 +263,24 @@ QComboBox* choicePicker(QObject* o) {
     return picker && !going(picker) && !picker->isEditable() ? picker : nullptr;
 }
 
-// A new choice of a picker is told as its text coming in, all selected (see ShownText): Qt's word that a
-// picker's value changed reaches a screen reader as nothing it says, and its bridge tells a changed name or
-// description by the object rather than the words. Once for each picker.
+// A new choice of a picker is told as a change of its text (see ShownText), the old choice removed and the
+// new one put in its place, once: Qt's word that a picker's value changed reaches a screen reader as nothing
+// it says, and its bridge tells a changed name or description by the object rather than the words. Once for
+// each picker.
 void tellChoices(QComboBox* picker) {
-    static constexpr const char* kTold = "tandroTellsChoice";
-    if (!picker || picker->property(kTold).toBool())
+    static constexpr const char* kTold = "tandroToldChoice";
+    if (!picker || picker->property(kTold).isValid())
         return;
-    picker->setProperty(kTold, true);
+    picker->setProperty(kTold, picker->currentText());
     QObject::connect(picker, &QComboBox::currentIndexChanged, picker, [picker] {
         if (going(picker))
             return;
-        if (picker->currentText().isEmpty())
+        const QString was = picker->property(kTold).toString();
+        const QString now = picker->currentText();
+        if (was == now)
             return;
-        QAccessibleTextInsertEvent changed(picker, 0, picker->currentText());
+        picker->setProperty(kTold, now);
+        QAccessibleTextUpdateEvent changed(picker, 0, was, now);
         QAccessible::updateAccessibility(&changed);
     });
 }
@@ -440,6 +465,33 @@ private:
     }
 };
 
+// Whether the child told is a node left out for assistive technology: what is left out has no place among
+// what is told (the headers between a set of choices are none of them, and the choices count alone).
+bool leftOut(const QAccessibleInterface* child) {
+    const auto* v = child ? qobject_cast<const NodeView*>(child->object()) : nullptr;
+    return v && !going(v) && v->accessibleFacts().hidden;
+}
+
+// Whether one of the object's own children is a node left out, looked at without asking for interfaces.
+bool leavesOut(const QObject* o) {
+    if (!o || !o->isWidgetType())
+        return false;
+    const QObjectList& children = o->children();
+    return std::any_of(children.begin(), children.end(), [](const QObject* c) {
+        const auto* v = qobject_cast<const NodeView*>(c);
+        return v && !going(v) && v->accessibleFacts().hidden;
+    });
+}
+
+// The children `count` and `at` give, but the nodes left out.
+template <class Count, class At> std::vector<QAccessibleInterface*> listedChildren(Count count, At at) {
+    std::vector<QAccessibleInterface*> out;
+    for (int k = 0, n = count(); k < n; ++k)
+        if (QAccessibleInterface* c = at(k); c && !leftOut(c))
+            out.push_back(c);
+    return out;
+}
+
 // Qt's own interfaces (of text fields, menu bars and their items, scroll bars, switches) give their
 // rectangles unscaled too, and call a control showing wherever it lies, past the window's edge or scrolled
 // away: each stands behind one of these, which gives the rectangles (and a text's character boxes) in the
@@ -539,6 +591,12 @@ public:
             return index >= 0 && index < shown->size()
                        ? outer(QAccessible::queryAccessibleInterface(shown->at(index)))
                        : nullptr;
+        if (leavesOut(i->object())) {
+            const auto all = listed(i);
+            return index >= 0 && static_cast<size_t>(index) < all.size()
+                       ? toldChild(outer(all[static_cast<size_t>(index)]))
+                       : nullptr;
+        }
         return toldChild(outer(i->child(index)));
     }
     int childCount() const override {
@@ -547,6 +605,8 @@ public:
             return 0;
         if (const auto shown = scrollAreaChildren(i->object()))
             return static_cast<int>(shown->size());
+        if (leavesOut(i->object()))
+            return static_cast<int>(listed(i).size());
         return i->childCount();
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -556,7 +616,15 @@ public:
         if (const auto shown = scrollAreaChildren(i->object()))
             return static_cast<int>(shown->indexOf(qobject_cast<QWidget*>(child->object())));
         // Qt's own interfaces may take a child for one of theirs.
-        return i->indexOfChild(OwnInterface::unwrapped(childAsListed(child)));
+        const QAccessibleInterface* as = OwnInterface::unwrapped(childAsListed(child));
+        if (leavesOut(i->object())) {
+            const auto all = listed(i);
+            const auto at = std::find_if(all.begin(), all.end(), [&](const QAccessibleInterface* c) {
+                return c == as || c == childAsListed(child);
+            });
+            return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+        }
+        return i->indexOfChild(as);
     }
     // A control is told by its label: Qt names a pop-up picker by the item it shows, as its label would
     // be read beside it.
@@ -741,6 +809,10 @@ private:
         static ShownText none;
         return none;
     }
+    // The children of what it wraps but the nodes left out.
+    static std::vector<QAccessibleInterface*> listed(const QAccessibleInterface* i) {
+        return listedChildren([i] { return i->childCount(); }, [i](int k) { return i->child(k); });
+    }
     // What it wraps, while that is valid: a widget in its destructor is asked nothing.
     [[nodiscard]] QAccessibleInterface* live() const {
         QAccessibleInterface* i = inner();
@@ -809,11 +881,25 @@ private:
 class WidgetAccessible : public OnScreen<QAccessibleWidget> {
 public:
     using OnScreen::OnScreen;
+    int childCount() const override { return static_cast<int>(listed().size()); }
     QAccessibleInterface* child(int index) const override {
-        return toldChild(QAccessibleWidget::child(index));
+        const auto all = listed();
+        return index >= 0 && static_cast<size_t>(index) < all.size()
+                   ? toldChild(all[static_cast<size_t>(index)])
+                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return QAccessibleWidget::indexOfChild(childAsListed(child));
+        const QAccessibleInterface* as = childAsListed(child);
+        const auto all = listed();
+        const auto at = std::find(all.begin(), all.end(), as);
+        return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+    }
+
+private:
+    // Qt's children but the nodes left out.
+    std::vector<QAccessibleInterface*> listed() const {
+        return listedChildren([this] { return QAccessibleWidget::childCount(); },
+                              [this](int k) { return QAccessibleWidget::child(k); });
     }
 };
 
@@ -910,6 +996,8 @@ public:
         const NodeView* owner = ownerOf(widget());
         if (owner && owner->kind() == Kind::Menu)
             return QAccessible::ButtonMenu;
+        if (owner && rowOfRows(*owner))
+            return QAccessible::ListItem;
         if (owner && isChoice(*owner))
             return QAccessible::RadioButton;
         return QAccessible::Button;
@@ -917,10 +1005,17 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (const NodeView* owner = ownerOf(widget()); owner && isChoice(*owner)) {
+        const NodeView* owner = ownerOf(widget());
+        if (owner && rowOfRows(*owner)) {
+            s.selectable = true;
+            s.selected = marked(*owner, AccessibilityTrait::selected);
+        } else if (owner && isChoice(*owner)) {
             s.checkable = true;
             s.checked = marked(*owner, AccessibilityTrait::selected);
         }
+        // The button Return presses is the default one, as a dialog's own says it is.
+        if (owner && answersReturn(*owner))
+            s.defaultButton = true;
         return seenState(s, widget());
     }
 
@@ -1177,9 +1272,11 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
     return new ScaledAccessible(inner, static_cast<QWidget*>(object));
 }
 
-// Whether the event tells of a widget inside a window that is hidden or going: the window's own word tells
-// of it all, and a screen reader that reads the rest afterwards finds their objects gone (a closed window's
-// controls each told hidden, by the hundred, as its window goes).
+// Whether the event tells of a widget inside a window that is going (being destroyed, or retired: closed for
+// good) or that was never put on the screen: the window's own word tells of it all, and a screen reader that
+// reads the rest afterwards finds their objects gone (a closed window's controls each told hidden, by the
+// hundred, as its window goes). A window hidden for now keeps its tree true for when it shows again: its
+// widgets' names, states and descriptions are told as they change, only their hiding with it is not.
 bool ofAWindowGone(const QAccessibleEvent* event) {
     QObject* o = event->object();
     if (!o || !o->isWidgetType())
@@ -1188,17 +1285,66 @@ bool ofAWindowGone(const QAccessibleEvent* event) {
     if (w->isWindow())
         return false;
     const QWidget* window = w->window();
-    if (going(window))
+    if (going(window) || retired(*window))
         return true;
     switch (event->type()) {
     case QAccessible::ObjectHide:
+        return !window->isVisible();
     case QAccessible::StateChanged:
     case QAccessible::NameChanged:
     case QAccessible::DescriptionChanged:
-        return !window->isVisible();
+        return !window->isVisible() && !window->testAttribute(Qt::WA_WState_Created);
     default:
         return false;
     }
+}
+
+// What watches the events given to Qt's bridge, if anything does.
+std::function<void(const QAccessibleEvent&)>& toldWatcher() {
+    static auto* const watcher = new std::function<void(const QAccessibleEvent&)>;
+    return *watcher;
+}
+
+void passOn(QAccessibleEvent* event);
+
+// Gives the event to Qt's bridge, and to what watches it.
+void tell(QAccessibleEvent* event) {
+    if (const auto& watcher = toldWatcher())
+        watcher(*event);
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&passOn);
+}
+
+// A changed name or description as the element it changes is told: a node's view that its button, text or
+// picker speaks for says nothing of its own, so its change is that element's; told only when what the element
+// says differs from what was last told of it (a node's label and its text's own words both set anew say one
+// thing once). A part that is no object of its own (a list's cell) is told as Qt says.
+void tellText(QAccessibleEvent* event) {
+    QObject* o = event->object();
+    if (!o || event->child() >= 0) {
+        tell(event);
+        return;
+    }
+    if (const auto* v = qobject_cast<const NodeView*>(o);
+        v && !going(v) && nodeRole(*v) == QAccessible::Client && spokenByItsWidget(*v))
+        if (QWidget* element = v->content() ? v->content()->widget() : nullptr; element && !going(element))
+            o = element;
+    QAccessibleInterface* told = going(o) ? nullptr : QAccessible::queryAccessibleInterface(o);
+    if (!told || !told->isValid())
+        return;
+    const bool name = event->type() == QAccessible::NameChanged;
+    const char* kept = name ? "tandroToldName" : "tandroToldDescription";
+    const QString now = told->text(name ? QAccessible::Name : QAccessible::Description);
+    if (const QVariant was = o->property(kept); was.isValid() && was.toString() == now)
+        return;
+    o->setProperty(kept, now);
+    if (o == event->object()) {
+        tell(event);
+        return;
+    }
+    QAccessibleEvent instead(o, event->type());
+    tell(&instead);
 }
 
 // Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
@@ -1206,9 +1352,11 @@ bool ofAWindowGone(const QAccessibleEvent* event) {
 void passOn(QAccessibleEvent* event) {
     if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event))
         return;
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&passOn);
+    if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
+        tellText(event);
+        return;
+    }
+    tell(event);
 }
 
 } // namespace
@@ -1241,13 +1389,17 @@ void installAccessibility() {
     (void)installed;
 }
 
+void watchToldEvents(std::function<void(const QAccessibleEvent&)> watcher) {
+    toldWatcher() = std::move(watcher);
+}
+
 void installAccessibility(const log::Logger& logger) {
     logCoordinateQuestionsTo(logger);
     installAccessibility();
 }
 
 bool isChoice(const NodeView& view) {
-    if (view.kind() != Kind::Button)
+    if (view.kind() != Kind::Button || rowOfRows(view))
         return false;
     if (marked(view, AccessibilityTrait::selected))
         return true;
@@ -1265,6 +1417,8 @@ QAccessible::Role nodeRole(const NodeView& view) {
     const AccessibleFacts& f = view.accessibleFacts();
     if (f.listRow)
         return QAccessible::ListItem;
+    if (marked(view, rowListTrait))
+        return QAccessible::List;
     if (has(f.traits, AccessibilityTrait::button))
         return QAccessible::Button;
     if (has(f.traits, AccessibilityTrait::link))

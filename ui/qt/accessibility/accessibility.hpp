@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include <functional>
+
 #include "ui/qt/node/accessible_facts.hpp"
 
 #include "base/log/logger.hpp"
@@ -13,12 +15,16 @@ class NodeView;
 
 // Gives the renderer's widgets real roles on the desktop's accessibility bus (AT-SPI through Qt's bridge):
 // texts are static text (headers headings), pressable views buttons, a button among siblings one of which is
-// marked selected a radio button with its checked state, lists lists of list items with the selected row
-// selected. A node's label and hint name its button or text when the node is one; an element that only
-// groups (a label of its own, or children it stands for) is a panel with that name. Installed once for the
-// process; every host installs it. What goes wrong with Qt's bridge goes to the first `logger` given.
+// marked selected a radio button with its checked state, lists (and columns marked ui::rowListTrait) lists of
+// list items with the selected row selected. A node's label and hint name its button or text when the node is
+// one; an element that only groups (a label of its own, or children it stands for) is a panel with that name.
+// Installed once for the process; every host installs it. What goes wrong with Qt's bridge goes to the first
+// `logger` given.
 void installAccessibility();
 void installAccessibility(const log::Logger& logger);
+// Sees each event given to Qt's bridge, after those it is not given are left out: what a screen reader is
+// told. One watcher at a time; an empty one stops watching.
+void watchToldEvents(std::function<void(const QAccessibleEvent&)> watcher);
 
 // The role a node's own widget takes, from its facts and its siblings.
 QAccessible::Role nodeRole(const NodeView& view);

@@ -6,6 +6,7 @@
 
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/look/shape_path.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -254,7 +255,7 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
         popover = popover || p->kind == mod::PresentationKind::popover;
     button_->setOpensOnPress(popover);
     const std::string name = spokenWords(inst);
-    button_->setAccessibleName(QString::fromStdString(name));
+    setAccessibleNameOf(*button_, QString::fromStdString(name));
     button_->setEnabled(env.enabled);
     button_->setCursor(Qt::ArrowCursor);
     button_->labelHost()->updateGeometry();

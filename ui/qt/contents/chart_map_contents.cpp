@@ -22,6 +22,7 @@
 #include "base/async/spawn.hpp"
 #include "ui/core/map_projection.hpp"
 #include "ui/core/map_tiles.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -527,7 +528,7 @@ void MapContent::sync(Instance& inst, const Inherit& in) {
     map->set(inst.data().as<MapProps>(), children_.views());
     // A click gives the map the keyboard: a screen reader then tells it by its label, else as a map.
     const std::string said = spokenWords(inst);
-    map->setAccessibleName(said.empty() ? QStringLiteral("Map") : QString::fromStdString(said));
+    setAccessibleNameOf(*map, said.empty() ? QStringLiteral("Map") : QString::fromStdString(said));
 }
 
 } // namespace tandro::ui::qt

@@ -11,6 +11,7 @@
 
 #include "ui/qt/contents/scroll_content.hpp"
 #include "ui/qt/contents/tab_list.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 
@@ -213,7 +214,7 @@ void DisclosureContent::sync(Instance& inst, const Inherit& in) {
     expanded_ = props.expanded;
     setExpanded_ = props.setExpanded;
     toggle_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
-    toggle_->setAccessibleName(QString::fromStdString(spokenWords(*inst.slot(Slot::label))));
+    setAccessibleNameOf(*toggle_, QString::fromStdString(spokenWords(*inst.slot(Slot::label))));
     std::vector<Instance*> head;
     if (Instance* l = inst.slot(Slot::label))
         collectLayoutChildren(l, head);

@@ -157,7 +157,7 @@ void ToggleContent::sync(Instance& inst, const Inherit& in) {
         knob->setColors(ctx_.colors.color(inst.env().tint.value_or(Color(role::accentFill))),
                         ctx_.colors.color(Color(role::switchOff)), QColor(255, 255, 255),
                         ctx_.colors.color(Color(role::border)));
-    button_->setAccessibleName(QString::fromStdString(spokenWords(inst)));
+    setAccessibleNameOf(*button_, QString::fromStdString(spokenWords(inst)));
     place(inst, in, button_, !asSwitch, asSwitch);
 }
 
@@ -298,7 +298,7 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
                         *b->symbol, side, b->palette().color(QPalette::ButtonText), b->devicePixelRatioF())));
                     b->setIconSize(side);
                     b->setToolTip(title);
-                    b->setAccessibleName(title);
+                    setAccessibleNameOf(*b, title);
                 } else {
                     b->setText(title);
                 }
@@ -328,7 +328,7 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
     if (combo_)
         combo_->setFont(fontOf(inst));
     QWidget* shown = segmented ? segments_ : static_cast<QWidget*>(combo_);
-    shown->setAccessibleName(QString::fromStdString(spokenWords(inst)));
+    setAccessibleNameOf(*shown, QString::fromStdString(spokenWords(inst)));
     place(inst, in, shown, false, false);
     syncing_ = false;
 }
@@ -467,7 +467,7 @@ void DatePickerContent::sync(Instance& inst, const Inherit& in) {
     const QDateTime value = toQt(props.value, zone);
     if (edit_->dateTime() != value)
         edit_->setDateTime(value);
-    edit_->setAccessibleName(QString::fromStdString(spokenWords(inst)));
+    setAccessibleNameOf(*edit_, QString::fromStdString(spokenWords(inst)));
     place(inst, in, edit_, false, false);
     syncing_ = false;
 }
@@ -488,7 +488,7 @@ void StepperContent::sync(Instance& inst, const Inherit& in) {
     spin_->setSingleStep(static_cast<int>(props.step));
     if (spin_->value() != props.value)
         spin_->setValue(static_cast<int>(props.value));
-    spin_->setAccessibleName(QString::fromStdString(spokenWords(inst)));
+    setAccessibleNameOf(*spin_, QString::fromStdString(spokenWords(inst)));
     place(inst, in, spin_, false, false);
     syncing_ = false;
 }

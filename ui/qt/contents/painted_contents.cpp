@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/qt/look/shape_path.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -310,7 +311,7 @@ void SpinnerContent::sync(Instance& inst, const Inherit& in) {
                              : foregroundColor(inst, Inherit{in.axis, Color(role::secondaryText)}, ctx_);
     static_cast<SpinnerWidget*>(widget_)->set(props.value, diameter, color,
                                               ctx_.colors.color(Color(role::track)));
-    widget_->setAccessibleName(props.value ? QStringLiteral("Progress") : QStringLiteral("In progress"));
+    setAccessibleNameOf(*widget_, props.value ? QStringLiteral("Progress") : QStringLiteral("In progress"));
 }
 
 SpacerContent::SpacerContent() : WidgetContent(new QWidget) {}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/alignment.hpp"
 #include "ui/qt/node/styling.hpp"
 
@@ -96,7 +97,7 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
         if (open)
             open(url.toStdString());
     });
-    widget_->setAccessibleName(look.text);
+    setAccessibleNameOf(*widget_, look.text);
     widget_->setLook(std::move(look));
 }
 

@@ -23,6 +23,7 @@
 
 #include "base/observe/changes_pending.hpp"
 #include "ui/qt/keyboard/menus.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/alignment.hpp"
 #include "ui/qt/node/styling.hpp"
 
@@ -166,7 +167,7 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     std::string name = props.title.empty() ? props.placeholder : props.title;
     for (const auto* l : inst.node().modifiers<mod::AccessibilityLabel>())
         name = l->text;
-    field->setAccessibleName(QString::fromStdString(name));
+    setAccessibleNameOf(*field, QString::fromStdString(name));
     {
         // Rounded fields in the role colours; a plain field is bare text.
         const auto css = [&](const char* token) {

@@ -188,7 +188,16 @@ bool quitting() {
     return quittingNow;
 }
 
+namespace {
+constexpr const char* kRetired = "tandroRetired";
+} // namespace
+
+bool retired(const QWidget& window) {
+    return window.property(kRetired).toBool();
+}
+
 void retireWindow(QWidget& window) {
+    window.setProperty(kRetired, true);
     const auto dialogs = window.findChildren<QDialog*>();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
         if ((*it)->isVisible())

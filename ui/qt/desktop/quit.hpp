@@ -29,5 +29,7 @@ void quitApplication();
 // outermost loop (under a loop it leaves its parent, whose end must not take it first). A loop may still run
 // under it (a file dialog's "File not found"), and nothing is deleted under a loop it runs.
 void retireWindow(QWidget& window);
+// Whether the window has been retired: it is going, whatever is left to do before it is deleted.
+[[nodiscard]] bool retired(const QWidget& window);
 
 } // namespace tandro::ui::qt

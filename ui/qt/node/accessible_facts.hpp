@@ -38,4 +38,16 @@ inline void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
     widget.setProperty(kAccessibleRoleProperty, static_cast<int>(role));
 }
 
+// Give a widget its name or description for assistive technology only where it differs: Qt 6.4 tells its
+// bridge of every one set, the same or not, and each sync sets every view's, a flood of changes that are
+// none.
+inline void setAccessibleNameOf(QWidget& widget, const QString& name) {
+    if (widget.accessibleName() != name)
+        widget.setAccessibleName(name);
+}
+inline void setAccessibleDescriptionOf(QWidget& widget, const QString& description) {
+    if (widget.accessibleDescription() != description)
+        widget.setAccessibleDescription(description);
+}
+
 } // namespace tandro::ui::qt

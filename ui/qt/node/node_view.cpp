@@ -16,10 +16,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/core/row_list.hpp"
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"
 #include "ui/qt/node/modifier_use.hpp"
+#include "ui/qt/node/row_list.hpp"
 #include "ui/qt/node/transfer.hpp"
 #include "ui/qt/paint/paint_effect.hpp"
 
@@ -195,14 +197,16 @@ void NodeView::syncKeyDown() {
 }
 
 void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
+    const bool wasSelected = has(facts_.traits, AccessibilityTrait::selected);
     const Plan plan = readModifiers(inst);
+    tellSelected(wasSelected);
     syncAttachments(plan, in);
     syncDecorations(plan);
     syncEffects(plan);
 
     setToolTip(plan.tooltip);
-    setAccessibleName(plan.accessibleName);
-    setAccessibleDescription(plan.accessibleDescription);
+    setAccessibleNameOf(*this, plan.accessibleName);
+    setAccessibleDescriptionOf(*this, plan.accessibleDescription);
     setObjectName(text(testId_));
     setEnabled(inst.env().enabled);
     setMouseTracking(static_cast<bool>(onHover_));
@@ -490,6 +494,45 @@ void NodeView::setListRow(std::optional<bool> selected) {
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void NodeView::tellSelected(bool was) {
+    const bool now = has(facts_.traits, AccessibilityTrait::selected);
+    const bool first = !modifiersSynced_;
+    modifiersSynced_ = true;
+    if (first || was == now || !QAccessible::isActive())
+        return;
+    // Screen readers keep what they read: a chip chosen or let go says so once, as its button's checked
+    // state (the button is what tells it); any other view as its selection.
+    // A row of a list of rows is chosen as its list's selected item.
+    QAccessible::State changed;
+    QObject* told = this;
+    if (QWidget* button = content_ ? content_->widget() : nullptr; kind_ == Kind::Button && button) {
+        if (const Instance* inst = instance(); inst && rowOfRowList(*inst))
+            changed.selected = true;
+        else
+            changed.checked = true;
+        told = button;
+    } else {
+        changed.selected = true;
+    }
+    QAccessibleStateChangeEvent event(told, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool rowOfRowList(const Instance& button) {
+    if (button.kind() != Kind::Button)
+        return false;
+    for (const Instance* p = button.parent(); p; p = p->parent()) {
+        if (p->kind() == Kind::Button)
+            return false;
+        AccessibilityTrait traits = AccessibilityTrait::none;
+        for (const auto* t : p->node().modifiers<mod::AccessibilityTraits>())
+            traits = (traits | t->add) & ~t->remove;
+        if (has(traits, rowListTrait))
+            return true;
+    }
+    return false;
 }
 
 void NodeView::tap() {

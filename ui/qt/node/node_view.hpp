@@ -112,6 +112,8 @@ private:
     void syncEffects(const Plan& plan);
     [[nodiscard]] QPointF edgeShift(Edge edge, bool slide) const;
     void syncPaste();
+    // Tells a screen reader of a selected trait gained or lost since the last sync (`was`).
+    void tellSelected(bool was);
     void syncKeyDown();
     void syncShortcuts(Instance& inst);
     void syncRefresh(Instance& inst);
@@ -158,6 +160,7 @@ private:
     AnyValue animatedValue_;
     std::optional<Animation> heldAnimation_;
     bool appeared_ = false;
+    bool modifiersSynced_ = false;
     std::bitset<std::variant_size_v<Modifier>> seen_;
     bool pressed_ = false;
 };

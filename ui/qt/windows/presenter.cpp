@@ -23,6 +23,7 @@
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/shape_path.hpp"
+#include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/windows/file_chooser.hpp"
@@ -571,7 +572,7 @@ QWidget* Presenter::open(Layer& layer) {
         // The row of answers, which a screen reader meets as the keyboard comes round to it, is named by the
         // question it answers.
         if (auto* answers = box->findChild<QDialogButtonBox*>())
-            answers->setAccessibleName(box->windowTitle().isEmpty() ? box->text() : box->windowTitle());
+            setAccessibleNameOf(*answers, box->windowTitle().isEmpty() ? box->text() : box->windowTitle());
         // Return never does what cannot be undone: a question with a destructive answer has no default
         // button (a dialog makes the first button it focuses the default), and starts on Cancel.
         if (destructive) {

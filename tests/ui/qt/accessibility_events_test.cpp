@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/session_bus.hpp"
+#include "tests/support/x_server.hpp"
+#include "tests/ui/qt/accessibility_bus.hpp"
+#include "tests/ui/qt/qt_app.hpp"
+#include "tests/ui/qt/run_again.hpp"
+#include "ui/core/row_list.hpp"
+#include "ui/qt/accessibility/accessibility.hpp"
+#include "ui/qt/desktop/quit.hpp"
+#include "ui/qt/windows/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::AccessibilityBus;
+using testing::settle;
+
+// Set in the run of a test again with Qt's bridge on.
+constexpr const char* kBridgeOn = "TANDRO_TEST_WITH_THE_BRIDGE_ON";
+
+// Runs the test named again, in a program of its own on a private X server, with Qt's bridge on a private
+// accessibility bus, turned on as a screen reader turns it on: Qt gives no event to anything while its bridge
+// is off. Its exit status; -1 when it did not end, 77 when what it needs is not on the machine.
+int runWithTheBridgeOn(const std::string& test) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() ||
+        !tandro::test::machineHasService("org.a11y.Bus"))
+        return 77;
+    static tandro::test::XServer server("1280x800x24");
+    if (server.display().empty())
+        return 77;
+    AccessibilityBus bus;
+    if (!bus.start())
+        return -1;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.display()));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus.sessionAddress));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(tandro::test::busRuntimeFolder()));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(kBridgeOn), QStringLiteral("1"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return testing::runAgain(test, env);
+}
+
+// Runs the current test with the bridge on unless this is that run; true in that run, once the bridge is on.
+bool withTheBridgeOn() {
+    testing::app();
+    installAccessibility();
+    if (qEnvironmentVariableIsSet(kBridgeOn)) {
+        const bool on = QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000);
+        EXPECT_TRUE(on) << "Qt's bridge turned on";
+        return on;
+    }
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const int code = runWithTheBridgeOn(std::string(info->test_suite_name()) + "." + info->name());
+    if (code == 77)
+        [] { GTEST_SKIP() << "Xvfb, dbus-daemon or at-spi2-core (the accessibility bus) is missing"; }();
+    else
+        EXPECT_EQ(code, 0) << "the run with the bridge on";
+    return false;
+}
+
+// One event given to Qt's bridge, as a screen reader would be told it.
+struct Told {
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    QAccessible::State changed; // of a state's change
+    QString removed, inserted;  // of a text's change
+};
+
+// What reaches Qt's bridge while it lives, with accessibility on as a screen reader turns it on.
+class Listener {
+public:
+    Listener() {
+        watchToldEvents([this](const QAccessibleEvent& e) {
+            Told t{e.type(), e.object(), {}, {}, {}};
+            if (e.type() == QAccessible::StateChanged)
+                t.changed = static_cast<const QAccessibleStateChangeEvent&>(e).changedStates();
+            if (e.type() == QAccessible::TextUpdated) {
+                const auto& u = static_cast<const QAccessibleTextUpdateEvent&>(e);
+                t.removed = u.textRemoved();
+                t.inserted = u.textInserted();
+            }
+            told.push_back(t);
+        });
+    }
+    ~Listener() { watchToldEvents({}); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    [[nodiscard]] std::size_t count(QAccessible::Event type) const {
+        return static_cast<std::size_t>(
+            std::count_if(told.begin(), told.end(), [type](const Told& t) { return t.type == type; }));
+    }
+    // The names and descriptions told, of anything.
+    [[nodiscard]] std::size_t texts() const {
+        return count(QAccessible::NameChanged) + count(QAccessible::DescriptionChanged);
+    }
+
+    std::vector<Told> told;
+};
+
+// The first interface under `root`, `root` too, of the role and name.
+QAccessibleInterface* findTold(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+    std::vector<QAccessibleInterface*> todo{root};
+    while (!todo.empty()) {
+        QAccessibleInterface* a = todo.back();
+        todo.pop_back();
+        if (!a)
+            continue;
+        if (a->role() == role && a->text(QAccessible::Name) == name)
+            return a;
+        for (int i = a->childCount() - 1; i >= 0; --i)
+            todo.push_back(a->child(i));
+    }
+    return nullptr;
+}
+
+std::string nameOf(QObject* o) {
+    QAccessibleInterface* a = o ? QAccessible::queryAccessibleInterface(o) : nullptr;
+    return a ? a->text(QAccessible::Name).toStdString() : std::string();
+}
+
+// A group of chips, the chosen one by its title, with a text beside it that shows `note`.
+struct Chips {
+    std::shared_ptr<std::string> chosen;
+    std::shared_ptr<std::string> note;
+    Node body(Context&) const {
+        std::vector<Node> chips;
+        for (const std::string title : {"Everything", "Me", "Harbour Books"}) {
+            Node chip = Button(Text(title), [chosen = chosen, title] { *chosen = title; });
+            chip.buttonStyle(ButtonStyle::plain).accessibilityHint("Shows " + title);
+            if (title == *chosen)
+                chip.accessibilityTraits(AccessibilityTrait::selected);
+            chips.push_back(std::move(chip));
+        }
+        Node row = HStack(std::move(chips));
+        row.accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Show");
+        return VStack({std::move(row), Text(*note).accessibilityLabel("Note " + *note)});
+    }
+};
+
+// Everything built again with the same inputs (a change of the environment syncs every view).
+void rebuild(ViewHost& host) {
+    host.tree().changeEnvironment([](Environment& e) { e.locale = e.locale == "en_US" ? "en_GB" : "en_US"; });
+    host.flushNow();
+    settle(host);
+}
+
+// A chip chosen by a screen reader's press is told once as the new chip checked and once as the old one no
+// longer, nothing else of the group; a sync that changes nothing tells nothing, a changed label only itself.
+TEST(Accessibility, AChipsChangeIsToldOnceAsItsCheckedStateAndANoOpSyncTellsNothing) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto chosen = std::make_shared<std::string>("Everything");
+    auto note = std::make_shared<std::string>("one");
+    host.mount(Chips{chosen, note});
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_TRUE(root);
+
+    Listener listener;
+    rebuild(host);
+    EXPECT_TRUE(listener.told.empty())
+        << "a sync that changes nothing tells nothing: " << listener.told.size()
+        << " events, the first of type " << listener.told.front().type;
+
+    // The chip "Me", pressed as a screen reader presses it.
+    QAccessibleInterface* me = findTold(root, QAccessible::RadioButton, QStringLiteral("Me"));
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(me->actionInterface());
+    me->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    ASSERT_EQ(*chosen, "Me");
+    rebuild(host);
+    EXPECT_TRUE(me->state().checked);
+    std::vector<std::string> checked;
+    for (const Told& t : listener.told)
+        if (t.type == QAccessible::StateChanged && t.changed.checked)
+            checked.push_back(nameOf(t.object));
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked, (std::vector<std::string>{"Everything", "Me"})) << "each chip's change once";
+    EXPECT_EQ(listener.texts(), 0u) << "no name or description changed";
+    EXPECT_LE(listener.told.size(), 6u) << "a handful at most";
+
+    // A label changed tells that one name, once.
+    listener.told.clear();
+    *note = "two";
+    rebuild(host);
+    EXPECT_EQ(listener.count(QAccessible::NameChanged), 1u);
+    EXPECT_EQ(listener.count(QAccessible::DescriptionChanged), 0u);
+    EXPECT_EQ(listener.count(QAccessible::StateChanged), 0u);
+}
+
+// A column of rows a person opens, the open one by its title.
+struct Rows {
+    std::shared_ptr<std::string> open;
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (const std::string title : {"Mug", "Tote", "Candle"}) {
+            Node row = Button(HStack({Text(title), Spacer()}), [open = open, title] { *open = title; });
+            row.buttonStyle(ButtonStyle::plain);
+            if (title == *open)
+                row.accessibilityTraits(AccessibilityTrait::selected);
+            rows.push_back(VStack({std::move(row), Divider()}));
+        }
+        Node column = LazyVStack(VStackOptions{}, std::move(rows));
+        column.accessibilityTraits(rowListTrait);
+        return ScrollView(std::move(column));
+    }
+};
+
+// A row opened by a screen reader's press is told once as the new row selected and once as the old one no
+// longer: its list's selection, never a checked state, and nothing else.
+TEST(Accessibility, ARowOpenedIsToldOnceAsItsListsSelection) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 300);
+    host.show();
+    auto open = std::make_shared<std::string>("Mug");
+    host.mount(Rows{open});
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_TRUE(root);
+    QAccessibleInterface* tote = findTold(root, QAccessible::ListItem, QStringLiteral("Tote"));
+    ASSERT_TRUE(tote);
+    ASSERT_TRUE(tote->parent());
+    EXPECT_FALSE(tote->state().selected);
+    EXPECT_TRUE(tote->state().selectable);
+
+    Listener listener;
+    ASSERT_TRUE(tote->actionInterface());
+    tote->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    ASSERT_EQ(*open, "Tote");
+    rebuild(host);
+    EXPECT_TRUE(tote->state().selected);
+    std::vector<std::string> selected;
+    for (const Told& t : listener.told) {
+        if (t.type != QAccessible::StateChanged)
+            continue;
+        EXPECT_FALSE(t.changed.checked) << nameOf(t.object);
+        if (t.changed.selected)
+            selected.push_back(nameOf(t.object));
+    }
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::string>{"Mug", "Tote"})) << "each row's change once";
+    EXPECT_EQ(listener.texts(), 0u) << "no name or description changed";
+    EXPECT_LE(listener.told.size(), 6u) << "a handful at most";
+}
+
+// A pop-up picker of whose bookings show, built again with every change of the environment.
+struct Whose {
+    std::shared_ptr<int> whose;
+    Node body(Context&) const {
+        return VStack(
+            {Picker("Whose bookings",
+                    Binding<int>{[whose = whose] { return *whose; }, [whose = whose](int w) { *whose = w; }},
+                    std::vector<PickerChoice<int>>{{0, "Everyone"}, {1, "Mine"}, {2, "Dana Reyes"}},
+                    PickerStyle::menu)});
+    }
+};
+
+// A pop-up picker's new choice is one change of its text, the old choice removed and the new one in its
+// place, with no text coming in alone and no caret moved; choosing the same again tells nothing.
+TEST(Accessibility, APickersNewChoiceIsToldAsItsTextChangedOnce) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto whose = std::make_shared<int>(0);
+    host.mount(Whose{whose});
+    settle(host);
+    auto* combo = host.findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_TRUE(picker);
+    // "Mine", chosen from the list as a screen reader chooses it.
+    QAccessibleInterface* mine = findTold(picker, QAccessible::ListItem, QStringLiteral("Mine"));
+    ASSERT_TRUE(mine && mine->actionInterface());
+
+    Listener listener;
+    mine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    rebuild(host);
+    ASSERT_EQ(*whose, 1);
+    ASSERT_EQ(listener.count(QAccessible::TextUpdated), 1u);
+    for (const Told& t : listener.told)
+        if (t.type == QAccessible::TextUpdated) {
+            EXPECT_EQ(t.object, combo);
+            EXPECT_EQ(t.removed, QStringLiteral("Everyone"));
+            EXPECT_EQ(t.inserted, QStringLiteral("Mine"));
+        }
+    EXPECT_EQ(listener.count(QAccessible::TextInserted), 0u);
+    EXPECT_EQ(listener.count(QAccessible::TextRemoved), 0u);
+    EXPECT_EQ(listener.count(QAccessible::TextCaretMoved), 0u);
+    EXPECT_EQ(listener.texts(), 0u);
+    EXPECT_LE(listener.told.size(), 6u) << "a handful at most";
+
+    listener.told.clear();
+    combo->setCurrentIndex(1);
+    rebuild(host);
+    EXPECT_EQ(listener.count(QAccessible::TextUpdated), 0u);
+}
+
+// A window hidden for now has its widgets' changes told, so that it reads true when it shows again; a window
+// retired (closed for good) and one never shown tell nothing of their widgets.
+TEST(Accessibility, AHiddenWindowsChangesAreToldAndAClosingWindowsAreNot) {
+    if (!withTheBridgeOn())
+        return;
+    struct Case {
+        const char* what;
+        bool shown, retire;
+        std::size_t told;
+    };
+    for (const Case& c : {Case{"hidden", true, false, 1}, Case{"retired", true, true, 0},
+                          Case{"never shown", false, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        QPointer<QWidget> window = new QWidget;
+        auto* label = new QLabel(QStringLiteral("Balance"), window);
+        window->resize(200, 100);
+        if (c.shown) {
+            window->show();
+            QCoreApplication::processEvents();
+        }
+        if (c.retire)
+            retireWindow(*window);
+        else
+            window->hide();
+        Listener listener;
+        label->setAccessibleName(QStringLiteral("Balance due"));
+        label->setEnabled(false);
+        EXPECT_EQ(listener.count(QAccessible::NameChanged), c.told);
+        EXPECT_EQ(listener.count(QAccessible::StateChanged), c.told);
+        if (c.told) {
+            // Shown again, it reads as it is.
+            window->show();
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Balance due"));
+            EXPECT_TRUE(a->state().disabled);
+        }
+        if (!c.retire)
+            delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The button Return presses (a question's default answer) has the default state; the others have not.
+TEST(Accessibility, AQuestionsDefaultButtonIsTheDefault) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    Node keep = Button("Keep Alt+Space", [] {});
+    Node take = Button("Use Ctrl+Alt+Space", [] {});
+    take.defaultAction().buttonStyle(ButtonStyle::borderedProminent);
+    host.mount(HStack({std::move(keep), std::move(take)}));
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    for (const QString& name : {QStringLiteral("Keep Alt+Space"), QStringLiteral("Use Ctrl+Alt+Space")}) {
+        QAccessibleInterface* button = findTold(root, QAccessible::Button, name);
+        ASSERT_TRUE(button) << name.toStdString();
+        EXPECT_EQ(button->state().defaultButton, name.startsWith(QStringLiteral("Use")))
+            << name.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// A set of choices with headers between them, left out for assistive technology, counts its choices alone:
+// each chip's place among its siblings is its place among the choices, one to three of three.
+TEST(Accessibility, HeadersLeftOutBetweenChoicesHaveNoPlaceAmongThem) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 300);
+    host.show();
+    const auto header = [](const char* text) {
+        Node h = Text(text);
+        h.accessibilityTraits(AccessibilityTrait::header).accessibilityHidden();
+        return h;
+    };
+    const auto chip = [](const char* title, bool chosen) {
+        Node c = Button(title, [] {});
+        c.buttonStyle(ButtonStyle::plain);
+        if (chosen)
+            c.accessibilityTraits(AccessibilityTrait::selected);
+        return c;
+    };
+    host.mount(VStack({VStack({header("Businesses"), chip("Harbour Books", true),
+                               chip("Coastline Cafe", false), header("Personal"), chip("Me", false)}),
+                       VStack({Button("Add a business", [] {})})}));
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    const std::vector<QString> choices{QStringLiteral("Harbour Books"), QStringLiteral("Coastline Cafe"),
+                                       QStringLiteral("Me")};
+    QAccessibleInterface* set = nullptr;
+    for (int i = 0; i < static_cast<int>(choices.size()); ++i) {
+        SCOPED_TRACE(choices[static_cast<size_t>(i)].toStdString());
+        QAccessibleInterface* c = findTold(root, QAccessible::RadioButton, choices[static_cast<size_t>(i)]);
+        ASSERT_TRUE(c);
+        QAccessibleInterface* parent = c->parent();
+        ASSERT_TRUE(parent);
+        if (!set)
+            set = parent;
+        EXPECT_EQ(parent, set);
+        EXPECT_EQ(parent->childCount(), 3);
+        EXPECT_EQ(parent->indexOfChild(c), i);
+        EXPECT_EQ(parent->child(i), c);
+    }
+    EXPECT_FALSE(findTold(root, QAccessible::Heading, QStringLiteral("Businesses")));
+    EXPECT_TRUE(findTold(root, QAccessible::Button, QStringLiteral("Add a business"))) << "no choice";
+}
+
+} // namespace
+} // namespace tandro::ui::qt

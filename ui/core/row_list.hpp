@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/core/styles.hpp"
+
+namespace tandro::ui {
+
+// A trait for a column of rows a person opens (beside the traits of styles.hpp, the next of their bits): its
+// buttons are the items of a list, the one marked selected its selected item, not a set of choices.
+inline constexpr AccessibilityTrait rowListTrait = static_cast<AccessibilityTrait>(256);
+
+} // namespace tandro::ui
