@@ -219,6 +219,7 @@ TEST_F(EdsCalendarStoreTest, EventInstancesInARangeAndTheTasksOfAList) {
     for (auto& event : store->events(from, from + std::chrono::hours(48), &cut))
         if (event.calendar == "tandro test calendar")
             mine.push_back(std::move(event));
+    EXPECT_FALSE(cut) << "read whole";
     ASSERT_EQ(mine.size(), 2u) << "the first two of three daily occurrences";
     EXPECT_EQ(mine[0].title, "Stand-up");
     EXPECT_EQ(mine[0].location, "Back room");
@@ -272,6 +273,7 @@ TEST_F(EdsCalendarStoreTest, EveryCalendarIsReadAndMovedOccurrencesReplaceTheirR
     bool cut = false;
     for (auto& event : store->events(from, from + std::chrono::hours(48), &cut))
         byCalendar[event.calendar].push_back(std::move(event));
+    EXPECT_TRUE(cut) << "the calendar with the ticks was read only in part";
     // The calendar with the ticks reaches its cap of occurrences first, so only the others count lunches.
     for (const char* title : {"tandro test one", "tandro test three"}) {
         const auto lunches = std::count_if(byCalendar[title].begin(), byCalendar[title].end(),
