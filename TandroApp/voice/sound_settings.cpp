@@ -1,14 +1,12 @@
 #include "TandroApp/voice/sound_settings.hpp"
 
+#include "base/error.hpp"
+#include "platform/process/program_start.hpp"
+
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string_view>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tandro {
 
@@ -32,19 +30,16 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+// The person's sound settings, in a session of their own; reaped in the background, so the settings window
+// may stay open as long as the person likes.
 void start(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& part : command)
-        argv.push_back(const_cast<char*>(part.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return;
-    // Reaped in the background, so the settings window may stay open as long as the person likes.
-    std::thread([child] {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }).detach();
+    try {
+        platform::reapWhenEnded(platform::startProgram(
+            command.front(), {command.begin() + 1, command.end()},
+            {.lookup = platform::ProgramLookup::path, .group = platform::ProgramGroup::ownSession}));
+    } catch (const Error&) {
+        // It did not start: there is nothing more to do.
+    }
 }
 
 } // namespace

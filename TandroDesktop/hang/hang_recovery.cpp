@@ -3,6 +3,8 @@
 #include "TandroDesktop/hang/hang_watch.hpp"
 #include "TandroDesktop/launch_options.hpp"
 
+#include "base/error.hpp"
+#include "platform/process/program_start.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 
@@ -13,25 +15,26 @@
 #include <QSpacerItem>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-extern char** environ;
-
 namespace tandro {
 
 namespace {
 
-std::vector<char*> argv(std::vector<std::string>& arguments) {
-    std::vector<char*> out;
-    for (auto& a : arguments)
-        out.push_back(a.data());
-    out.push_back(nullptr);
-    return out;
+// Starts `arguments[0]` with the rest, as every program is started; its id, or none.
+std::optional<pid_t> start(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return std::nullopt;
+    try {
+        return platform::startProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},
+                                      platform::ProgramLookup::exact);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 // The helper process: its exit status is the answer.
@@ -116,12 +119,10 @@ std::vector<std::string> HangRecovery::alertArguments(const std::string& program
 
 std::unique_ptr<HangRecovery::Alert> HangRecovery::spawnAlert(const std::string& program,
                                                               const std::string& appName, bool hadKeyboard) {
-    std::vector<std::string> arguments = alertArguments(program, appName, hadKeyboard);
-    auto args = argv(arguments);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0)
+    const auto pid = start(alertArguments(program, appName, hadKeyboard));
+    if (!pid)
         return nullptr;
-    return std::make_unique<ProcessAlert>(pid);
+    return std::make_unique<ProcessAlert>(*pid);
 }
 
 std::unique_ptr<QMessageBox> HangRecovery::alertBox(const std::string& appName) {
@@ -178,12 +179,7 @@ std::vector<std::string> HangRecovery::relaunchArguments(const std::string& prog
 }
 
 void HangRecovery::relaunch(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
-        std::vector<std::string> copy = arguments;
-        auto args = argv(copy);
-        pid_t pid = 0;
-        (void)::posix_spawn(&pid, copy[0].c_str(), nullptr, nullptr, args.data(), environ);
-    }
+    (void)start(arguments);
     ::_exit(0);
 }
 

@@ -71,8 +71,8 @@ struct HangRecovery {
     /// old arguments (without a previous relaunch flag).
     static std::vector<std::string> relaunchArguments(const std::string& program,
                                                       const std::vector<std::string>& arguments, pid_t pid);
-    /// Starts `arguments[0]` with the arguments (posix_spawn, no shell); ends this process with status 0
-    /// whether or not that worked.
+    /// Starts `arguments[0]` with the arguments (as every program is started: no shell, nothing of this
+    /// process's inherited); ends this process with status 0 whether or not that worked.
     [[noreturn]] static void relaunch(const std::vector<std::string>& arguments);
 
     /// In the new instance: waits until the old process has ended (at most `limit`), at least one second.

@@ -906,6 +906,33 @@ std::int32_t offsetInZoneFile(const ZoneFile& file, std::int64_t instant) {
     return file.types[std::prev(after)->type].offset;
 }
 
+std::vector<std::int32_t> offsetsInZoneFile(const ZoneFile& file, std::int64_t from, std::int64_t to) {
+    std::vector<std::int32_t> out{offsetInZoneFile(file, from)};
+    const auto add = [&](std::int64_t at) {
+        if (at > from && at <= to) {
+            const std::int32_t offset = offsetInZoneFile(file, at);
+            if (std::find(out.begin(), out.end(), offset) == out.end())
+                out.push_back(offset);
+        }
+    };
+    const auto& changes = file.transitions;
+    for (auto at = std::upper_bound(changes.begin(), changes.end(), from,
+                                    [](std::int64_t a, const ZoneFile::Transition&t) { return a < t.at; });
+         at != changes.end() && at->at <= to; ++at)
+        add(at->at);
+    // On the rule at the end: its two changes of each year, and each new year's start (a year is read by its
+    // own changes alone).
+    if (file.footer && file.footer->daylight && !changes.empty() && to >= changes.back().at)
+        for (std::int64_t year = yearOf(std::max(from, changes.back().at)) - 1; year <= yearOf(to) + 1;
+             ++year) {
+            const auto [start, end] = changesOf(year, *file.footer);
+            add(start);
+            add(end);
+            add(daysFromCivil(year, 1, 1) * secondsPerDay);
+        }
+    return out;
+}
+
 const ZoneFile* zoneinfoFile(std::string_view id) {
     // Never destroyed: a reader the read stopped waiting for may still ask as the program ends.
     static auto* lock = new std::mutex;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandro {
 
@@ -49,6 +50,9 @@ std::string hostTimeZoneId(const HostTimeZoneFiles& files);
 /// first transition (or without any) its first standard time, from its last on the rule at its end when it
 /// gives one, else the local time of the transition before.
 std::int32_t offsetInZoneFile(const ZoneFile& file, std::int64_t instant);
+/// Each offset a zone file gives at some instant of [from, to], once, as `offsetInZoneFile` reads it: the one
+/// at `from`, then the one after each change within.
+std::vector<std::int32_t> offsetsInZoneFile(const ZoneFile& file, std::int64_t from, std::int64_t to);
 /// The zone file of the zone `id` of the system's zoneinfo folder ("America/Mexico_City"), the one the C
 /// library reads under TZ=`id`; null when the folder has no zone of that name. Each is read once in the
 /// process and kept as long.

@@ -630,7 +630,7 @@ private:
                 remove(gone);
                 say(gone + " ended by " + newcomer);
             } else {
-                edit(gone, [&](Entry& e) { e.heldBy = newcomer; });
+                edit(gone, [&by = newcomer](Entry& e) { e.heldBy = by; });
                 say(gone + " waits for " + newcomer);
             }
         }

@@ -41,10 +41,10 @@ std::vector<CalendarEvent> byStart(std::vector<CalendarEvent> events, bool ascen
     return events;
 }
 
-/// The timed events of today still under way or to come, by start.
-std::vector<CalendarEvent> ahead(platform::CalendarStore& store, WallTime now) {
+/// The timed events of today still under way or to come, by start; `cut` told whether the read was cut.
+std::vector<CalendarEvent> ahead(platform::CalendarStore& store, WallTime now, bool& cut) {
     std::vector<CalendarEvent> kept;
-    for (auto& event : store.events(now, EventKitBridge::endOfToday(now)))
+    for (auto& event : store.events(now, EventKitBridge::endOfToday(now), &cut))
         if (!event.allDay && event.end > now)
             kept.push_back(std::move(event));
     return byStart(std::move(kept), true);
@@ -98,43 +98,54 @@ std::string EventKitBridge::events(WallTime from, WallTime to) const {
                               " app: Settings, Permissions.");
     if (!(to > from) || to - from > std::chrono::seconds(static_cast<std::int64_t>(longestRange)))
         throw DeviceDataError("Pick a range of at most about a year.");
-    const auto found = byStart(store_->events(from, to), true);
+    bool cut = false;
+    const auto found = byStart(store_->events(from, to, &cut), true);
+    if (found.empty() && cut)
+        return "No events found between " + DeviceFormat::stamp(from) + " and " + DeviceFormat::stamp(to) +
+               ", but the calendar was read only in part: some events may be missing.";
     if (found.empty())
         return "No events between " + DeviceFormat::stamp(from) + " and " + DeviceFormat::stamp(to) + ".";
     std::vector<std::string> lines;
     for (const auto& event : found)
         lines.push_back(eventLine(event));
-    return joinedLines(lines);
+    std::string out = joinedLines(lines);
+    if (cut)
+        out += std::string("\n") + readInPartLine;
+    return out;
 }
 
-std::optional<EventKitBridge::NextStart> EventKitBridge::nextEventStart(WallTime now) const {
+EventKitBridge::Glance<EventKitBridge::NextStart> EventKitBridge::nextEventStart(WallTime now) const {
+    Glance<NextStart> out;
     if (!store_->eventsAuthorized())
-        return std::nullopt;
-    const auto found = ahead(*store_, now);
-    if (found.empty())
-        return std::nullopt;
-    return NextStart{titleOf(found.front()), found.front().start};
+        return out;
+    const auto found = ahead(*store_, now, out.readInPart);
+    if (!found.empty())
+        out.answer = NextStart{titleOf(found.front()), found.front().start};
+    return out;
 }
 
-std::optional<std::string> EventKitBridge::currentEventTitle(WallTime at) const {
+EventKitBridge::Glance<std::string> EventKitBridge::currentEventTitle(WallTime at) const {
+    Glance<std::string> out;
     if (!store_->eventsAuthorized())
-        return std::nullopt;
+        return out;
     std::vector<CalendarEvent> under;
-    for (auto& event : store_->events(at - std::chrono::hours(12), at + std::chrono::seconds(60)))
+    for (auto& event :
+         store_->events(at - std::chrono::hours(12), at + std::chrono::seconds(60), &out.readInPart))
         if (!event.allDay && event.start <= at && event.end >= at)
             under.push_back(std::move(event));
     under = byStart(std::move(under), false);
-    if (under.empty() || !under.front().title || under.front().title->empty())
-        return std::nullopt;
-    return under.front().title;
+    if (!under.empty() && under.front().title && !under.front().title->empty())
+        out.answer = under.front().title;
+    return out;
 }
 
-std::optional<EventKitBridge::NextEvent> EventKitBridge::nextEvent(WallTime now) const {
+EventKitBridge::Glance<EventKitBridge::NextEvent> EventKitBridge::nextEvent(WallTime now) const {
+    Glance<NextEvent> out;
     if (!store_->eventsAuthorized())
-        return std::nullopt;
-    const auto found = ahead(*store_, now);
+        return out;
+    const auto found = ahead(*store_, now, out.readInPart);
     if (found.empty())
-        return std::nullopt;
+        return out;
     const auto& event = found.front();
     const auto minutes = std::chrono::duration_cast<std::chrono::seconds>(event.start - now).count() / 60;
     std::string when;
@@ -146,7 +157,8 @@ std::optional<EventKitBridge::NextEvent> EventKitBridge::nextEvent(WallTime now)
         when = "In " + std::to_string(minutes < 2 ? 1 : minutes) + " min \u00B7 " + shortTime(event.start);
     if (event.location && !event.location->empty())
         when += kDot + DeviceFormat::clip(DeviceFormat::oneLine(*event.location), 40);
-    return NextEvent{titleOf(event), when, MeetingLink::find({event.url, event.location, event.notes})};
+    out.answer = NextEvent{titleOf(event), when, MeetingLink::find({event.url, event.location, event.notes})};
+    return out;
 }
 
 std::string EventKitBridge::reminders(const std::optional<std::string>& list, bool includeCompleted) const {

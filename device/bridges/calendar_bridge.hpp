@@ -11,9 +11,16 @@ namespace tandro::device {
 
 /// Read-only glances at the person's calendars and reminders for a host of assistant tools: the events of
 /// a range and the reminders as text lines, the next and the current event of today. Every read first
-/// checks the access. Blocking; any thread.
+/// checks the access, and every answer says when the calendar was read only in part. Blocking; any thread.
 class EventKitBridge {
 public:
+    /// A glance's answer, and whether the calendar was read only in part: then an event may be missing from
+    /// it, and no answer is no proof that there is none.
+    template <typename T> struct Glance {
+        std::optional<T> answer;
+        bool readInPart = false;
+        bool operator==(const Glance&) const = default;
+    };
     struct NextStart {
         std::string title;
         WallTime start;
@@ -38,11 +45,16 @@ public:
     bool requestCalendar() const { return calendarAuthorized(); }
     bool requestReminders() const { return remindersAuthorized(); }
 
-    /// One line per event, by start; throws DeviceDataError without access or for a range of over 400 days.
+    /// The sentence that ends an answer of events read only in part.
+    static constexpr const char* readInPartLine =
+        "The calendar was read only in part: some events may be missing.";
+
+    /// One line per event, by start, and `readInPartLine` after them when the calendar was read only in
+    /// part; throws DeviceDataError without access or for a range of over 400 days.
     std::string events(WallTime from, WallTime to) const;
-    std::optional<NextStart> nextEventStart(WallTime now) const;
-    std::optional<std::string> currentEventTitle(WallTime at) const;
-    std::optional<NextEvent> nextEvent(WallTime now) const;
+    Glance<NextStart> nextEventStart(WallTime now) const;
+    Glance<std::string> currentEventTitle(WallTime at) const;
+    Glance<NextEvent> nextEvent(WallTime now) const;
     /// One line per reminder, by due date (undated last); throws DeviceDataError without access.
     std::string reminders(const std::optional<std::string>& list, bool includeCompleted) const;
 

@@ -1,5 +1,8 @@
 #include "device/computer/cleanup_git.hpp"
 
+#include "base/error.hpp"
+#include "platform/process/program_start.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -8,13 +11,10 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tandro::device::CleanupGit {
 
@@ -115,45 +115,25 @@ std::optional<Result> runWith(const std::string& executable, const std::vector<s
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return std::nullopt;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
     // A group of its own, so that the end of a run reaches whatever git started.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-
-    std::vector<std::string> args{executable};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
+    const int nothingIn = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int nothingOut = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = -1;
+    if (nothingIn >= 0 && nothingOut >= 0) {
+        try {
+            pid = platform::startProgram(
+                executable, arguments,
+                {.streams = {.input = nothingIn, .output = fds[1], .error = nothingOut},
+                 .group = platform::ProgramGroup::own,
+                 .environment = environmentList()});
+        } catch (const Error&) {
+            pid = -1;
+        }
     }
-    argv.push_back(nullptr);
-    auto env = environmentList();
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(fds[1]);
-    if (spawned != 0) {
+    for (const int fd : {nothingIn, nothingOut, fds[1]})
+        if (fd >= 0)
+            ::close(fd);
+    if (pid < 0) {
         ::close(fds[0]);
         return std::nullopt;
     }

@@ -63,7 +63,7 @@ rt::AsyncStream<ShortcutSettings> ShortcutSettingsFeed::values() {
     auto [stream, out] = rt::AsyncStream<ShortcutSettings>::make();
     // The handler holds the producer, so the stream never finishes by itself; the consumer ending it removes
     // the handler.
-    const auto id = add([out](const ShortcutSettings& settings) { out.yield(settings); });
+    const auto id = add([out = out](const ShortcutSettings& settings) { out.yield(settings); });
     out.yield(current_);
     out.onTermination([subscription = subscriptionFor(id)] { subscription->cancel(); });
     return std::move(stream);

@@ -91,9 +91,10 @@ public:
         if (!panel || !onPath(program_))
             return;
         // The panel is one of the fixed names above, passed as its own argument. The settings program lives
-        // on its own; only its exit is collected.
+        // on its own, in a session of its own; only its exit is collected.
         try {
-            reapWhenEnded(startProgram(program_, {*panel}, ProgramLookup::path));
+            reapWhenEnded(startProgram(program_, {*panel},
+                                       {.lookup = ProgramLookup::path, .group = ProgramGroup::ownSession}));
         } catch (const Error&) {
             // It did not start: there is nothing more to do.
         }

@@ -54,11 +54,11 @@ public:
     /// Whether calendars, and task lists, may be read: while the calendar service answers.
     virtual bool eventsAuthorized() = 0;
     virtual bool remindersAuthorized() = 0;
-    /// Every occurrence that overlaps [from, to] in every enabled calendar, in the calendars' order. `cut`,
-    /// when given, is set to whether the read stopped short of some (its time limit, an event's share of it,
-    /// the most occurrences a calendar gives): then occurrences may be missing.
+    /// Every occurrence that overlaps [from, to] in every enabled calendar, in the calendars' order. `cut` is
+    /// set to whether the read stopped short of some (its time limit, an event's share of it, the most
+    /// occurrences a calendar gives): then occurrences may be missing, and whoever shows or answers them says
+    /// so.
     virtual std::vector<CalendarEvent> events(WallTime from, WallTime to, bool* cut) = 0;
-    std::vector<CalendarEvent> events(WallTime from, WallTime to) { return events(from, to, nullptr); }
     virtual std::vector<ReminderList> reminderLists() = 0;
     /// The tasks of these lists, in their order; the completed ones only when asked for.
     virtual std::vector<Reminder> reminders(const std::vector<std::string>& listIds,

@@ -441,7 +441,6 @@ public:
     bool eventsAuthorized() override { return facts_->busNameReachable(PermissionBus::calendar); }
     bool remindersAuthorized() override { return facts_->busNameReachable(PermissionBus::calendar); }
 
-    using CalendarStore::events;
     std::vector<CalendarEvent> events(WallTime from, WallTime to, bool* cut) override {
         return eachSource<CalendarEvent>(
             E_SOURCE_EXTENSION_CALENDAR, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,

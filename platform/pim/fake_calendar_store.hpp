@@ -21,14 +21,16 @@ public:
     bool remindersAllowed = true;
     std::vector<Calendar> calendars;
     std::vector<Calendar> taskLists;
+    /// The most occurrences an event gives a read: past it, the read is cut.
+    std::size_t occurrenceCap = ical::Expansion{}.cap;
 
     bool eventsAuthorized() override { return eventsAllowed; }
     bool remindersAuthorized() override { return remindersAllowed; }
-    using CalendarStore::events;
     std::vector<CalendarEvent> events(WallTime from, WallTime to, bool* cut) override {
         std::vector<CalendarEvent> out;
         bool stoppedShort = false;
         ical::Expansion bounds;
+        bounds.cap = occurrenceCap;
         bounds.cut = &stoppedShort;
         for (const auto& calendar : calendars)
             for (const auto& text : calendar.ics)

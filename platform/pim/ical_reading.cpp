@@ -747,10 +747,12 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         }
     }
     // A counted rule (its count bounded above) is expanded in one go: each piece would walk it from its
-    // start.
+    // start. So is an event without a rule, whose start and RDATEs are all it has, however long before the
+    // window it starts.
     const bool counted = rule && i_cal_recurrence_get_count(rule) > 0;
-    const std::int64_t piece = counted ? plus(plus(windowTo - windowFrom, length), 1)
-                                       : std::max<std::int64_t>(times(step.finest, 500), 1);
+    const std::int64_t piece = !rule     ? std::numeric_limits<std::int64_t>::max()
+                               : counted ? plus(plus(windowTo - windowFrom, length), 1)
+                                         : std::max<std::int64_t>(times(step.finest, 500), 1);
     const bool movable = rule && startValue && (step.period || step.years > 0) && !counted;
     const auto done = [&] {
         if (ownUntil)

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandro::platform::ical {
 
@@ -165,6 +166,30 @@ int offsetAt(ICalTimezone* zone, std::int64_t seconds) {
     return out;
 }
 
+namespace {
+
+/// The offsets a zone may give at the instants that read a face: over a day either side of it (no zone is a
+/// day off UTC). Every one, for a zone read by the system's data; else those at either end and every three
+/// hours between (a zone may change twice within a day, to an offset neither side has).
+std::vector<std::int32_t> offsetsAround(ICalTimezone* zone, std::int64_t face) {
+    constexpr std::int64_t day = 86400;
+    {
+        HostZones& host = hostZones();
+        const std::lock_guard lock(host.mutex);
+        if (const ZoneFile* file = systemFile(host, zone))
+            return offsetsInZoneFile(*file, face - day, face + day);
+    }
+    std::vector<std::int32_t> out;
+    for (std::int64_t at = face - day; at <= face + day; at += day / 8) {
+        const std::int32_t offset = offsetAt(zone, at);
+        if (std::find(out.begin(), out.end(), offset) == out.end())
+            out.push_back(offset);
+    }
+    return out;
+}
+
+} // namespace
+
 std::int64_t zonedSeconds(ICalTime* time) {
     const std::int64_t face = faceSeconds(time);
     if (i_cal_time_is_utc(time))
@@ -172,20 +197,26 @@ std::int64_t zonedSeconds(ICalTime* time) {
     // The time's zone is only lent: releasing it would free a zone libical shares (the local one too).
     ICalTimezone* lent = i_cal_time_get_timezone(time);
     ICalTimezone* zone = lent ? lent : localZone();
-    // The offsets a day either side: a change the face falls in lies between them (no zone is a day off UTC).
-    constexpr std::int64_t day = 86400;
-    const int before = offsetAt(zone, face - day);
-    const int after = offsetAt(zone, face + day);
-    if (before == after)
-        return face - before;
-    const std::int64_t early = face - before;
-    const std::int64_t late = face - after;
-    const bool earlyHolds = offsetAt(zone, early) == before;
-    const bool lateHolds = offsetAt(zone, late) == after;
-    if (lateHolds && !earlyHolds)
-        return late;
-    // Both: the face occurs twice, the first counts; neither: it is skipped, the offset before counts.
-    return earlyHolds && lateHolds ? std::min(early, late) : early;
+    // The offsets that may hold there, and the one in force where each of them puts the face, in turn.
+    std::vector<std::int32_t> offsets = offsetsAround(zone, face);
+    std::vector<std::int32_t> there;
+    for (std::size_t i = 0; i < offsets.size() && i < 32; ++i) {
+        there.push_back(offsetAt(zone, face - offsets[i]));
+        if (std::find(offsets.begin(), offsets.end(), there.back()) == offsets.end())
+            offsets.push_back(there.back());
+    }
+    // Each instant read at its own offset: the first counts where more than one is (the clocks went back).
+    std::optional<std::int64_t> first;
+    for (std::size_t i = 0; i < there.size(); ++i)
+        if (there[i] == offsets[i] && (!first || face - offsets[i] < *first))
+            first = face - offsets[i];
+    if (first)
+        return *first;
+    // None: the clocks skipped the face, and the offset before the change counts: the one in force where
+    // the largest offset puts the face, before the change.
+    const auto largest =
+        std::max_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(there.size()));
+    return face - there[static_cast<std::size_t>(largest - offsets.begin())];
 }
 
 std::optional<WallTime> instant(ICalTime* time) {

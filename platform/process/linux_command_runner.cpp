@@ -1,5 +1,6 @@
 #include "platform/process/command_runner.hpp"
 
+#include "platform/process/child_watch.hpp"
 #include "platform/process/program_start.hpp"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace tandro::platform {
@@ -30,24 +32,15 @@ int statusOf(int wait) {
     return wait;
 }
 
-/// Gives the child two seconds to end after SIGTERM, then SIGKILL; either way it is reaped, off the
-/// caller's thread, so a time-out never leaves a zombie nor waits.
+/// Gives the child two seconds to end after SIGTERM, then SIGKILL; either way the program's watch of its
+/// children reaps it, off the caller's thread, so a time-out never leaves a zombie nor waits.
 void endAndReap(pid_t pid) {
     ::kill(pid, SIGTERM);
-    std::thread([pid] {
-        const auto until = Clock::now() + kKillAfter;
-        while (Clock::now() < until) {
-            int wait = 0;
-            const pid_t done = ::waitpid(pid, &wait, WNOHANG);
-            if (done == pid || (done < 0 && errno != EINTR))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ::kill(pid, SIGKILL);
-        int wait = 0;
-        while (::waitpid(pid, &wait, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    ChildWatch::shared().watch(pid, kKillAfter, [pid](std::optional<int> status) {
+        // Still running, and still unreaped: the id is the child's yet.
+        if (!status)
+            ::kill(pid, SIGKILL);
+    });
 }
 
 struct Fd {

@@ -1,22 +1,24 @@
 #include "platform/process/program_start.hpp"
 
+#include "platform/process/child_watch.hpp"
 #include "platform/process/command_runner.hpp"
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <thread>
 
 extern char** environ;
 
 namespace tandro::platform {
 
 int startProgram(const std::string& executable, const std::vector<std::string>& arguments,
-                 ProgramLookup lookup, const StandardStreams& streams,
-                 const std::vector<std::string>* environment) {
+                 ProgramLookup lookup, const StandardStreams& streams) {
+    return startProgram(executable, arguments, {.lookup = lookup, .streams = streams});
+}
+
+int startProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                 const ProgramOptions& options) {
+    const StandardStreams& streams = options.streams;
     posix_spawnattr_t attributes;
     if (const int failed = posix_spawnattr_init(&attributes); failed != 0)
         throw LaunchError(executable, failed);
@@ -26,7 +28,14 @@ int startProgram(const std::string& executable, const std::vector<std::string>& 
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.group == ProgramGroup::own) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attributes, 0);
+    } else if (options.group == ProgramGroup::ownSession) {
+        flags |= POSIX_SPAWN_SETSID;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     const int targets[] = {0, 1, 2};
@@ -42,17 +51,18 @@ int startProgram(const std::string& executable, const std::vector<std::string>& 
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> environmentEntries;
-    if (environment) {
-        for (const std::string& entry : *environment)
-            environmentEntries.push_back(const_cast<char*>(entry.c_str()));
-        environmentEntries.push_back(nullptr);
+    std::vector<char*> envp;
+    if (options.environment) {
+        envp.reserve(options.environment->size() + 1);
+        for (const std::string& entry : *options.environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
     }
-    char** envp = environment ? environmentEntries.data() : environ;
+    char** const env = options.environment ? envp.data() : environ;
     pid_t pid = -1;
-    const int failed = lookup == ProgramLookup::path
-                           ? posix_spawnp(&pid, executable.c_str(), &files, &attributes, argv.data(), envp)
-                           : posix_spawn(&pid, executable.c_str(), &files, &attributes, argv.data(), envp);
+    const int failed = options.lookup == ProgramLookup::path
+                           ? posix_spawnp(&pid, executable.c_str(), &files, &attributes, argv.data(), env)
+                           : posix_spawn(&pid, executable.c_str(), &files, &attributes, argv.data(), env);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (failed != 0)
@@ -61,11 +71,7 @@ int startProgram(const std::string& executable, const std::vector<std::string>& 
 }
 
 void reapWhenEnded(int pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    ChildWatch::shared().watch(pid);
 }
 
 } // namespace tandro::platform

@@ -1,28 +1,18 @@
 #include "platform/workspace/workspace.hpp"
 
 #include "base/error.hpp"
+#include "platform/process/child_watch.hpp"
 #include "platform/process/program_start.hpp"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/eventfd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace tandro::platform {
 
@@ -46,127 +36,31 @@ void dropError(GError* error) {
 // when it could not start.
 std::optional<pid_t> spawnOpener(const std::string& opener, const std::string& link) {
     try {
-        return startProgram(opener, {link}, ProgramLookup::path);
+        // A program of the person's (the browser it starts, often): a session of its own.
+        return startProgram(opener, {link},
+                            {.lookup = ProgramLookup::path, .group = ProgramGroup::ownSession});
     } catch (const Error&) {
         return std::nullopt;
     }
 }
 
-// The openers this program started, watched by one thread of its own: each caller is told within the
-// opener's first moments whether it ended well or runs on, and each opener is reaped when it ends, however
-// much later. Nothing else waits on an opener; the watch's end waits for none of them.
+// The openers this program started, watched by the workspace's one watch of its children: each caller is
+// told within the opener's first moments whether it ended well or runs on, and each opener is reaped when it
+// ends, however much later. Nothing else waits on an opener; the watch's end waits for none of them.
 class OpenerWatch {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    ~OpenerWatch() {
-        std::vector<Opener> left;
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-            left = std::move(added_);
-        }
-        wake();
-        if (thread_.joinable())
-            thread_.join();
-        // Still running at the end: handed over, as at the end of its first moments.
-        for (auto& opener : watched_)
-            left.push_back(std::move(opener));
-        for (auto& opener : left) {
-            if (opener.pidfd >= 0)
-                close(opener.pidfd);
-            if (opener.ended)
-                opener.ended(true);
-        }
-        if (wake_ >= 0)
-            close(wake_);
-    }
-
     /// Watches `pid` from now on: `ended` (when given) is told on the watch's thread, within `settles`.
     void watch(pid_t pid, std::chrono::milliseconds settles, std::function<void(bool opened)> ended) {
-        Opener opener{pid, static_cast<int>(syscall(SYS_pidfd_open, pid, 0)), Clock::now() + settles,
-                      std::move(ended)};
-        {
-            const std::lock_guard lock(mutex_);
-            if (wake_ < 0)
-                wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-            added_.push_back(std::move(opener));
-            if (!thread_.joinable())
-                thread_ = std::thread([this] { run(); });
-        }
-        wake();
+        ChildWatch::Told told;
+        if (ended)
+            told = [ended = std::move(ended)](std::optional<int> status) {
+                ended(!status || (*status >= 0 && WIFEXITED(*status) && WEXITSTATUS(*status) == 0));
+            };
+        children_.watch(pid, settles, std::move(told));
     }
 
 private:
-    struct Opener {
-        pid_t pid;
-        int pidfd; // -1 where the kernel has none: looked at every tenth of a second
-        Clock::time_point settled;
-        std::function<void(bool opened)> ended;
-    };
-
-    void wake() const {
-        if (wake_ >= 0) {
-            const std::uint64_t one = 1;
-            (void)!write(wake_, &one, sizeof one);
-        }
-    }
-
-    void run() {
-        pthread_setname_np(pthread_self(), "opener-watch");
-        for (;;) {
-            {
-                const std::lock_guard lock(mutex_);
-                if (stopping_)
-                    return;
-                for (auto& opener : added_)
-                    watched_.push_back(std::move(opener));
-                added_.clear();
-            }
-            std::vector<pollfd> fds{{wake_, POLLIN, 0}};
-            auto next = Clock::time_point::max();
-            for (const auto& opener : watched_) {
-                if (opener.pidfd >= 0)
-                    fds.push_back({opener.pidfd, POLLIN, 0});
-                else
-                    next = std::min(next, Clock::now() + std::chrono::milliseconds(100));
-                if (opener.ended)
-                    next = std::min(next, opener.settled);
-            }
-            int timeout = -1;
-            if (next != Clock::time_point::max())
-                timeout = static_cast<int>(std::clamp<std::int64_t>(
-                    std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count(), 0, 60'000));
-            if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
-                return;
-            std::uint64_t count = 0;
-            while (read(wake_, &count, sizeof count) > 0) {
-            }
-            const auto now = Clock::now();
-            std::erase_if(watched_, [now](Opener& opener) {
-                int status = 0;
-                const pid_t ended = waitpid(opener.pid, &status, WNOHANG);
-                if (ended == opener.pid || (ended < 0 && errno == ECHILD)) {
-                    if (opener.ended)
-                        opener.ended(ended == opener.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-                    if (opener.pidfd >= 0)
-                        close(opener.pidfd);
-                    return true;
-                }
-                if (opener.ended && now >= opener.settled)
-                    std::exchange(opener.ended, nullptr)(true);
-                return false;
-            });
-        }
-    }
-
-    std::mutex mutex_;
-    bool stopping_ = false;
-    std::vector<Opener> added_;
-    // The watch's thread's own.
-    std::vector<Opener> watched_;
-    int wake_ = -1;
-    std::thread thread_;
+    ChildWatch children_;
 };
 
 class LinuxWorkspace final : public Workspace {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // The fault under test: a store through a null pointer the compiler cannot see. UBSan would stop it before it
 // faults, so it is left unchecked here: the child must die of the signal itself.
-[[gnu::noinline, gnu::no_sanitize("undefined")]] void storeThroughNull() {
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void storeThroughNull() {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
 }

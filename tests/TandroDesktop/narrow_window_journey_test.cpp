@@ -138,7 +138,9 @@ struct NarrowItem : NarrowWindow, ::testing::WithParamInterface<std::tuple<OpenI
 // At the window's least width, at the screen's density and at 1.5 times it, each open item fits its width:
 // no sideways bar, at most one upright bar (the page's), and its header's buttons whole in the window.
 TEST_P(NarrowItem, FitsItsWidthAndScrollsOnceUpAndDown) {
-    const auto& [item, scale] = GetParam();
+    // Named, not bound: the lambdas below capture them.
+    const auto& item = std::get<0>(GetParam());
+    const double scale = std::get<1>(GetParam());
     if (scale != 1)
         home.env["QT_SCALE_FACTOR"] = "1.5";
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", item.target});

@@ -565,7 +565,8 @@ const std::tuple<WaylandCase, int> waylandRuns[] = {
 };
 
 TEST_P(WaylandScreenTest, EveryWindowReachesTheOutput) {
-    const auto& [screenCase, scale] = GetParam();
+    // Named, not bound: the lambdas below capture it.
+    const auto& screenCase = std::get<0>(GetParam());
     program = std::make_unique<Program>(home, screenCase.args);
     const bool ready = waitFor(
         [&] {

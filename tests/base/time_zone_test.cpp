@@ -493,6 +493,35 @@ TEST(HostTimeZone, ZoneFilesReadWhole) {
     EXPECT_EQ(minutesEast(early, july), 120);
 }
 
+// Each offset of a span, those of a zone that changes twice within a day too: by its transitions, and by
+// the rule at its end.
+TEST(HostTimeZone, AZoneFilesOffsetsOverASpanAreEachOneItGives) {
+    constexpr std::int64_t hour = 3600;
+    constexpr std::int64_t change = 1773100800; // 2026-03-10 00:00 UTC
+    ZoneFile file;
+    file.types = {{3600, false, "CET"}, {7200, true, "CEST"}};
+    file.written = {{}, {}};
+    file.transitions = {{0, 0}, {change + 1 * hour, 1}, {change + 18 * hour, 0}, {change + 100 * 86400, 0}};
+    // Summer time from 02:00 to 20:00 on the 69th day of each year (10 March).
+    file.footer = parsePosixZoneRule("CET-1CEST,J69/2,J69/20");
+    ASSERT_TRUE(file.footer);
+    const std::int64_t nextYear = change + 365 * 86400;
+    const struct {
+        const char* name;
+        std::int64_t from, to;
+        std::vector<std::int32_t> offsets;
+    } cases[] = {
+        {"the day of both changes", change - 86400, change + 2 * 86400, {3600, 7200}},
+        {"between them", change + 2 * hour, change + 17 * hour, {7200}},
+        {"from the second on", change + 18 * hour, change + 2 * 86400, {3600}},
+        {"a day without a change", change - 3 * 86400, change - 2 * 86400, {3600}},
+        {"the rule's day of both changes", nextYear - 86400, nextYear + 2 * 86400, {3600, 7200}},
+        {"the rule's day after", nextYear + 2 * 86400, nextYear + 3 * 86400, {3600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(offsetsInZoneFile(file, c.from, c.to), c.offsets) << c.name;
+}
+
 // The C library's own reading of each form, on this machine's zone folder, at instants from 1902 to 2041: a
 // rule without its days (from the "posixrules" file), a colon alone, a slim zone file (zic's default).
 TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {

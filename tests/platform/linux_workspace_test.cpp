@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,24 @@ TEST_F(LinuxWorkspaceTest, TheOpenerStartsAfresh) {
     EXPECT_EQ(told.waitFor(1), std::vector<bool>{true});
     const std::string report = tandro::platform::test::reportOf(program);
     EXPECT_TRUE(tandro::platform::test::startedAfresh(report)) << report;
+}
+
+// The opener (and the browser it starts) runs in a session of its own: a Ctrl+C or a hang-up in the terminal
+// that started this program does not end it.
+TEST_F(LinuxWorkspaceTest, TheOpenerRunsInASessionOfItsOwn) {
+    writeScript(root / "session-opener",
+                "set -- $(cat /proc/$$/stat); printf 'session %s %s\\n' \"$1\" \"$6\" > " + fifo.string());
+    auto workspace = makeLinuxWorkspace("tandro.desktop", (root / "session-opener").string());
+    ASSERT_TRUE(workspace->open("https://example.com/session"));
+    const std::string report = nextReport();
+    std::istringstream words(report);
+    std::string word;
+    pid_t pid = 0;
+    pid_t session = 0;
+    words >> word >> pid >> session;
+    ASSERT_EQ(word, "session") << report;
+    EXPECT_EQ(session, pid) << "it leads a session of its own";
+    EXPECT_NE(session, ::getsid(0));
 }
 
 // An opener that runs on (xdg-open running a browser in the foreground) has taken the link once its first

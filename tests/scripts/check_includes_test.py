@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """scripts/check-includes over a small tree of its own: each form of an include that names a folder above
 the including file's fails, whatever form the compiler reads it in (a macro, a comment, a line continued),
-each form that names its own folder or one below passes."""
+each form that names its own folder or one below passes; read by GCC and by Clang alike."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,7 +39,11 @@ ROWS = [
     ("a macro naming its own folder", '#define LOOK "b.hpp"\n#include LOOK', False),
     ("commented out", '// #include "../windows/x.hpp"', False),
     ("left out by the preprocessor", '#if 0\n#include "../windows/x.hpp"\n#endif', False),
+    ("a header the build makes", '#include "a.moc"\n#include "../windows/x.hpp"', True),
 ]
+
+# Each C++ compiler the check reads with (scripts/setup installs both).
+COMPILERS = ["g++", "clang++"]
 
 
 def tree(root, line):
@@ -58,25 +63,37 @@ def tree(root, line):
         write("ui/qt/loose.hpp", "#pragma once\n")
 
 
+def check(root, compiler):
+    return subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True,
+                          env={**os.environ, "CXX": compiler})
+
+
 class CheckIncludes(unittest.TestCase):
+    def test_the_machine_has_both_compilers(self):
+        for compiler in COMPILERS:
+            self.assertIsNotNone(shutil.which(compiler), compiler)
+
     def test_each_form_of_an_include(self):
-        for what, line, fails in ROWS:
-            with self.subTest(what), tempfile.TemporaryDirectory() as root:
-                tree(root, line)
-                run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
-                self.assertEqual(run.returncode != 0, fails, f"{line}: {run.stderr}")
-                if fails:
-                    # The line the include ends on: the file opens there.
-                    self.assertIn(f"ui/qt/look/a.hpp:{1 + line.count(chr(10)) + 1}", run.stderr)
+        for compiler in COMPILERS:
+            for what, line, fails in ROWS:
+                with self.subTest(what, compiler=compiler), tempfile.TemporaryDirectory() as root:
+                    tree(root, line)
+                    run = check(root, compiler)
+                    self.assertEqual(run.returncode != 0, fails, f"{line}: {run.stderr}")
+                    self.assertNotIn("could not read", run.stderr)
+                    if fails:
+                        # The line the include ends on: the file opens there.
+                        self.assertIn(f"ui/qt/look/a.hpp:{1 + line.count(chr(10)) + 1}", run.stderr)
 
     def test_pieces_that_include_each_other_in_any_form(self):
-        with tempfile.TemporaryDirectory() as root:
-            tree(root, '#include "b.hpp"')
-            with open(os.path.join(root, "ui/qt/look/b.hpp"), "a", encoding="utf-8") as f:
-                f.write("#include <ui/qt/look/./a.hpp>\n")
-            run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
-            self.assertNotEqual(run.returncode, 0)
-            self.assertIn("look/a -> look/b", run.stderr)
+        for compiler in COMPILERS:
+            with self.subTest(compiler=compiler), tempfile.TemporaryDirectory() as root:
+                tree(root, '#include "b.hpp"')
+                with open(os.path.join(root, "ui/qt/look/b.hpp"), "a", encoding="utf-8") as f:
+                    f.write("#include <ui/qt/look/./a.hpp>\n")
+                run = check(root, compiler)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn("look/a -> look/b", run.stderr)
 
 
 if __name__ == "__main__":

@@ -75,7 +75,10 @@ rt::Task<ComputerTools::ActionResult> ComputerTools::performTyping(const StepCon
     auto pausing = pauseUnlessSecure(facts.focus, step.taskId);
     if (auto reason = co_await std::move(pausing))
         co_return result("paused", facts.focus, 1, *reason);
-    const auto [app, terminal] = keyedApp(facts);
+    // Named, not bound: the lambdas below capture them.
+    const KeyedApp keyed = keyedApp(facts);
+    const std::string& app = keyed.app;
+    const bool terminal = keyed.terminal;
     std::optional<std::string> line;
     if (terminal)
         line = withLines([&](TerminalLines& lines) { return lines.lineForTyping(app); });
@@ -162,7 +165,10 @@ rt::Task<ComputerTools::ActionResult> ComputerTools::performKey(const StepContex
     auto pausing = pauseUnlessSecure(facts.focus, step.taskId);
     if (auto reason = co_await std::move(pausing))
         co_return result("paused", facts.focus, 1, *reason);
-    const auto [app, terminal] = keyedApp(facts);
+    // Named, not bound: the lambdas below capture them.
+    const KeyedApp keyed = keyedApp(facts);
+    const std::string& app = keyed.app;
+    const bool terminal = keyed.terminal;
 
     std::optional<ComputerTargetInfo> target = facts.focus;
     if (!target) {

@@ -139,13 +139,12 @@ std::optional<QImage> readApart(const PictureReader& reader, int input, int long
     Descriptor from(ends[0]), to(ends[1]);
     // A pipe as large as the system lets it be: the picture comes in a few turns, not a few hundred.
     ::fcntl(from.fd, F_SETPIPE_SZ, 1 << 20);
-    // No environment: the reader needs none, and the program's own may hold what it has no use for.
-    static const std::vector<std::string> noEnvironment;
     int pid = -1;
     try {
+        // No environment: the reader needs none, and the program's own may hold what it has no use for.
         pid = startProgram(reader.executable.string(),
                            {std::to_string(longest), shorter ? "1" : "0", format ? format : "-"},
-                           ProgramLookup::exact, {input, to.fd, -1}, &noEnvironment);
+                           {.streams = {input, to.fd, -1}, .environment = std::vector<std::string>{}});
     } catch (const LaunchError&) {
         return std::nullopt;
     }

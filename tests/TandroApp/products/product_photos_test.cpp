@@ -62,7 +62,7 @@ struct ProductPhotos : Fixture {
     }
     /// Answers the upload under any name and the attach with `after`.
     void acceptUploads(const ProductResponse& after) {
-        transport->setHandler([this, after](const HttpRequest& r) {
+        transport->setHandler([after](const HttpRequest& r) {
             const std::string path = pathOf(r);
             if (path.rfind("studio/sites/site-1/media/files/", 0) == 0)
                 return Step::json(200, R"({"name":"up.jpg","size":10,"type":"image/jpeg","added":true})");

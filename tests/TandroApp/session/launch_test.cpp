@@ -1032,7 +1032,10 @@ TEST_F(LaunchTest, AWebsitePublishStaysLiveAcrossTheTurnsWithItsBannerInThePrevi
     const std::pair<std::string, const char*> banners[] = {
         {std::string(demo::bikeShopId), "Winter tune-ups are on"},
         {std::string(demo::bakeryId), "Holiday cakes can be pre-ordered"}};
-    for (const auto& [org, banner] : banners) {
+    for (const auto& entry : banners) {
+        // Named, not bound: the lambdas below capture them.
+        const auto& org = entry.first;
+        const auto& banner = entry.second;
         SCOPED_TRACE(org);
         const auto at = zone.calendar().date(2026, 12, 30, 16, 59);
         ASSERT_TRUE(at);

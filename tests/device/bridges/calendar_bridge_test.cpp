@@ -72,7 +72,7 @@ TEST_F(CalendarBridgeTest, ARangeIsCheckedAfterTheAccess) {
     store->eventsAllowed = false;
     EXPECT_EQ(test::messageOf([&] { (void)bridge.events(at(2, 9, 0), at(2, 9, 0)); }),
               n + " can't read Apple Calendar yet. Allow it in the " + n + " app: Settings, Permissions.");
-    EXPECT_EQ(bridge.nextEvent(at(2, 9, 0)), std::nullopt);
+    EXPECT_EQ(bridge.nextEvent(at(2, 9, 0)), EventKitBridge::Glance<EventKitBridge::NextEvent>{});
 }
 
 TEST_F(CalendarBridgeTest, EventLines) {
@@ -101,12 +101,14 @@ TEST_F(CalendarBridgeTest, TheNextAndTheCurrentEventOfToday) {
             event("under", "Stand-up", ":" + stamp(2, 8, 30), ":" + stamp(2, 9, 15)),
             event("later", "", ":" + stamp(2, 8, 45), ":" + stamp(2, 9, 30)),
             event("day", "Market", ";VALUE=DATE:20261202", ";VALUE=DATE:20261203")});
-    EXPECT_EQ(bridge.nextEventStart(at(2, 9, 0)), (EventKitBridge::NextStart{"Stand-up", at(2, 8, 30)}))
+    EXPECT_EQ(bridge.nextEventStart(at(2, 9, 0)).answer,
+              (EventKitBridge::NextStart{"Stand-up", at(2, 8, 30)}))
         << "under way counts; an event ending now does not";
-    EXPECT_EQ(bridge.currentEventTitle(at(2, 9, 0)), std::nullopt) << "the later one has no title";
-    EXPECT_EQ(bridge.currentEventTitle(at(2, 9, 15)), std::nullopt);
-    EXPECT_EQ(bridge.currentEventTitle(at(2, 8, 40)), "Stand-up");
-    const auto next = bridge.nextEvent(at(2, 9, 0));
+    EXPECT_EQ(bridge.currentEventTitle(at(2, 9, 0)).answer, std::nullopt) << "the later one has no title";
+    EXPECT_EQ(bridge.currentEventTitle(at(2, 9, 15)).answer, std::nullopt);
+    EXPECT_EQ(bridge.currentEventTitle(at(2, 8, 40)),
+              (EventKitBridge::Glance<std::string>{"Stand-up", false}));
+    const auto next = bridge.nextEvent(at(2, 9, 0)).answer;
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->when.starts_with("Now, until ")) << next->when;
 }
@@ -116,14 +118,55 @@ TEST_F(CalendarBridgeTest, WhenTextsAndTheMeetingLink) {
     events({event("soon", "Call", ":" + stamp(2, 10, 0), ":" + stamp(2, 10, 30),
                   "LOCATION:" + place.substr(0, 6) + "\\n" + place.substr(7) +
                       "\r\nDESCRIPTION:Join https://acme.zoom.us/j/123?pwd=x.\r\n")});
-    auto next = bridge.nextEvent(at(2, 9, 59, 30));
+    auto next = bridge.nextEvent(at(2, 9, 59, 30)).answer;
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->when.starts_with("In 1 min \u00B7 ")) << next->when;
     EXPECT_TRUE(next->when.ends_with(" \u00B7 Room 4 \u23CE " + std::string(31, 'r') + "\u2026"))
         << next->when;
     EXPECT_EQ(next->join, "https://acme.zoom.us/j/123?pwd=x");
-    EXPECT_TRUE(bridge.nextEvent(at(2, 9, 1))->when.starts_with("In 59 min \u00B7 "));
-    EXPECT_FALSE(bridge.nextEvent(at(2, 9, 0))->when.starts_with("In ")) << "an hour away: the time alone";
+    EXPECT_TRUE(bridge.nextEvent(at(2, 9, 1)).answer->when.starts_with("In 59 min \u00B7 "));
+    EXPECT_FALSE(bridge.nextEvent(at(2, 9, 0)).answer->when.starts_with("In "))
+        << "an hour away: the time alone";
+}
+
+// Mended: a read cut short (an event past its share, the most occurrences an event gives) answered as if the
+// calendar had been read whole: "No events between" where events were left out, or a part as the whole.
+TEST_F(CalendarBridgeTest, EveryAnswerOfAReadCutShortSaysSo) {
+    // Every minute of the day: a read of more than three of its occurrences is cut.
+    events({event("ticks", "Tick", ":" + stamp(2, 0, 0), ":" + stamp(2, 0, 1), "RRULE:FREQ=MINUTELY\r\n"),
+            event("day", "Market", ";VALUE=DATE:20261202", ";VALUE=DATE:20261203")});
+    store->occurrenceCap = 3;
+    const std::string inPart = EventKitBridge::readInPartLine;
+    EXPECT_EQ(bridge.events(at(2, 0, 0), at(2, 1, 0)),
+              "- 2026-12-02 00:00\u201300:01 \u00B7 Tick \u00B7 Work\n"
+              "- 2026-12-02 (all day) \u00B7 Market \u00B7 Work\n"
+              "- 2026-12-02 00:01\u201300:02 \u00B7 Tick \u00B7 Work\n"
+              "- 2026-12-02 00:02\u201300:03 \u00B7 Tick \u00B7 Work\n" +
+                  inPart);
+    const auto next = bridge.nextEventStart(at(2, 9, 0, 30));
+    EXPECT_TRUE(next.readInPart);
+    EXPECT_EQ(next.answer, (EventKitBridge::NextStart{"Tick", at(2, 9, 0)}));
+    EXPECT_TRUE(bridge.nextEvent(at(2, 9, 0, 30)).readInPart);
+    EXPECT_TRUE(bridge.currentEventTitle(at(2, 9, 0, 30)).readInPart);
+
+    // Nothing found in a read cut short is no proof of nothing: the answer says what it is.
+    events({event("ticks", "Tick", ":" + stamp(1, 0, 0), ":" + stamp(1, 0, 1),
+                  "RRULE:FREQ=MINUTELY;UNTIL=" + stamp(1, 0, 10) + "\r\n")});
+    store->occurrenceCap = 1;
+    const auto plain = bridge.events(at(3, 0, 0), at(4, 0, 0));
+    EXPECT_EQ(plain, "No events between 2026-12-03 00:00 and 2026-12-04 00:00.") << "a whole read says none";
+    store->occurrenceCap = 0;
+    EXPECT_EQ(bridge.events(at(1, 0, 0), at(1, 1, 0)),
+              "No events found between 2026-12-01 00:00 and 2026-12-01 01:00, but the calendar was read only "
+              "in part: some events may be missing.");
+    const auto none = bridge.nextEventStart(at(1, 0, 0));
+    EXPECT_EQ(none.answer, std::nullopt);
+    EXPECT_TRUE(none.readInPart);
+
+    // A whole read says nothing of the kind.
+    store->occurrenceCap = 5000;
+    EXPECT_FALSE(bridge.nextEventStart(at(1, 0, 0)).readInPart);
+    EXPECT_FALSE(bridge.events(at(1, 0, 0), at(1, 1, 0)).ends_with(inPart));
 }
 
 TEST_F(CalendarBridgeTest, RemindersByDueDateUndatedLast) {

@@ -73,7 +73,7 @@ TEST(ChordModifiers, Conversions) {
     EXPECT_EQ(flags, kCmd | ChordModifiers::capsLock);
     const KeyChord withCaps{40, flags};
     EXPECT_NE(withCaps, (KeyChord{40, kCmd}));
-    EXPECT_NE(KeyChord(40, kCmd | kFn), (KeyChord{40, kCmd}));
+    EXPECT_NE((KeyChord{40, kCmd | kFn}), (KeyChord{40, kCmd}));
     EXPECT_EQ(withCaps.symbols(), "⌘K");
     EXPECT_EQ(ChordModifiers::capsLock.carbon(), 0);
     EXPECT_EQ((kCtrl | kShift | kFn).count(), 2);

@@ -62,7 +62,8 @@ ReadsAtOnce readAtOnce(CalendarStore& store, int reads, WallTime from, WallTime 
     for (int i = 0; i < reads; ++i)
         readers.emplace_back([&, i] {
             const auto started = std::chrono::steady_clock::now();
-            for (const auto& event : store.events(from, to))
+            bool cut = false;
+            for (const auto& event : store.events(from, to, &cut))
                 out.events[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
             out.took[i] = std::chrono::steady_clock::now() - started;
         });
@@ -214,9 +215,11 @@ TEST_F(EdsCalendarStoreTest, EventInstancesInARangeAndTheTasksOfAList) {
     EXPECT_TRUE(store->eventsAuthorized());
     const WallTime from(std::chrono::seconds(1796083200));
     std::vector<CalendarEvent> mine;
-    for (auto& event : store->events(from, from + std::chrono::hours(48)))
+    bool cut = false;
+    for (auto& event : store->events(from, from + std::chrono::hours(48), &cut))
         if (event.calendar == "tandro test calendar")
             mine.push_back(std::move(event));
+    EXPECT_FALSE(cut) << "read whole";
     ASSERT_EQ(mine.size(), 2u) << "the first two of three daily occurrences";
     EXPECT_EQ(mine[0].title, "Stand-up");
     EXPECT_EQ(mine[0].location, "Back room");
@@ -267,8 +270,10 @@ TEST_F(EdsCalendarStoreTest, EveryCalendarIsReadAndMovedOccurrencesReplaceTheirR
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     const WallTime from(std::chrono::seconds(1796083200)); // 2026-12-01T00:00:00Z
     std::map<std::string, std::vector<CalendarEvent>> byCalendar;
-    for (auto& event : store->events(from, from + std::chrono::hours(48)))
+    bool cut = false;
+    for (auto& event : store->events(from, from + std::chrono::hours(48), &cut))
         byCalendar[event.calendar].push_back(std::move(event));
+    EXPECT_TRUE(cut) << "the calendar with the ticks was read only in part";
     // The calendar with the ticks reaches its cap of occurrences first, so only the others count lunches.
     for (const char* title : {"tandro test one", "tandro test three"}) {
         const auto lunches = std::count_if(byCalendar[title].begin(), byCalendar[title].end(),
@@ -396,7 +401,8 @@ TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
     ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, {}, etcTasks));
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> byEvent;
-    for (const auto& event : store->events(at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z")))
+    bool cut = false;
+    for (const auto& event : store->events(at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z"), &cut))
         if (event.calendar == "tandro zoned calendar")
             byEvent[event.title.value_or("")].emplace_back(shown(event.start), shown(event.end));
     for (const auto& c : cases) {
@@ -473,7 +479,8 @@ TEST_F(EdsCalendarStoreTest, AServersOwnWholeHourZonesAreReadAtTheirOffsets) {
     ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, zones, todos));
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> read;
-    for (const auto& event : store->events(at("2026-03-01T00:00:00Z"), at("2026-03-25T00:00:00Z")))
+    bool cut = false;
+    for (const auto& event : store->events(at("2026-03-01T00:00:00Z"), at("2026-03-25T00:00:00Z"), &cut))
         if (event.calendar == "tandro server calendar")
             read[event.title.value_or("")].emplace_back(shown(event.start), shown(event.end));
     EXPECT_EQ(read, expected);
@@ -569,7 +576,8 @@ TEST_F(EdsCalendarStoreTest, CalendarsReadTogetherComeBackWithinTheLimit) {
     for (int i = 0; i < reads; ++i)
         readers.emplace_back([&, i] {
             const auto started = std::chrono::steady_clock::now();
-            for (const auto& event : store->events(from, from + std::chrono::hours(48)))
+            bool cut = false;
+            for (const auto& event : store->events(from, from + std::chrono::hours(48), &cut))
                 read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
             took[i] = std::chrono::steady_clock::now() - started;
         });
@@ -645,7 +653,8 @@ TEST_F(EdsCalendarStoreTest, SixReadsAtOnceEachGetEveryOrdinaryCalendarWhole) {
     for (int i = 0; i < reads; ++i)
         readers.emplace_back([&, i] {
             const auto started = std::chrono::steady_clock::now();
-            for (const auto& event : store->events(from, from + std::chrono::days(400)))
+            bool cut = false;
+            for (const auto& event : store->events(from, from + std::chrono::days(400), &cut))
                 read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
             took[i] = std::chrono::steady_clock::now() - started;
         });
@@ -696,7 +705,8 @@ TEST_F(EdsCalendarStoreTest, ZonesTheClientAddsToTheBuiltInListAreReadByReadsAtO
     std::vector<std::thread> readers;
     for (int i = 0; i < reads; ++i)
         readers.emplace_back([&, i] {
-            for (const auto& event : store->events(from, from + std::chrono::hours(48)))
+            bool cut = false;
+            for (const auto& event : store->events(from, from + std::chrono::hours(48), &cut))
                 read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
         });
     for (auto& reader : readers)
@@ -800,7 +810,8 @@ TEST_F(EdsCalendarStoreTest, RuleFormsAreReadAsRfc5545ReadsThem) {
     ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, caseEvents(cases)));
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     std::map<std::string, std::vector<std::string>> read;
-    for (const auto& event : store->events(from, to))
+    bool cut = false;
+    for (const auto& event : store->events(from, to, &cut))
         if (event.calendar == "tandro rule forms")
             read[event.title.value_or("")].push_back(shown(event.start));
     for (const auto& c : cases)
@@ -907,7 +918,8 @@ TEST_F(EdsCalendarStoreTest, RscaleExceptionAndCountFormsAreReadAsTheirRfcsReadT
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     for (const auto& c : cases) {
         std::vector<std::string> read;
-        for (const auto& event : store->events(at(c.from), at(c.to)))
+        bool cut = false;
+        for (const auto& event : store->events(at(c.from), at(c.to), &cut))
             if (event.calendar == "tandro rscale forms" && event.title == c.uid)
                 read.push_back(shown(event.start));
         EXPECT_EQ(read, c.starts) << c.uid;
@@ -1006,7 +1018,8 @@ TEST_F(EdsCalendarStoreTest, OccurrencesFarBehindThoseLeftOutAreReadWhole) {
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     for (const auto& c : cases) {
         std::vector<std::string> read;
-        for (const auto& event : store->events(at(c.from), at(c.to)))
+        bool cut = false;
+        for (const auto& event : store->events(at(c.from), at(c.to), &cut))
             if (event.calendar == "tandro far rules" && event.title == c.uid)
                 read.push_back(shown(event.start));
         EXPECT_EQ(read, c.starts) << c.uid;

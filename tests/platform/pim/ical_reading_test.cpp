@@ -182,6 +182,38 @@ TEST(ICalReading, AnEventOfSecondsOverTheWholeInstantRangeIsReadToItsEnd) {
     EXPECT_EQ(held[1].start - held[0].start, std::chrono::seconds(1));
 }
 
+// Mended: an event from before the first instant that lasts past the last one, read over a short window,
+// was walked in empty pieces from its start to the window, some hundreds of thousands of them and a line of
+// the library's complaint for each. It is one occurrence, read once: no instant holds its end, so it is left
+// out, at once.
+TEST(ICalReading, AnEventOverTheWholeInstantRangeIsOneOccurrenceReadOnce) {
+    for (const char* lines : {"DTSTART:16000101T000000Z\r\nDURATION:P300000D\r\n",
+                              "DTSTART:16000101T000000Z\r\nDTEND:24000101T000000Z\r\n",
+                              "DTSTART;VALUE=DATE:16000101\r\nDURATION:P300000D\r\n"}) {
+        SCOPED_TRACE(lines);
+        std::size_t asked = 0;
+        ical::Expansion expansion;
+        expansion.spent = [&asked] { return ++asked > 1000000; };
+        bool cut = false;
+        expansion.cut = &cut;
+        const WallTime from = at("2026-12-01T12:00:00Z");
+        EXPECT_TRUE(read(event(lines), from, from + std::chrono::minutes(1), expansion).empty());
+        EXPECT_LE(asked, 1u) << "read in one piece";
+        EXPECT_FALSE(cut);
+        EXPECT_TRUE(read(event(lines), WallTime::min(), WallTime::max(), expansion).empty());
+    }
+    // One of them that ends within the range: read in one piece too, and left out all the same, since no
+    // instant holds its start.
+    std::size_t asked = 0;
+    ical::Expansion expansion;
+    expansion.spent = [&asked] { return ++asked > 1000000; };
+    const WallTime from = at("2026-12-01T12:00:00Z");
+    EXPECT_TRUE(read(event("DTSTART:16000101T000000Z\r\nDURATION:P200000D\r\n"), from,
+                     from + std::chrono::minutes(1), expansion)
+                    .empty());
+    EXPECT_LE(asked, 1u);
+}
+
 // Mended: a rule that never falls (a day none of its months has: RFC 5545 leaves such days out) gives its
 // start alone, and libical is not left to search for its next occurrence second by second, for ever.
 TEST(ICalReading, ARuleThatNeverFallsGivesItsStartAlone) {
@@ -896,6 +928,37 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
 
 // A TZID is a zone's name, never a path: libical reads a name it does not list as a file under the zone
 // folder, so a name that climbs out of it would have another file read as a zone (or a pipe hold the read).
+// Mended: a time of a day on which its zone changes twice, and back, was read with the offset of the days
+// either side. Each is read at the offset in force at its own instant: a time the first change skips with
+// the offset before it, one the second repeats as the first of the two.
+TEST(ICalReading, ATimeOfADayItsZoneChangesTwiceIsReadAtItsOwnOffset) {
+    // An hour on at 02:00 on 10 March 2026, and back at 20:00 the same day.
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VTIMEZONE\r\nTZID:Twice\r\n"
+        "BEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:"
+        "STANDARD\r\n"
+        "BEGIN:DAYLIGHT\r\nDTSTART:20260310T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:"
+        "DAYLIGHT\r\n"
+        "BEGIN:STANDARD\r\nDTSTART:20260310T200000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+        "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    const struct {
+        const char* local;
+        const char* start;
+    } cases[] = {
+        {"20260309T120000", "2026-03-09T11:00:00Z"}, {"20260310T013000", "2026-03-10T00:30:00Z"},
+        {"20260310T023000", "2026-03-10T01:30:00Z"}, {"20260310T033000", "2026-03-10T01:30:00Z"},
+        {"20260310T120000", "2026-03-10T10:00:00Z"}, {"20260310T193000", "2026-03-10T17:30:00Z"},
+        {"20260310T203000", "2026-03-10T19:30:00Z"}, {"20260311T120000", "2026-03-11T11:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        const auto found = read(calendar + event(std::string("DTSTART;TZID=Twice:") + c.local + "\r\n") +
+                                    "END:VCALENDAR\r\n",
+                                at("2026-03-08T00:00:00Z"), at("2026-03-13T00:00:00Z"));
+        ASSERT_EQ(found.size(), 1u) << c.local;
+        EXPECT_EQ(shown(found[0].start), c.start) << c.local;
+    }
+}
+
 TEST(ICalReading, AZoneNameThatClimbsOutOfTheZonesFolderIsNoZone) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("tandro-zone-" + std::to_string(::getpid()));

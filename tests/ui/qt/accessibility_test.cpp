@@ -892,8 +892,8 @@ TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
             combo->showPopup();
             ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
         }
-        const auto items = where(picker, [&item](QAccessibleInterface* i) {
-            return i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == item;
+        const auto items = where(picker, [&name = item](QAccessibleInterface* i) {
+            return i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == name;
         });
         ASSERT_EQ(items.size(), 1u) << item.toStdString();
         QAccessibleActionInterface* a = items.front()->actionInterface();
@@ -927,8 +927,8 @@ TEST(Accessibility, APopUpPickerTellsItsChoice) {
     QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
     ASSERT_TRUE(picker);
     const auto itemSelected = [&](const QString& item) {
-        const auto items = where(picker, [&item](QAccessibleInterface* i) {
-            return i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == item;
+        const auto items = where(picker, [&name = item](QAccessibleInterface* i) {
+            return i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == name;
         });
         return items.size() == 1 && items.front()->state().selectable && items.front()->state().selected;
     };

@@ -545,7 +545,11 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
         return;
     const bool inPlace = ratio == std::round(ratio);
     BreathShown breath;
-    auto& [warnings, clock, host, orb] = breath;
+    // Named, not bound: the lambdas below capture them.
+    auto& warnings = breath.warnings;
+    auto& clock = breath.clock;
+    auto& host = breath.host;
+    auto& orb = breath.orb;
     ASSERT_NE(orb, nullptr);
     ASSERT_TRUE(layerOf(orb)->repeating());
     const auto shown = [&] { return onScreen(*host); };
@@ -624,7 +628,11 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
 // shows its frames again within one breath: what is given back from what the window held is painted anew.
 TEST(PaintLayers, ABreathHiddenAndShownAgainAsksForFramesWithinOneBreath) {
     BreathShown breath;
-    auto& [warnings, clock, host, orb] = breath;
+    // Named, not bound: the lambdas below capture them.
+    auto& warnings = breath.warnings;
+    auto& clock = breath.clock;
+    auto& host = breath.host;
+    auto& orb = breath.orb;
     ASSERT_NE(orb, nullptr);
     breath.framesFor(700);
     const auto shown = [&] { return onScreen(*host); };
@@ -660,7 +668,10 @@ TEST(PaintLayers, ABreathHiddenAndShownAgainAsksForFramesWithinOneBreath) {
 // again.
 TEST(PaintLayers, ABreathsBackdropIsPicturedAgainOnlyForAPaintOverItsSquare) {
     BreathShown breath;
-    auto& [warnings, clock, host, orb] = breath;
+    // Named, not bound: the lambdas below capture them.
+    auto& warnings = breath.warnings;
+    auto& host = breath.host;
+    auto& orb = breath.orb;
     ASSERT_NE(orb, nullptr);
     PaintLayer* layer = layerOf(orb);
     breath.framesFor(700);

@@ -361,14 +361,13 @@ TEST(Renderer, AStacksFlexibleColumnsShareTheRestEqually) {
 TEST(Renderer, PlacedColumnsSharingARowSettle) {
     std::vector<Node> days;
     for (int i = 0; i < 7; ++i)
-        days.push_back(Node(Placed([i](Size size) {
+        days.push_back(Node(Placed([](Size size) {
                            return std::vector<Placement>{
                                {{0, 0, size.width, size.height}, Text(std::to_string(size.width))}};
                        })).testId("day-" + std::to_string(i)));
     for (const int width : {869, 870, 871, 874}) {
         SCOPED_TRACE(width);
-        Window w(HStack(HStackOptions{VAlign::top, 0}, std::move(std::vector<Node>(days))),
-                 QSize(width, 200));
+        Window w(HStack(HStackOptions{VAlign::top, 0}, std::vector<Node>(days)), QSize(width, 200));
         ASSERT_TRUE(tandro::test::settle(std::chrono::seconds(5)));
         int total = 0;
         for (int i = 0; i < 7; ++i) {

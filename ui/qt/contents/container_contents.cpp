@@ -188,8 +188,7 @@ void LabeledRowContent::sync(Instance& inst, const Inherit& in) {
 }
 
 DisclosureContent::DisclosureContent(RenderContext& ctx)
-    : ctx_(ctx), widget_(new QWidget), toggle_(new QToolButton), header_(ctx, Qt::Horizontal),
-      body_(ctx, Qt::Vertical) {
+    : widget_(new QWidget), toggle_(new QToolButton), header_(ctx, Qt::Horizontal), body_(ctx, Qt::Vertical) {
     auto* col = new QVBoxLayout(widget_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);

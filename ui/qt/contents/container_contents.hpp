@@ -37,7 +37,6 @@ public:
     [[nodiscard]] bool interactive() const override { return true; }
 
 private:
-    RenderContext& ctx_;
     QWidget* widget_;
     QToolButton* toggle_;
     StackContent header_;
@@ -60,7 +59,6 @@ private:
     RenderContext& ctx_;
     QSplitter* splitter_;
     std::vector<std::unique_ptr<StackContent>> panes_;
-    QWidget* sidebarPane_ = nullptr;
     bool sized_ = false;
 };
 

@@ -272,7 +272,7 @@ bool ImageContent::clipsItself(const std::optional<QPainterPath>& clip) {
     return true;
 }
 
-ShapeContent::ShapeContent(RenderContext& ctx) : WidgetContent(new ShapeWidget(ctx)), ctx_(ctx) {}
+ShapeContent::ShapeContent(RenderContext& ctx) : WidgetContent(new ShapeWidget(ctx)) {}
 
 void ShapeContent::sync(Instance& inst, const Inherit& in) {
     ShapeSpec shape = inst.data().as<ShapeProps>().shape;

@@ -45,9 +45,6 @@ class ShapeContent : public WidgetContent {
 public:
     explicit ShapeContent(RenderContext& ctx);
     void sync(Instance& inst, const Inherit& in) override;
-
-private:
-    RenderContext& ctx_;
 };
 
 class SpinnerContent : public WidgetContent {

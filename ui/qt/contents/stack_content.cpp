@@ -188,7 +188,7 @@ private:
 } // namespace
 
 StackContent::StackContent(RenderContext& ctx, Qt::Orientation orientation)
-    : ctx_(ctx), orientation_(orientation), widget_(new QWidget),
+    : orientation_(orientation), widget_(new QWidget),
       box_(new KeepingBox(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
                           widget_)),
       children_(ctx, widget_) {

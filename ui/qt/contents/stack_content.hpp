@@ -31,7 +31,6 @@ public:
 private:
     void relayout();
 
-    RenderContext& ctx_;
     Qt::Orientation orientation_;
     bool trailingStretch_ = false;
     QWidget* widget_;

@@ -340,8 +340,8 @@ public:
                 shownParts(under, &w, w.rect(), isControl, read);
                 // The first one covered tells of the layer.
                 for (const auto& [item, r] : read) {
-                    const auto meets = [&r](const auto& part) {
-                        const QRect meet = r & part.second;
+                    const auto meets = [&shown = r](const auto& part) {
+                        const QRect meet = shown & part.second;
                         return meet.width() > slack && meet.height() > slack;
                     };
                     if (const auto cover = std::find_if(over.begin(), over.end(), meets);
