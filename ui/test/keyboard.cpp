@@ -230,11 +230,6 @@ bool Host::pressFocused(const KeyboardShortcut& shortcut) {
         Element(*this, *f).tap();
         return true;
     }
-    // A field with the keyboard takes what is typed, as on the screen.
-    if (printable(key) && (f->kind() == Kind::TextField || f->kind() == Kind::SecureField)) {
-        Element(*this, *f).type(key);
-        return true;
-    }
     // A row takes no letters: typed on a list's row, they go on into the list's search field.
     if (printable(key) && selectableListOf(*f))
         if (const Instance* search = searchOf(*f)) {

@@ -194,12 +194,11 @@ std::vector<Row> listRows() {
                     d.type("search", "4");
                     d.click("b");
                     d.key(Key("5"));
-                    d.key(Key("6"));
                 },
             .check =
                 [](Driver& d, const Record& r) {
                     EXPECT_EQ(r.events, Events{"chose b"});
-                    EXPECT_EQ(d.value("search"), "456");
+                    EXPECT_EQ(d.value("search"), "45");
                     EXPECT_EQ(d.focused(), "search");
                 }},
         Row{.name = "a click on a button runs its action",
