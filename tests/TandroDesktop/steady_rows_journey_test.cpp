@@ -72,10 +72,18 @@ struct SteadyRows : ProgramOnTheTestDesktop {
                n.role == "check box" || n.role == "toggle button";
     }
 
-    // Where a shown note (an element `note` takes) meets another shown element, said; empty where none does.
-    // What holds the note (all of it) or lies in it is its own.
+    // Where a shown note (an element `note` takes) meets another shown element of its own window, said; empty
+    // where none does. What holds the note (all of it) or lies in it is its own; what lies under a sheet, in
+    // the window beneath it, the sheet hides.
     static std::string noteMeets(const AccessibleNode& tree, const ShownWindow& window,
                                  const std::function<bool(const AccessibleNode&)>& note) {
+        for (const auto& top : tree.children)
+            if (std::string meets = noteMeetsIn(top, window, note); !meets.empty())
+                return meets;
+        return {};
+    }
+    static std::string noteMeetsIn(const AccessibleNode& tree, const ShownWindow& window,
+                                   const std::function<bool(const AccessibleNode&)>& note) {
         const auto shown = [&](const AccessibleNode& n) {
             return n.showing && n.width > 1 && n.height > 1 && inside(n, window);
         };
