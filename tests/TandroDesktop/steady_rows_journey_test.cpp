@@ -364,6 +364,31 @@ TEST_F(SteadyRows, AProductOpensWithTheKeyboardWhereNoKeyChangesItAndTheWayBackL
     opened("Bike light set", "Press alone");
     if (const auto picture = desktop().picture(*main))
         picture->savePng(picturePath("product-pressed-720"));
+
+    // On a short screen the control the keyboard goes to shows: a field under the page's fold comes into
+    // view.
+    main = mainOf(1024, 600);
+    ASSERT_TRUE(main) << "the window takes 1024 by 600 px";
+    tree = treeWhere(*program, [](const AccessibleNode& t) { return rowOf(t, "Patch kit"); });
+    if (!tree) {
+        const AccessibleNode* way = waitNode(
+            [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Back to the list"; });
+        ASSERT_NE(way, nullptr) << "the list or its way back shows";
+        click(*way);
+        tree = treeWhere(*program, [](const AccessibleNode& t) { return rowOf(t, "Patch kit"); });
+    }
+    ASSERT_TRUE(tree);
+    click(*rowOf(*tree, "Patch kit"));
+    const auto shortScreen = treeWhere(*program, [&](const AccessibleNode& t) {
+        const AccessibleNode* f = t.find([](const AccessibleNode& n) { return n.showing && n.focused; });
+        return nameIs("Patch kit")(t) && f && inside(*f, *main);
+    });
+    if (!shortScreen) {
+        const auto now = desktop().accessibleTree(program->pid);
+        FAIL() << "the keyboard is on what the window does not show:" << (now ? focusSaid(*now) : "");
+    }
+    if (const auto picture = desktop().picture(*main))
+        picture->savePng(picturePath("product-clicked-1024x600"));
 }
 
 // The journeys taken at each of the widths a window takes at its widest and its least.
