@@ -96,7 +96,7 @@ ui::Node ApprovalsView::body(ui::Context&) const {
     content.push_back(std::move(cards));
     // A failed read or decision is said after the cards are drawn: past the last card, in room kept for it,
     // it moves none of them.
-    content.push_back(noteRoom(problem));
+    content.push_back(noteRoom(loading || m->busy(), problem));
 
     ui::Node list = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 12}, std::move(content));
     list.padding(16)

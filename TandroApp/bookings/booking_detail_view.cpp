@@ -164,7 +164,7 @@ ui::Node BookingDetailView::body(ui::Context& context) const {
         ui::Node web = WebButton{"Open in your browser", webPage ? webPage(pagePath(d)) : std::string()};
         web.buttonStyle(ui::ButtonStyle::borderless);
         rows.push_back(std::move(web));
-        rows.push_back(noteRoom(problem));
+        rows.push_back(noteRoom(m->loading.get() || m->busy.get(), problem));
     }
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(rows));
     ui::Node pane = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(stack));

@@ -71,15 +71,14 @@ ui::Node MoveBookingSheet::body(ui::Context& context) const {
             return;
         app::start(m, booking_sheet::closeUnless(m->move(id, **slot, key), problem, close));
     };
+    // What the action comes to is said above the buttons, in room taken as it starts.
+    items.push_back(outcomeRoom(m->busy.get(), *problem));
     items.push_back(ui::HStack(
         {SecondaryButton{.title = "Cancel", .action = close}, PrimaryButton{.title = moveTitle(*slot, *m),
                                                                             .busyTitle = "Moving\u2026",
                                                                             .busy = m->busy.get(),
                                                                             .disabled = !*slot,
                                                                             .action = move}}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (*problem)
-        items.push_back(keyedNote(**problem));
     return sheet(std::move(items), 480);
 }
 
@@ -108,10 +107,9 @@ ui::Node CancelBookingSheet::body(ui::Context& context) const {
         },
         ui::ButtonRole::destructive);
     confirm.buttonStyle(ui::ButtonStyle::borderedProminent).tint(kit::color(Palette::badText)).disabled(busy);
+    // What the action comes to is said above the buttons, in room taken as it starts.
+    items.push_back(outcomeRoom(busy, *problem));
     items.push_back(ui::HStack({SecondaryButton{.title = "Keep it", .action = close}, std::move(confirm)}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (*problem)
-        items.push_back(keyedNote(**problem));
     return sheet(std::move(items), 440);
 }
 

@@ -133,14 +133,17 @@ ui::Node team(const std::shared_ptr<BookingsSetupModel>& m, ui::State<std::optio
 }
 
 rt::Task<void> removeTimeOff(std::shared_ptr<BookingsSetupModel> model, std::string id,
-                             ui::State<std::optional<Problem>> problem) {
-    auto removing = model->deleteTimeOff(std::move(id));
-    problem.set(co_await std::move(removing));
+                             ui::State<std::optional<Problem>> problem, ui::State<int> removing) {
+    auto deleting = model->deleteTimeOff(std::move(id));
+    auto outcome = co_await std::move(deleting);
+    problem.set(std::move(outcome));
+    removing.set(removing.get() - 1);
 }
 
-// `noteRoom` is raised with a removal, so that its outcome comes in room taken as the person acts.
+// `removing` counts the removals on their way, from the press: their outcome comes in room taken as the
+// person acts.
 ui::Node timeOff(const std::shared_ptr<BookingsSetupModel>& m, ui::State<bool> adding,
-                 ui::State<std::optional<Problem>> problem, ui::State<bool> noteRoom,
+                 ui::State<std::optional<Problem>> problem, ui::State<int> removing,
                  const text::Locale& locale) {
     ui::Node label = ui::Label("Add time off", "plus");
     label.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
@@ -157,9 +160,9 @@ ui::Node timeOff(const std::shared_ptr<BookingsSetupModel>& m, ui::State<bool> a
                         kit::Text(entry.words, {.style = ui::TextStyle::callout, .color = Palette::muted})});
         ui::Node remove = ui::Button(
             ui::SymbolImage("trash"),
-            [m, id = entry.id, problem, noteRoom] {
-                noteRoom.set(true);
-                app::start(m, removeTimeOff(m, id, problem));
+            [m, id = entry.id, problem, removing] {
+                removing.set(removing.get() + 1);
+                app::start(m, removeTimeOff(m, id, problem, removing));
             },
             ui::ButtonRole::destructive);
         remove.buttonStyle(ui::ButtonStyle::borderless).accessibilityLabel("Remove time off on " + date);
@@ -217,10 +220,7 @@ ui::Node BookingsSetupView::body(ui::Context& context) const {
     auto editingHours = context.state<std::optional<Member>>("editingHours", std::nullopt);
     auto addingTimeOff = context.state<bool>("addingTimeOff", false);
     auto problem = context.state<std::optional<Problem>>("problem", std::nullopt);
-    // The note's room, once a note may come: from the first frame while the first load is out, from a
-    // removal's press, and once one has shown. Kept while the screen shows, so that no note coming or going
-    // later moves the card.
-    auto noteRoom = context.state<bool>("noteRoom", !m->loaded.peek());
+    auto removing = context.state<int>("removing", 0);
     const text::Locale locale(context.env().locale);
 
     std::vector<ui::PickerChoice<Part>> choices;
@@ -230,17 +230,15 @@ ui::Node BookingsSetupView::body(ui::Context& context) const {
     picker.accessibilityLabel("Show");
 
     std::vector<ui::Node> items{std::move(picker)};
+    // The note's room while a call that can fail is on its way (the first load, a removal from its press)
+    // and while a note shows; it goes with the next success.
     const auto& shown = *problem ? *problem : m->problem.get();
-    if (shown) {
-        items.push_back(keyedNote(*shown));
-    } else if (*noteRoom) {
-        ui::Node room = keyedNote(app::offlineProblem());
-        room.hidden().accessibilityHidden();
-        items.push_back(std::move(room));
-    }
+    ui::Node room = outcomeRoom(!m->loaded.get() || m->loading.get() || *removing > 0, shown);
+    room.id("note-room");
+    items.push_back(std::move(room));
     ui::Node list = *part == Part::services ? services(m, editing, locale)
                     : *part == Part::hours  ? team(m, editingHours, locale)
-                                            : timeOff(m, addingTimeOff, problem, noteRoom, locale);
+                                            : timeOff(m, addingTimeOff, problem, removing, locale);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(list));
     scroll.sheet(
         editing.binding(), [](const Service& s) { return s.id; },
@@ -256,11 +254,6 @@ ui::Node BookingsSetupView::body(ui::Context& context) const {
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})
         .background(kit::color(Palette::bg))
         .task([m] { return loadIfNeeded(m); })
-        .onChange(shown.has_value(),
-                  [noteRoom](const bool& now) {
-                      if (now)
-                          noteRoom.set(true);
-                  })
         .sheet(
             editingHours.binding(), [](const Member& member) { return member.id; },
             [m, editingHours](const Member& member) {

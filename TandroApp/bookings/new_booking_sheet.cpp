@@ -134,6 +134,8 @@ ui::Node NewBookingSheet::body(ui::Context& context) const {
         app::start(m, booking_sheet::closeUnless(
                           m->create(*typeId, **slot, *name, *email, *note, customerId, key), problem, close));
     };
+    // What the action comes to is said above the buttons, in room taken as it starts.
+    items.push_back(outcomeRoom(m->busy.get(), *problem));
     items.push_back(
         ui::HStack({SecondaryButton{.title = "Cancel", .action = close},
                     PrimaryButton{.title = bookTitle(*slot, *m),
@@ -141,9 +143,6 @@ ui::Node NewBookingSheet::body(ui::Context& context) const {
                                   .busy = m->busy.get(),
                                   .disabled = !valid(*typeId, slot->has_value(), customer, *name, *email),
                                   .action = book}}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (*problem)
-        items.push_back(keyedNote(**problem));
     ui::Node sheet = booking_sheet::sheet(std::move(items), 480);
     sheet.task([m, typeId] { return chooseFirstService(m, typeId); });
     return sheet;

@@ -124,15 +124,17 @@ ui::Node SlotPicker::body(ui::Context& context) const {
         return fetch(m, typeId, day, moving, chosen, shown);
     };
 
+    // The fetch follows the person's choice of service or day: while it runs it keeps the room its failure
+    // and "Try again" would take, so that the fields under the picker stay where they are if it fails.
     ui::Node content = ui::Empty();
     if (*shown.loading) {
-        content = ui::Spinner();
-        content.frame(ui::FrameSpec{.maxWidth = ui::infinity});
+        ui::Node spinner = ui::Spinner();
+        spinner.frame(ui::FrameSpec{.maxWidth = ui::infinity});
+        content = noteRoom(true, {std::move(spinner)});
     } else if (*shown.problem) {
         ui::Node retry = ui::Button("Try again", [m, refetch] { app::start(m, refetch()); });
         retry.buttonStyle(ui::ButtonStyle::bordered);
-        content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
-                             {NoteView{**shown.problem}, std::move(retry)});
+        content = noteRoom(false, {NoteView{**shown.problem}, std::move(retry)});
     } else if (!shown.slots->empty()) {
         content = times(*m, *shown.slots, chosen);
     } else {

@@ -81,15 +81,14 @@ ui::Node AddCustomerSheet::body(ui::Context& context) const {
     column.push_back(field("Phone (optional)", &Typed::phone, ui::ContentType::none));
     column.push_back(kit::Text("Nothing is sent to them. They only get marketing if they say yes.",
                                {.style = ui::TextStyle::caption, .color = Palette::muted}));
+    // What the action comes to is said above the buttons, in room taken as it starts.
+    column.push_back(outcomeRoom(m->busy(), *problem));
     column.push_back(
         ui::HStack({SecondaryButton{"Cancel", std::nullopt, false, false, close},
                     PrimaryButton{"Add", std::string("Adding\u2026"), m->busy(), std::nullopt,
                                   !valid(now.name, now.email), [m, now, key = *key, problem, close = close] {
                                       app::start(m, save(m, now, key, problem, close));
                                   }}}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (const auto& shown = *problem)
-        column.push_back(keyedNote(*shown));
     ui::Node sheet = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(column));
     sheet.padding(20).frame(ui::FrameSpec{.minWidth = 440}).testId("add-customer");
     return sheet;

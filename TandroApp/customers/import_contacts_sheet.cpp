@@ -100,7 +100,7 @@ ui::Node picker(const std::shared_ptr<ContactsImportModel>& m, ui::State<bool> c
         note.push_back(keyedNote(*problem));
         note.push_back(std::move(again));
     }
-    ui::Node room = noteRoom(std::move(note));
+    ui::Node room = noteRoom(m->loading(), std::move(note));
     room.id("note-room");
     rows.push_back(std::move(room));
     ui::Node contacts = ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(rows));

@@ -70,6 +70,9 @@ public:
     /// The person's actions still on their way to the service: the action note's room says "Saving…" from
     /// the moment one starts, and its outcome takes that room.
     rt::Prop<int> actionsRunning{0};
+    /// Reloads the person asked for (an approval's, a retry's, a pull's) still running: the status note's
+    /// room is held under the title from their input until the outcome takes it.
+    rt::Prop<int> reloadsAsked{0};
     /// The last action that waited on the service was saved; it goes as `actionProblem` does.
     rt::Prop<bool> actionSaved{false};
     /// What the action note says, when it shows: "Saving…", the failure, or "Saved.".

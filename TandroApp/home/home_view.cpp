@@ -46,8 +46,26 @@ std::string joined(const std::vector<std::string>& parts, const std::string& glu
     return out;
 }
 
-rt::Task<void> approveThenReload(std::shared_ptr<HomeSession> session, std::shared_ptr<ApprovalsModel> queue,
-                                 Proposal proposal) {
+// Holds the status note's room for a reload the person asked for, while it runs.
+class Asked {
+public:
+    explicit Asked(HomeModel& home) : home_(home) { home_.reloadsAsked = home_.reloadsAsked.peek() + 1; }
+    ~Asked() { home_.reloadsAsked = home_.reloadsAsked.peek() - 1; }
+    Asked(const Asked&) = delete;
+    Asked& operator=(const Asked&) = delete;
+
+private:
+    HomeModel& home_;
+};
+
+rt::Task<void> asked(std::shared_ptr<HomeModel> home, rt::Task<void> reload) {
+    const Asked held(*home);
+    co_await std::move(reload);
+}
+
+rt::Task<void> approveThenReload(std::shared_ptr<HomeSession> session, std::shared_ptr<HomeModel> home,
+                                 std::shared_ptr<ApprovalsModel> queue, Proposal proposal) {
+    const Asked held(*home);
     if (queue) {
         auto approve = queue->approve(std::move(proposal));
         co_await std::move(approve);
@@ -56,7 +74,8 @@ rt::Task<void> approveThenReload(std::shared_ptr<HomeSession> session, std::shar
     co_await std::move(reload);
 }
 
-rt::Task<void> refreshSession(std::shared_ptr<HomeSession> session) {
+rt::Task<void> refreshSession(std::shared_ptr<HomeSession> session, std::shared_ptr<HomeModel> home) {
+    const Asked held(*home);
     auto refresh = session->refresh();
     co_await std::move(refresh);
 }
@@ -256,10 +275,17 @@ std::vector<ui::Node> HomeView::status(ui::Context& context) const {
         row.font(ui::Font::of(ui::TextStyle::subheadline)).foreground(kit::color(Palette::muted));
         items.push_back(std::move(row));
     }
-    // Once the day shows, a problem that comes later is said past its last row, moving none of them.
-    if (!showsDay())
-        for (auto& line : statusProblems(context))
+    // Once the day shows, a reload the person asked for takes the status note's room under the title as they
+    // act, and its failure comes in that room.
+    auto problems = statusProblems(context);
+    if (!showsDay()) {
+        for (auto& line : problems)
             items.push_back(std::move(line));
+    } else if (home.reloadsAsked.get() > 0 || !problems.empty()) {
+        ui::Node room = outcomeRoom(home.reloadsAsked.get() > 0, std::move(problems));
+        room.id("status-room");
+        items.push_back(std::move(room));
+    }
     return items;
 }
 
@@ -274,7 +300,7 @@ std::vector<ui::Node> HomeView::statusProblems(ui::Context& context) const {
     };
     if (const auto problem = session->refreshProblem()) {
         items.push_back(keyedNote(*problem, "status-note"));
-        items.push_back(tryAgain([s = session] { app::start(s, s->refresh()); }));
+        items.push_back(tryAgain([s = session, h = model] { app::start(s, asked(h, s->refresh())); }));
     } else if (const auto& own = home.problem.get()) {
         if (const auto asOf = home.asOf()) {
             Problem shown{own->headline,
@@ -285,7 +311,7 @@ std::vector<ui::Node> HomeView::statusProblems(ui::Context& context) const {
             items.push_back(keyedNote(shown, "status-note"));
         } else {
             items.push_back(keyedNote(*own, "status-note"));
-            items.push_back(tryAgain([s = session] { app::start(s, s->reloadHome()); }));
+            items.push_back(tryAgain([s = session, h = model] { app::start(s, asked(h, s->reloadHome())); }));
         }
     }
     return items;
@@ -367,10 +393,10 @@ ui::Node HomeView::needRow(const NeedRow& row, ui::Context& context) const {
     if (const auto* p = std::get_if<Proposal>(&row.value)) {
         const auto queue = approvals();
         const bool deciding = queue && queue->deciding.get().contains(p->id);
-        ui::Node pill =
-            PillButton{deciding ? "Approving\u2026" : "Approve", true, [s = session, queue, proposal = *p] {
-                           app::start(s, approveThenReload(s, queue, proposal));
-                       }};
+        ui::Node pill = PillButton{deciding ? "Approving\u2026" : "Approve", true,
+                                   [s = session, h = model, queue, proposal = *p] {
+                                       app::start(s, approveThenReload(s, h, queue, proposal));
+                                   }};
         pill.disabled(deciding);
         return TodayRow{RowIcon{"sparkles"},
                         p->title,
@@ -689,9 +715,6 @@ ui::Node HomeView::body(ui::Context& context) const {
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),
                 {.style = ui::TextStyle::caption, .color = Palette::muted}));
     }
-    // A failed read once the day shows comes after the rows are drawn: past the last row, in room kept for
-    // it, it moves none of them as it comes or goes.
-    column.push_back(noteRoom(showsDay() ? statusProblems(context) : std::vector<ui::Node>{}));
     ui::FrameSpec page{.maxWidth = 1040, .alignment = ui::Alignment::topLeading()};
     ui::Node content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16}, std::move(column));
     content.frame(page).padding(24);
@@ -701,7 +724,7 @@ ui::Node HomeView::body(ui::Context& context) const {
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, nullptr}, content);
     scroll.background(kit::color(Palette::bg))
         .onDisappear([h = model] { h->leave(); })
-        .refreshable([s = session] { return refreshSession(s); })
+        .refreshable([s = session, h = model] { return refreshSession(s, h); })
         .task(approvalsKey(), [queue = approvals()] { return loadApprovals(queue); })
         .testId("home");
     return scroll;

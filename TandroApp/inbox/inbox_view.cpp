@@ -157,8 +157,8 @@ ui::Node header(const std::shared_ptr<InboxModel>& m, const std::function<void()
         ui::HStack({.alignment = ui::VAlign::center, .spacing = 0}, std::move(titleRow)),
         SearchBox{"Search people, words, #1042", ui::bind(m, &InboxModel::search), {}, searching}};
     if (m->shown() == InboxShown::inbox) {
-        // The Inbox keeps the banner's room with none to show, so that drafts coming in (with no action of
-        // the person's) move none of the rows, nor do the last drafts going.
+        // Until the first list is read the banner's room is kept, so that drafts coming with it move none of
+        // the rows; once it is read, no drafts leave no band.
         const auto waiting = m->draftsWaiting();
         ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 10},
                                     {Orb{22, false},
@@ -178,7 +178,7 @@ ui::Node header(const std::shared_ptr<InboxModel>& m, const std::function<void()
             ui::Node banner = ui::Button(std::move(label), [m] { m->shown = InboxShown::drafts; });
             banner.buttonStyle(ui::ButtonStyle::plain).id("drafts").testId("drafts-banner");
             rows.push_back(std::move(banner));
-        } else {
+        } else if (!m->loaded()) {
             label.hidden().accessibilityHidden().id("drafts").testId("drafts-room");
             rows.push_back(std::move(label));
         }
@@ -193,11 +193,11 @@ ui::Node header(const std::shared_ptr<InboxModel>& m, const std::function<void()
 ui::Node problemRoom(const std::shared_ptr<InboxModel>& m) {
     const auto& problem = m->problem();
     if (!problem)
-        return noteRoom();
+        return noteRoom(m->loading());
     ui::Node again = SecondaryButton{"Try again", std::string(ui::sym::arrow_clockwise), false, false,
                                      [m] { app::start(m, m->load(false)); }};
     again.frame(ui::FrameSpec{.maxWidth = 220});
-    return noteRoom({keyedNote(*problem), std::move(again)});
+    return noteRoom(true, {keyedNote(*problem), std::move(again)});
 }
 
 ui::Node noneOpen() {

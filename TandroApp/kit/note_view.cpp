@@ -40,7 +40,9 @@ ui::Node unseenNote() {
 
 } // namespace
 
-ui::Node noteRoom(std::vector<ui::Node> lines) {
+ui::Node noteRoom(bool pending, std::vector<ui::Node> lines) {
+    if (!pending && lines.empty())
+        return ui::Empty();
     // With a line of its retry button's height under it (a blank text, for nothing unseen may offer a press
     // or be found).
     ui::Node again = ui::Text("\u00A0");
@@ -59,23 +61,33 @@ ui::Node noteRoom(std::vector<ui::Node> lines) {
     return room;
 }
 
-ui::Node noteRoom(const std::optional<Problem>& problem) {
+ui::Node noteRoom(bool pending, const std::optional<Problem>& problem) {
     if (!problem)
-        return noteRoom();
-    return noteRoom({NoteView{*problem}});
+        return noteRoom(pending);
+    return noteRoom(pending, {NoteView{*problem}});
 }
 
 ui::Node outcomeRoom(bool waiting, const std::optional<Problem>& outcome) {
-    if (!waiting && !outcome)
+    std::vector<ui::Node> lines;
+    if (outcome)
+        lines.push_back(keyedNote(*outcome, "outcome"));
+    return outcomeRoom(waiting, std::move(lines));
+}
+
+ui::Node outcomeRoom(bool waiting, std::vector<ui::Node> lines) {
+    if (!waiting && lines.empty())
         return ui::Empty();
     ui::Node measure = unseenNote();
     measure.hidden().accessibilityHidden();
     std::vector<ui::Node> layers{std::move(measure)};
-    if (outcome)
-        layers.push_back(keyedNote(*outcome, "outcome"));
+    if (lines.size() == 1)
+        layers.push_back(std::move(lines.front()));
+    else if (!lines.empty())
+        layers.push_back(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(lines)));
     ui::Node room = ui::ZStack({.alignment = ui::Alignment::topLeading()}, std::move(layers));
     room.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()})
-        .id("outcome-room");
+        .id("outcome-room")
+        .testId("outcome-room");
     return room;
 }
 

@@ -26,16 +26,19 @@ struct NoteView {
 ui::Node keyedNote(Problem problem, std::string id = "note");
 
 /// The room a page keeps past its last row for what comes after its rows are drawn (a failed read and its
-/// retry): `lines` there, in the page's own flow, so that they cover nothing. The room is kept whether they
-/// show or not, measured from a note and its retry button drawn unseen at the page's width and text size, so
-/// that no row moves and the page's length holds as they come or go.
-ui::Node noteRoom(std::vector<ui::Node> lines = {});
+/// retry): `lines` there, in the page's own flow, so that they cover nothing. The room is kept while a call
+/// that can fail is under way (`pending`) and while `lines` show, measured from a note and its retry button
+/// drawn unseen at the page's width and text size, so that no row moves as they come; it goes with the
+/// call's next success, so that a page with nothing under way keeps no empty room past its last row.
+ui::Node noteRoom(bool pending, std::vector<ui::Node> lines = {});
 /// The room with `problem`'s note in it, when there is one.
-ui::Node noteRoom(const std::optional<Problem>& problem);
+ui::Node noteRoom(bool pending, const std::optional<Problem>& problem);
 
 /// The room for the outcome of an action the person started, where its screen says it: a note's room from
 /// the frame that answers the action (`waiting`), in which the outcome stands when it comes; nothing when
 /// neither is.
 ui::Node outcomeRoom(bool waiting, const std::optional<Problem>& outcome);
+/// The same room with `lines` in it (a note and what goes with it, its retry), when there are any.
+ui::Node outcomeRoom(bool waiting, std::vector<ui::Node> lines);
 
 } // namespace tandro

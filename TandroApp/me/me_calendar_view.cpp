@@ -139,7 +139,7 @@ struct CalendarContent {
 
         // A problem comes after the rows are drawn (a write or a read fails): it is said past the last row,
         // in room kept for it, and moves none of them.
-        column.push_back(noteRoom(m->problem()));
+        column.push_back(noteRoom(m->loading() || m->busy(), m->problem()));
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})

@@ -1,6 +1,7 @@
 #include "TandroApp/products/photos_panel.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/panel.hpp"
@@ -160,6 +161,7 @@ PhotoLoad::opened(std::shared_ptr<app::OffMain> queue, std::filesystem::path pat
 
 rt::Task<void> PhotosPanel::add(std::shared_ptr<ProductsModel> model, std::vector<ui::PhotoItem> items) {
     model->notePhoto(std::nullopt);
+    const app::Raised running(model->photoAdding);
     for (const auto& item : items) {
         auto loading = PhotoLoad::opened(model->photoQueue, item.path, pickedLimit);
         auto data = co_await std::move(loading);
@@ -179,6 +181,7 @@ rt::Task<void> PhotosPanel::add(std::shared_ptr<ProductsModel> model, std::vecto
 
 rt::Task<void> PhotosPanel::addFiles(std::shared_ptr<ProductsModel> model, std::vector<std::string> paths) {
     model->notePhoto(std::nullopt);
+    const app::Raised running(model->photoAdding);
     for (const auto& path : paths) {
         auto loading = PhotoLoad::opened(model->photoQueue, path, fileLimit);
         auto data = co_await std::move(loading);
@@ -203,35 +206,41 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
     const std::vector<ProductDraft::Photo> photos =
         draft ? draft->photos : std::vector<ProductDraft::Photo>{};
     const bool busy = m->photoBusy.get();
+    // From the chooser's answer: the pictures are read and prepared before the upload raises `photoBusy`.
+    const bool working = busy || m->photoAdding.get();
 
     std::vector<ui::Node> cells;
     for (std::size_t i = 0; i < photos.size(); ++i)
         cells.push_back(tile(m, photos, i));
-    cells.push_back(addTile(photos.size() > ProductsModel::mostPhotos - 1 || busy, picking, importing));
+    cells.push_back(addTile(photos.size() > ProductsModel::mostPhotos - 1 || working, picking, importing));
 
     ui::Node heading = kit::Text("Photos", {.style = ui::TextStyle::headline});
     heading.accessibilityTraits(ui::AccessibilityTrait::header);
-    // While a photo is added its line takes the caption's place, in the room of the taller of the two, so
-    // that nothing under it moves as it comes and goes; the room for its outcome is taken with it.
     ui::Node caption =
         kit::Text(photos.size() < 2 ? "The first photo is the main one on your site."
                                     : "Drag to reorder. The first is the main photo on your site.",
                   {.style = ui::TextStyle::caption, .color = Palette::muted});
-    caption.hidden(busy);
-    ui::Node spinner = ui::Spinner();
-    spinner.controlSize(ui::ControlSize::small);
-    ui::Node adding = ui::HStack(
-        {.alignment = ui::VAlign::center, .spacing = 6},
-        {std::move(spinner),
-         kit::Text("Adding the photo\u2026", {.style = ui::TextStyle::caption, .color = Palette::muted})});
-    adding.hidden(!busy);
+    // While a photo is added or taken off its line stands in the room its outcome will take, taken as the
+    // chooser answers, so that nothing under the card moves as the picture is prepared or the outcome comes.
+    std::vector<ui::Node> foot{outcomeRoom(working, m->photoProblem.get())};
+    if (working) {
+        ui::Node spinner = ui::Spinner();
+        spinner.controlSize(ui::ControlSize::small);
+        ui::Node adding = ui::HStack(
+            {.alignment = ui::VAlign::center, .spacing = 6},
+            {std::move(spinner), kit::Text("Adding the photo\u2026",
+                                           {.style = ui::TextStyle::caption, .color = Palette::muted})});
+        adding.id("adding");
+        foot.push_back(std::move(adding));
+    }
     std::vector<ui::Node> rows{
         std::move(heading),
         ui::AdaptiveGrid(
             {.minimum = 92, .maximum = 110, .spacing = 8, .rowSpacing = 8, .alignment = ui::HAlign::leading},
             std::move(cells)),
-        ui::ZStack({.alignment = ui::Alignment::topLeading()}, {std::move(caption), std::move(adding)}),
-        outcomeRoom(busy, m->photoProblem.get())};
+        std::move(caption)};
+    if (working || m->photoProblem.get())
+        rows.push_back(ui::ZStack({.alignment = ui::Alignment::topLeading()}, std::move(foot)));
     ui::Node card = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 16);
 
     ui::FileImporterOptions files;

@@ -80,7 +80,7 @@ ui::Node header(const std::shared_ptr<ProductsModel>& m, const ProductResponse& 
     ui::Node saveButton =
         PrimaryButton{.title = "Save",
                       .busyTitle = std::string("Saving\u2026"),
-                      .busy = m->busy.get(),
+                      .busy = m->saving.get(),
                       .disabled = !edited,
                       .action = [m, key] { app::start(m, save(m, key)); },
                       .shortcut = ui::KeyboardShortcut{ui::Key("s"), ui::KeyModifiers::command}};
@@ -94,7 +94,7 @@ ui::Node header(const std::shared_ptr<ProductsModel>& m, const ProductResponse& 
     // The last save's problem under the pills, in room taken as Save is pressed.
     std::vector<ui::Node> rows{ui::HStack({.alignment = ui::VAlign::firstTextBaseline}, std::move(top)),
                                ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(pills)),
-                               outcomeRoom(m->busy.get(), m->saveProblem.get())};
+                               outcomeRoom(m->saving.get(), m->saveProblem.get())};
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6}, std::move(rows));
 }
 

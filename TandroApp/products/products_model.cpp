@@ -246,10 +246,8 @@ void ProductsModel::notePhoto(std::optional<Problem> problem) {
 }
 
 void ProductsModel::draftChanged() {
-    if ((saveProblem.peek() || photoProblem.peek()) && draft.peek() != notedDraft_) {
+    if (saveProblem.peek() && draft.peek() != notedDraft_)
         saveProblem = std::nullopt;
-        photoProblem = std::nullopt;
-    }
 }
 
 void ProductsModel::discardChanges() {
@@ -311,6 +309,7 @@ rt::Task<std::optional<Problem>> ProductsModel::save(std::string key) {
     }
     if (text::trimWhitespaceAndNewlines(draft.peek()->name).empty())
         co_return Problem{"Give it a name.", "", Problem::Tone::attention};
+    const app::Raised raised(saving);
     const std::string saved = product.peek()->id;
     ProductSaveBody body = draft.peek()->body(*product.peek(), *draftWas.peek());
     auto sending = client_->raw<API::ProductSave>(

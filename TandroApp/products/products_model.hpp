@@ -101,13 +101,17 @@ public:
     rt::Prop<std::optional<ProductDraft>> draft{};
     rt::Prop<std::optional<ProductDraft>> draftWas{};
     rt::Prop<std::optional<Problem>> saveProblem{};
+    /// The open product's own save runs, its re-read included: the editor's Save and the room of its note
+    /// follow it, so that a stock change (which raises `busy` alone) leaves the editor as it is.
+    rt::Prop<bool> saving{false};
     /// Why the last photo added or taken off did not go through; cleared as another product opens.
     rt::Prop<std::optional<Problem>> photoProblem{};
     /// Sets the save's or the photo's problem, and notes the draft it is of: the next change of the draft
-    /// takes both away (`draftChanged`), as does the next save that goes through.
+    /// takes the save's away (`draftChanged`); the next save that goes through takes both. The photo's
+    /// goes with the next add or removal.
     void noteSave(std::optional<Problem> problem);
     void notePhoto(std::optional<Problem> problem);
-    /// The draft is not the one a problem was of: the problem is no longer true.
+    /// The draft is not the one the save's problem was of: the problem is no longer true.
     void draftChanged();
     /// The product's page is left: a photo's problem is not of the next visit.
     void leave() { photoProblem = std::nullopt; }
@@ -117,6 +121,9 @@ public:
     rt::Prop<std::map<std::string, Bytes>> localPhotos{};
     /// A photo is being uploaded, attached or taken off.
     rt::Prop<bool> photoBusy{false};
+    /// A run of adds is under way, from the chooser's answer to its last photo: the pictures read and
+    /// prepared before `photoBusy` rises count too.
+    rt::Prop<bool> photoAdding{false};
     /// Tile pictures (PNG, at most `tileSide` pixels) by media key; none: the photo could not be drawn.
     rt::Prop<std::map<std::string, std::optional<Bytes>>> tiles{};
     /// The sizes of the stock count, in list order.

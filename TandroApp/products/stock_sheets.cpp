@@ -144,6 +144,8 @@ ui::Node StockSheet::body(ui::Context& context) const {
                                        {Reason(Reason::damaged), "Damaged or lost"},
                                        {Reason(Reason::other), "Something else"}}));
     const bool unchanged = !typed || *typed == size.stock;
+    // What the save comes to is said above the buttons, in room taken as it starts.
+    rows.push_back(outcomeRoom(m->busy.get(), problem.get()));
     rows.push_back(
         ui::HStack({SecondaryButton{.title = "Cancel", .action = close},
                     PrimaryButton{.title = "Save",
@@ -156,9 +158,6 @@ ui::Node StockSheet::body(ui::Context& context) const {
                                       rt::spawn(rt::mainQueue(), saveStock(m, size, *typed, reason.get(),
                                                                            key.get(), problem, close));
                                   }}}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (problem.get())
-        rows.push_back(keyedNote(*problem.get()));
     ui::Node sheet = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(rows));
     sheet.padding(20).frame(ui::FrameSpec{.minWidth = 420, .alignment = ui::Alignment::topLeading()});
     return sheet;
@@ -226,8 +225,8 @@ ui::Node CountStockSheet::body(ui::Context& context) const {
         row.id(size.id);
         list.push_back(std::move(row));
     }
-    // A failed save is said past the list's last row, in room kept for it: no row moves.
-    list.push_back(noteRoom(problem.get()));
+    // A failed save is said past the list's last row, in room taken as Save is pressed: no row moves.
+    list.push_back(outcomeRoom(saving.get(), problem.get()));
     ui::Node scroll =
         ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
                        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(list)));

@@ -227,7 +227,7 @@ ui::Node content(const std::shared_ptr<ReportsModel>& m, const EndOfDayResponse&
         items.push_back(std::move(sellersPanel));
     }
     // A failed read comes after the day's rows are drawn: past them, in room kept for it, it moves none.
-    items.push_back(noteRoom(m->dayProblem()));
+    items.push_back(noteRoom(m->dayLoading(), m->dayProblem()));
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(items));
 }
 

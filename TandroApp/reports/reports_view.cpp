@@ -202,7 +202,7 @@ ui::Node ReportsView::body(ui::Context& context) const {
             note.push_back(
                 bordered(ui::Button("Try again", [m] { app::start(m, load(m)); })).id("try-again"));
         }
-        items.push_back(noteRoom(std::move(note)));
+        items.push_back(noteRoom(m->loading(), std::move(note)));
     }
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 18}, std::move(items));
     // Pushed on its own (narrow), nothing around pads it: its cards keep clear of the edges and the scroll

@@ -101,6 +101,8 @@ ui::Node RecordPaymentSheet::body(ui::Context& context) const {
         rows.push_back(muted("That\u2019s " + money(*parsed - invoice.balance) +
                                  " more than they owe. It\u2019s kept as their credit.",
                              ui::TextStyle::caption));
+    // What the action comes to is said above the buttons, in room taken as it starts.
+    rows.push_back(outcomeRoom(m->busy(), *problem));
     rows.push_back(ui::HStack(
         {.alignment = ui::VAlign::center},
         {SecondaryButton{"Cancel", std::nullopt, false, false, [close = close] { close(false); }},
@@ -111,9 +113,6 @@ ui::Node RecordPaymentSheet::body(ui::Context& context) const {
                            if (amount)
                                app::start(m, recording(m, id, *amount, *form, key, problem, close));
                        }}}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (const auto& shown = *problem)
-        rows.push_back(keyedNote(*shown));
     return sheetColumn(std::move(rows), 440, "record-payment-sheet");
 }
 
@@ -332,12 +331,10 @@ ui::Node CreditSheet::body(ui::Context& context) const {
             PrimaryButton{"Review", std::nullopt, false, std::nullopt, incomplete || unexplained, [state] {
                               app::start(state.model, previewing(state));
                           }};
+    rows.push_back(outcomeRoom(m->busy(), review.problem));
     rows.push_back(
         ui::HStack({.alignment = ui::VAlign::center},
                    {SecondaryButton{"Back", std::nullopt, false, false, close}, std::move(primary)}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (review.problem)
-        rows.push_back(keyedNote(*review.problem));
     return sheetColumn(std::move(rows), 480, "credit-sheet");
 }
 

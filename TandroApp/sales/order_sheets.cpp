@@ -194,6 +194,8 @@ ui::Node RefundSheet::body(ui::Context& context) const {
         kit::Text("It goes back the way they paid. Card refunds take 5 to 10 days to show. You\u2019ll "
                   "confirm with Touch ID first.",
                   {.style = ui::TextStyle::caption, .color = Palette::muted}));
+    // What the action comes to is said above the buttons, in room taken as it starts.
+    rows.push_back(outcomeRoom(m->busy(), *problem));
     rows.push_back(ui::HStack(
         {.alignment = ui::VAlign::center},
         {SecondaryButton{"Cancel", std::nullopt, false, false, close},
@@ -204,9 +206,6 @@ ui::Node RefundSheet::body(ui::Context& context) const {
                            auto refunding = m->refund(id, back, (*form).reason, key);
                            app::start(m, closingOnSuccess(std::move(refunding), problem, close));
                        }}}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (const auto& shown = *problem)
-        rows.push_back(keyedNote(*shown));
     return sheetColumn(std::move(rows), 440, "refund-sheet");
 }
 
@@ -220,6 +219,8 @@ ui::Node ReceiptSheet::body(ui::Context& context) const {
         sheetTitle("Send the receipt again"),
         sheetField("Their email", email.binding(),
                    ui::TextFieldOptions{.contentType = ui::ContentType::emailAddress})};
+    // What the action comes to is said above the buttons, in room taken as it starts.
+    rows.push_back(outcomeRoom(m->busy(), *problem));
     rows.push_back(ui::HStack({.alignment = ui::VAlign::center},
                               {SecondaryButton{"Cancel", std::nullopt, false, false, close},
                                PrimaryButton{"Send", std::string("Sending\u2026"), m->busy(), std::nullopt,
@@ -229,9 +230,6 @@ ui::Node ReceiptSheet::body(ui::Context& context) const {
                                                  app::start(
                                                      m, closingOnSuccess(std::move(sending), problem, close));
                                              }}}));
-    // What an action comes to is said under its buttons, the last row: nothing above it moves as it comes.
-    if (const auto& shown = *problem)
-        rows.push_back(keyedNote(*shown));
     return sheetColumn(std::move(rows), 420, "receipt-sheet");
 }
 

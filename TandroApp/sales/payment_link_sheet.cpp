@@ -127,6 +127,8 @@ ui::Node PaymentLinkSheet::body(ui::Context& context) const {
             field("What it\u2019s for", &LinkForm::what),
             field("Their name (optional)", &LinkForm::name, ui::ContentType::name),
             field("Their email (optional: we send it)", &LinkForm::email, ui::ContentType::emailAddress)};
+        // What the action comes to is said above the buttons, in room taken as it starts.
+        rows.push_back(outcomeRoom(m->busy(), *problem));
         rows.push_back(
             ui::HStack({.alignment = ui::VAlign::center},
                        {SecondaryButton{"Cancel", std::nullopt, false, false, close},
@@ -136,10 +138,6 @@ ui::Node PaymentLinkSheet::body(ui::Context& context) const {
                                           if (const auto amount = m->minor((*form).amount))
                                               app::start(m, makeLink(m, *amount, *form, key, problem, made));
                                       }}}));
-        // What an action comes to is said under its buttons, the last row: nothing above it moves as it
-        // comes.
-        if (const auto& shown = *problem)
-            rows.push_back(keyedNote(*shown));
         content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(rows));
     }
     content.padding(20)

@@ -57,7 +57,9 @@ template <class M> rt::Task<void> loadPage(std::shared_ptr<M> model) {
 // A page's form, with its problem past its last row in room kept for it.
 ui::Node pageForm(std::vector<ui::Node> sections, const SettingsPage& page) {
     // The room as a section's header alone: a section of a form without one is drawn as a card.
-    sections.push_back(ui::Section(noteRoom(page.problem.get()), {}));
+    const bool pending = page.loading.get() || page.busy.get();
+    if (pending || page.problem.get())
+        sections.push_back(ui::Section(noteRoom(pending, page.problem.get()), {}));
     return ui::Form(std::move(sections), ui::FormStyle::grouped);
 }
 

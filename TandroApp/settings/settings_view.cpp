@@ -76,15 +76,13 @@ std::vector<ui::Node> deletionRows(const std::shared_ptr<SettingsModel>& model,
     return rows;
 }
 
-/// Only once the agreement is known, or the assistant is known to be refused here.
-std::optional<ui::Node> privacySection(const std::shared_ptr<SettingsSession>& session,
-                                       const std::shared_ptr<SettingsModel>& model,
-                                       const std::string& businessName, ui::State<bool> providersOpen) {
+/// Until the agreement is known (not read yet, the read failed or the assistant is refused here), it says
+/// the assistant isn't available.
+ui::Node privacySection(const std::shared_ptr<SettingsSession>& session,
+                        const std::shared_ptr<SettingsModel>& model, const std::string& businessName,
+                        ui::State<bool> providersOpen) {
     std::vector<ui::Node> rows;
     const auto& consent = model->consent.get();
-    const bool refused = model->assistantRefused.get();
-    if (!consent && !refused)
-        return std::nullopt; // not known yet, or the read failed (its problem is shown above)
     if (!consent) {
         ui::Node text = ui::Text("Ask tandro isn\u2019t available for your role here.");
         text.foreground(kit::color(Palette::muted));
@@ -172,6 +170,13 @@ ui::Node SettingsView::body(ui::Context& context) const {
     if (!problem && network && !network->online.get())
         problem = app::offlineProblem();
 
+    // The problem note is the form's first section, while there is one.
+    if (problem) {
+        ui::Node note = ui::Section({NoteView{*problem}});
+        note.id("problem");
+        sections.push_back(std::move(note));
+    }
+
     if (business) {
         const auto s = session;
         const app::WebPage webPage = [s](const std::string& path) { return s->webPage(path); };
@@ -224,8 +229,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
     sections.push_back(ui::Section(ui::Text("Account"), std::move(account)));
 
     if (business)
-        if (auto privacy = privacySection(session, model, business->name, providersOpen))
-            sections.push_back(std::move(*privacy));
+        sections.push_back(privacySection(session, model, business->name, providersOpen));
 
     const bool open = model->openAtLogin.get();
     sections.push_back(ui::Section(
@@ -237,7 +241,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
     std::vector<ui::Node> about{ui::LabeledRow("Version", ui::Text(versionText(app.version, app.build)))};
     if (const auto build = buildText(app.gitSHA))
         about.push_back(ui::LabeledRow("Build", ui::Text(*build)));
-    sections.push_back(ui::Section(ui::Text("About"), std::move(about), noteRoom(problem)));
+    sections.push_back(ui::Section(ui::Text("About"), std::move(about)));
 
     ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     form.task(spaceKey, [model] { return loadForm(model); });

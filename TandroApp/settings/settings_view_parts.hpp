@@ -29,6 +29,5 @@ inline ui::Node mutedLine(ui::Words text) {
 }
 
 // A problem is said past a form's last row, in room the form keeps for it.
-using tandro::noteRoom;
 
 } // namespace tandro::settings_parts

@@ -72,10 +72,18 @@ struct SteadyRows : ProgramOnTheTestDesktop {
                n.role == "check box" || n.role == "toggle button";
     }
 
-    // Where a shown note (an element `note` takes) meets another shown element, said; empty where none does.
-    // What holds the note (all of it) or lies in it is its own.
+    // Where a shown note (an element `note` takes) meets another shown element of its own window, said; empty
+    // where none does. What holds the note (all of it) or lies in it is its own; what lies under a sheet, in
+    // the window beneath it, the sheet hides.
     static std::string noteMeets(const AccessibleNode& tree, const ShownWindow& window,
                                  const std::function<bool(const AccessibleNode&)>& note) {
+        for (const auto& top : tree.children)
+            if (std::string meets = noteMeetsIn(top, window, note); !meets.empty())
+                return meets;
+        return {};
+    }
+    static std::string noteMeetsIn(const AccessibleNode& tree, const ShownWindow& window,
+                                   const std::function<bool(const AccessibleNode&)>& note) {
         const auto shown = [&](const AccessibleNode& n) {
             return n.showing && n.width > 1 && n.height > 1 && inside(n, window);
         };
@@ -356,6 +364,31 @@ TEST_F(SteadyRows, AProductOpensWithTheKeyboardWhereNoKeyChangesItAndTheWayBackL
     opened("Bike light set", "Press alone");
     if (const auto picture = desktop().picture(*main))
         picture->savePng(picturePath("product-pressed-720"));
+
+    // On a short screen the control the keyboard goes to shows: a field under the page's fold comes into
+    // view.
+    main = mainOf(1024, 600);
+    ASSERT_TRUE(main) << "the window takes 1024 by 600 px";
+    tree = treeWhere(*program, [](const AccessibleNode& t) { return rowOf(t, "Patch kit"); });
+    if (!tree) {
+        const AccessibleNode* way = waitNode(
+            [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Back to the list"; });
+        ASSERT_NE(way, nullptr) << "the list or its way back shows";
+        click(*way);
+        tree = treeWhere(*program, [](const AccessibleNode& t) { return rowOf(t, "Patch kit"); });
+    }
+    ASSERT_TRUE(tree);
+    click(*rowOf(*tree, "Patch kit"));
+    const auto shortScreen = treeWhere(*program, [&](const AccessibleNode& t) {
+        const AccessibleNode* f = t.find([](const AccessibleNode& n) { return n.showing && n.focused; });
+        return nameIs("Patch kit")(t) && f && inside(*f, *main);
+    });
+    if (!shortScreen) {
+        const auto now = desktop().accessibleTree(program->pid);
+        FAIL() << "the keyboard is on what the window does not show:" << (now ? focusSaid(*now) : "");
+    }
+    if (const auto picture = desktop().picture(*main))
+        picture->savePng(picturePath("product-clicked-1024x600"));
 }
 
 // The journeys taken at each of the widths a window takes at its widest and its least.

@@ -1350,13 +1350,14 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
     ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name.starts_with("Team and roles"); }));
     EXPECT_GE(readAt("Business details"), 0);
     EXPECT_LT(readAt("Business details"), readAt("Team and roles")) << "read in the order drawn";
-    // The demo's calls fail offline: the owner's agreement is unread, not refused to the role.
+    // The demo's calls fail offline: the owner's agreement is unread, so the privacy section says Ask is not
+    // available, under the failure's note.
     EXPECT_TRUE(waitNode([](const AccessibleNode& n) {
         return n.name.find("You\u2019re offline") != std::string::npos;
     })) << "the failed reads show as offline";
-    EXPECT_FALSE(tree->find([](const AccessibleNode& n) {
+    EXPECT_TRUE(waitNode([](const AccessibleNode& n) {
         return n.name == "Ask tandro isn\u2019t available for your role here.";
-    }));
+    })) << "the privacy section shows while the agreement is not known";
     keep(*settings, "settings-general");
     const AccessibleNode* list =
         tree->find([](const AccessibleNode& n) { return n.role == "page tab list" && n.showing; });

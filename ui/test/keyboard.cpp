@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "ui/test/host.hpp"
 #include "ui/test/inspect.hpp"
@@ -75,6 +76,39 @@ void stops(const Instance& inst, std::vector<const Instance*>& out) {
             out.push_back(stop);
     for (const auto& c : inst.childrenInOrder())
         stops(*c.instance, out);
+}
+
+// The typing field nearest `row` before it in the tree (the one under the row's lowest parent that holds
+// one), as a list's search comes before its rows: where letters typed on the row go on to.
+const Instance* searchOf(const Instance& row) {
+    for (const Instance* up = row.parent(); up && up->parent(); up = up->parent()) {
+        const Instance* found = nullptr;
+        bool reached = false;
+        const auto walk = [&](const auto& self, const Instance& inst) -> void {
+            for (const auto& c : inst.childrenInOrder()) {
+                if (reached)
+                    return;
+                const Instance& child = *c.instance;
+                if (&child == &row) {
+                    reached = true;
+                    return;
+                }
+                if ((child.kind() == Kind::TextField || child.kind() == Kind::SecureField) &&
+                    reachable(child))
+                    found = &child;
+                self(self, child);
+            }
+        };
+        walk(walk, *up);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+// A letter, figure or sign typed alone (no Space, no named key).
+bool printable(const std::string& key) {
+    return key.size() == 1 && key[0] > ' ' && key[0] < 0x7f;
 }
 
 } // namespace
@@ -196,6 +230,13 @@ bool Host::pressFocused(const KeyboardShortcut& shortcut) {
         Element(*this, *f).tap();
         return true;
     }
+    // A row takes no letters: typed on a list's row, they go on into the list's search field.
+    if (printable(key) && selectableListOf(*f))
+        if (const Instance* search = searchOf(*f)) {
+            focus(*search);
+            Element(*this, *search).type(key);
+            return true;
+        }
     return false;
 }
 

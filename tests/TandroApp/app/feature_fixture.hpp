@@ -94,7 +94,8 @@ inline ui::test::HostOptions window(ui::Size size = {1100, 900}) {
 }
 
 /// The texts of a screen's rows in the order they are drawn, leaving out the notes in the room a page keeps
-/// past its last row (`noteRoom`): equal before and after a note comes when no row moved for it.
+/// past its last row (`noteRoom`) and what is drawn unseen to measure it: equal before and after a note
+/// comes when no row moved for it.
 inline std::vector<std::string> rowTexts(ui::test::Host& host) {
     std::vector<std::string> over;
     for (const auto& note : host.findAll(by::testId("problem-note")))
@@ -102,15 +103,43 @@ inline std::vector<std::string> rowTexts(ui::test::Host& host) {
             over.push_back(text.text());
     std::vector<std::string> out;
     for (const auto& text : host.findAll(by::kind(ui::Kind::Text)))
-        if (std::find(over.begin(), over.end(), text.text()) == over.end())
+        if (text.visible() && std::find(over.begin(), over.end(), text.text()) == over.end())
             out.push_back(text.text());
     return out;
 }
 
-/// The last text drawn within `root`: a sheet's note said as its last row, under its buttons, is this.
-inline std::string lastText(const ui::test::Element& root) {
-    const auto texts = root.findAll(by::kind(ui::Kind::Text));
-    return texts.empty() ? std::string() : texts.back().text();
+/// Whether `first` is drawn before `second` in their screen's order (a column's rows top to bottom): a
+/// sheet's note above its buttons.
+inline bool drawnBefore(const ui::test::Element& first, const ui::test::Element& second) {
+    const auto chain = [](const ui::test::Element& e) {
+        std::vector<ui::test::Element> up{e};
+        for (auto p = e.parent(); p; p = p->parent())
+            up.insert(up.begin(), *p);
+        return up;
+    };
+    const auto a = chain(first);
+    const auto b = chain(second);
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    if (at == 0 || at == a.size() || at == b.size())
+        return false; // one holds the other, or they share no screen
+    for (const auto& child : a[at - 1].children()) {
+        if (child == a[at])
+            return true;
+        if (child == b[at])
+            return false;
+    }
+    return false;
+}
+
+/// A text starting with `words` within `root` is drawn before `below` (a sheet's button).
+inline bool saidAbove(const ui::test::Element& root, const std::string& words,
+                      const ui::test::Element& below) {
+    for (const auto& text : root.findAll(by::kind(ui::Kind::Text)))
+        if (text.text().starts_with(words))
+            return drawnBefore(text, below);
+    return false;
 }
 
 struct FeatureFixture : session_test::SessionFixture {

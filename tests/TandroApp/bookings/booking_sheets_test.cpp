@@ -58,7 +58,8 @@ TEST_F(BookingSheets, MoveAsksForTheBookingsOwnServiceAndRetriesUnderOneKey) {
     host.find(by::button("3:00\u202fPM")).tap();
     transport->enqueue(refusal(409, "conflict", ""));
     host.find(by::button("Move to 3:00\u202fPM")).tap();
-    EXPECT_TRUE(lastText(host.root()).starts_with("That time was just taken.")); // under the buttons
+    EXPECT_TRUE(saidAbove(host.root(), "That time was just taken.",
+                          host.find(by::button("Move to 3:00\u202fPM")))); // above the buttons
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(sent("bookings/slots").size(), 1u); // no refetch after a failed write
 
@@ -87,7 +88,8 @@ TEST_F(BookingSheets, CancelSendsTheTrimmedReasonAndKeepItSendsNothing) {
     transport->enqueue(refusal(409, "conflict", ""));
     host.find(by::button("Cancel booking")).tap();
     EXPECT_TRUE(host.has(by::text("That can\u2019t be done now.")));
-    EXPECT_EQ(lastText(host.root()), "That can\u2019t be done now."); // under the buttons
+    EXPECT_TRUE(saidAbove(host.root(), "That can\u2019t be done now.",
+                          host.find(by::button("Cancel booking")))); // above the buttons
     EXPECT_EQ(closed, 1);
     host.find(by::placeholder("Reason (optional)")).setText("\n Away sick \n");
     host.find(by::button("Cancel booking")).tap();

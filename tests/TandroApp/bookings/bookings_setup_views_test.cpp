@@ -196,15 +196,17 @@ TEST_F(BookingsSetupViews, TimeOffListsComingDaysAddsWholeDaysAndRemovesAtOnce) 
     EXPECT_TRUE(host.has(by::text("All day \u00b7 Eve")));
 
     answer("bookings/time-off/t1",
-           Step::json(409, R"({"error":{"code":"conflict","message":"Already gone."}})"));
-    // The first load was out as the screen first showed: the note's room is kept, hidden, so that a note
-    // coming later moves nothing; the removal's problem takes it.
+           Step::json(409, R"({"error":{"code":"conflict","message":"Already gone."}})").after(1));
+    // With the list read and nothing under way, no room is kept for a note.
+    EXPECT_FALSE(host.has(by::testId("outcome-room")));
+    // The removal's press takes the note's room, unseen, and its problem comes in it.
+    host.find(by::button("Remove time off on Thu, Dec 24")).tap();
+    ASSERT_TRUE(host.has(by::testId("outcome-room")));
     const auto room = host.find(by::textContaining("You\u2019re offline"));
     EXPECT_FALSE(room.visible());
     EXPECT_TRUE(room.accessibilityHidden());
-    host.find(by::button("Remove time off on Thu, Dec 24")).tap();
-    EXPECT_TRUE(host.find(by::textContaining("Already gone.")).visible());
-    EXPECT_FALSE(host.has(by::textContaining("You\u2019re offline")));
+    host.advance(rt::secs(1));
+    EXPECT_TRUE(host.find(by::testId("outcome-room")).find(by::textContaining("Already gone.")).visible());
 
     // The sheet picks days in the business's zone: Auckland's 8 December, though UTC is still on the 7th.
     host.find(by::text("Add time off")).tap();

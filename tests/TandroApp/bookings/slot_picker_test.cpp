@@ -113,6 +113,19 @@ TEST_F(SlotPickers, AFailedFetchShowsItsProblemAndTryAgainFetchesAgain) {
     EXPECT_EQ(host.count(by::kind(ui::Kind::Spinner)), 0u);
 }
 
+// The fetch follows the person's choice of service or day: while it runs it keeps the room its failure and
+// "Try again" take, so that the fields under the picker stay where they are as it fails.
+TEST_F(SlotPickers, AFetchKeepsTheRoomItsFailureTakes) {
+    routes["bookings/slots"] = [](const HttpRequest&) {
+        return refusal(409, "conflict", "Not now.").after(1);
+    };
+    auto& host = show(model);
+    ASSERT_TRUE(host.has(by::testId("problem-note")));
+    EXPECT_TRUE(host.find(by::testId("problem-note")).has(by::kind(ui::Kind::Spinner)));
+    host.advance(rt::secs(2));
+    EXPECT_TRUE(host.find(by::testId("problem-note")).has(by::button("Try again")));
+}
+
 // What stays on screen is the newest fetch's, whichever ends first: an older "Try again" that answers (or
 // fails) after the day changed leaves nothing behind.
 TEST_F(SlotPickers, TheAnswerOfAnOlderFetchNeverLands) {

@@ -335,7 +335,7 @@ TEST_F(AddSheet, ABusinessShowsItsNameAndAFailureKeepsTheSheetAndTheKey) {
     host.find(by::button("Add")).tap();
     host.settle();
     EXPECT_TRUE(host.has(by::text("That email is taken.")));
-    EXPECT_EQ(lastText(host.root()), "That email is taken."); // under the buttons
+    EXPECT_TRUE(saidAbove(host.root(), "That email is taken.", host.find(by::button("Add")))); // above them
     EXPECT_FALSE(closed);
     answer("invoices", Step::json(200, invoices({})));
     answer("customers", Step::json(201, created(someone("n1"))));

@@ -188,6 +188,31 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     EXPECT_TRUE(host.has(by::textContaining("Showing what you had at 9:55\u202FAM.")));
     EXPECT_FALSE(host.has(by::button("Try again")));
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
+    // The status, second on the page: under the title, above the filter and the day.
+    EXPECT_TRUE(
+        drawnBefore(host.find(by::text("Today \u00B7 Thu, Jan 15")), host.find(by::testId("outcome-room"))));
+    EXPECT_TRUE(saidAbove(host.root(), "That didn\u2019t go through.", host.find(by::testId("chip-all"))));
+}
+
+// A reload the person asked for (an approval's) takes the status note's room under the title as they act;
+// its failure comes in that room, and with nothing asked and nothing to say there is no room at all.
+TEST_F(HomeScreen, AnAskedReloadTakesTheStatusRoomAsThePersonActs) {
+    show(overview());
+    ui::test::Host host(window());
+    host.mount(HomeView{session->home, session});
+    EXPECT_FALSE(host.has(by::testId("outcome-room")));
+    EXPECT_FALSE(host.has(by::testId("problem-note"))); // no room kept past the last row either
+    session->home->reloadsAsked = 1;
+    host.settle();
+    ASSERT_TRUE(host.has(by::testId("outcome-room")));
+    EXPECT_TRUE(drawnBefore(host.find(by::testId("outcome-room")), host.find(by::testId("chip-all"))));
+    session->home->problem = app::offlineProblem();
+    session->home->reloadsAsked = 0;
+    host.settle();
+    EXPECT_TRUE(host.find(by::testId("outcome-room")).has(by::textContaining("Showing what you had at")));
+    session->home->problem = std::nullopt;
+    host.settle();
+    EXPECT_FALSE(host.has(by::testId("outcome-room")));
 }
 
 // A refused reminder shows its note as the page's fourth item, above the day, in the room "Saving…" took as

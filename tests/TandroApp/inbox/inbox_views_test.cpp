@@ -161,6 +161,21 @@ TEST_F(InboxViews, NothingSelectedAsksToPickAndTheLoadingAndEmptyWordsFollowTheM
     EXPECT_FALSE(host.has(by::text("Nothing here. You\u2019re all caught up.")));
 }
 
+// While the first list is read the drafts banner's room is kept, so that drafts coming with it move no row;
+// read with none waiting, the Inbox keeps no band for it.
+TEST_F(InboxViews, TheDraftsBannersRoomIsKeptOnlyUntilTheListIsRead) {
+    transport->enqueue(Step::json(200, listJSON({{.key = "a"}, {.key = "b", .name = "Bo Diaz"}})).after(1));
+    ui::test::Host host(options());
+    host.mount(InboxView{inbox, {}});
+    host.settle();
+    EXPECT_TRUE(host.has(by::testId("drafts-room")));
+    host.advance(rt::secs(1));
+    host.settle();
+    ASSERT_TRUE(host.has(by::text("Bo Diaz")));
+    EXPECT_FALSE(host.has(by::testId("drafts-room")));
+    EXPECT_FALSE(host.has(by::testId("drafts-banner")));
+}
+
 // A failed read says so past the list's last row, in room kept for it: no row moves; a good read takes it
 // away.
 TEST_F(InboxViews, AFailedReadIsSaidPastTheListsLastRowMovesNoRowAndGoesWithTheNextGoodRead) {

@@ -151,8 +151,9 @@ TEST_F(ProductsScreen, SaveWaitsForAnEditAndAFailedSaveKeepsItsKey) {
     EXPECT_FALSE(host.has(by::textContaining("Someone changed it.")));
 }
 
-// A failed save's note, and a photo's, go with the next save that goes through and with the next change of
-// the draft; a photo's also as the page is left. Each stays while the draft it was of stands.
+// A failed save's note goes with the next save that goes through and with the next change of the draft; a
+// photo's with the next save that goes through and as the page is left, not with an edit of the draft (the
+// next add or removal replaces it). Each stays while the draft it was of stands.
 TEST_F(ProductsScreen, AProductsNotesGoWhenTheyAreNoLongerTrue) {
     const struct {
         const char* name;
@@ -180,7 +181,7 @@ TEST_F(ProductsScreen, AProductsNotesGoWhenTheyAreNoLongerTrue) {
              host.find(by::label("Price of Tee \u00B7 Red, Large")).setText("28.00");
              host.find(by::button("Done")).tap();
          },
-         false},
+         true},
         {"a photo's, through a save that goes through", true,
          [](ProductsScreen& t, ui::test::Host& host) {
              t.answer("products/p9", Step::json(200, productJSON(tee())));
@@ -243,9 +244,16 @@ TEST_F(ProductsScreen, TheStockSheetSendsTheCountWithItsReasonAndKeepsItsKey) {
     sheet.find(by::placeholder("On the shelf")).setText(" +5 ");
     EXPECT_TRUE(host.sheet().has(by::text("\u22123")));
     EXPECT_EQ(host.sheet().find(by::text("\u22123")).color(), "badText");
-    answer("products/p9/stock", refusal(500, "internal"));
+    answer("products/p9/stock", refusal(500, "internal").after(1));
     host.sheet().find(by::button("Save")).tap();
-    EXPECT_TRUE(lastText(host.sheet()).starts_with("That didn\u2019t go through.")); // under the buttons
+    // While it is out the page behind the sheet stays as it was: its own Save and the room of its note are
+    // the product's save's, not the stock's.
+    EXPECT_TRUE(host.sheet().has(by::button("Saving\u2026")));
+    EXPECT_FALSE(host.root().has(by::testId("outcome-room")));
+    EXPECT_FALSE(host.root().has(by::button("Saving\u2026")));
+    host.advance(rt::secs(10)); // the client tries a server's failure again
+    EXPECT_TRUE(saidAbove(host.sheet(), "That didn\u2019t go through.",
+                          host.sheet().find(by::button("Save")))); // above the buttons
     answer("products/p9/stock", Step::json(200, R"({"changed":1,"variants":[]})"));
     host.sheet().find(by::button("Save")).tap();
     const auto sentStock = sent("products/p9/stock");
@@ -342,6 +350,37 @@ TEST_F(PhotosCard, TileMenusFollowThePosition) {
     EXPECT_EQ(keys(), (std::vector<std::string>{"a", "c", "b"}));
 }
 
+// From the chooser's answer, while the pictures are read and prepared, "Adding the photo…" stands beside the
+// caption in the room its outcome then takes; the note goes with the next add, not with an edit of the name.
+TEST_F(PhotosCard, AnAddTakesItsRoomAsTheChooserAnswersAndItsNoteOutlivesANameEdit) {
+    auto& host = mount(PhotosPanel{model});
+    host.settle();
+    EXPECT_FALSE(host.has(by::testId("outcome-room")));
+    model->photoAdding = true;
+    host.settle();
+    EXPECT_TRUE(host.has(by::text("Adding the photo\u2026")));
+    EXPECT_TRUE(host.has(by::text("Drag to reorder. The first is the main photo on your site.")));
+    ASSERT_TRUE(host.has(by::testId("outcome-room")));
+    EXPECT_TRUE(drawnBefore(host.find(by::text("Drag to reorder. The first is the main photo on your site.")),
+                            host.find(by::testId("outcome-room"))));
+    EXPECT_FALSE(host.find(by::label("Add a photo")).enabled());
+    model->notePhoto(Problem{"That file couldn\u2019t be opened.", "", Problem::Tone::bad});
+    model->photoAdding = false;
+    host.settle();
+    EXPECT_FALSE(host.has(by::text("Adding the photo\u2026")));
+    EXPECT_TRUE(
+        host.find(by::testId("outcome-room")).has(by::textContaining("That file couldn\u2019t be opened.")));
+
+    // An edit of the name takes the save's problem away, not the photo's.
+    model->noteSave(Problem{"Give it a name.", "", Problem::Tone::attention});
+    model->draft.mutate([](auto& d) { d->name = "Tee, new"; });
+    model->draftChanged();
+    EXPECT_FALSE(model->saveProblem.peek());
+    ASSERT_TRUE(model->photoProblem.peek());
+    host.settle();
+    EXPECT_TRUE(host.has(by::textContaining("That file couldn\u2019t be opened.")));
+}
+
 TEST_F(PhotosCard, AtEighteenPhotosThePickerTakesTwoAndAtTwentyTheAddTileIsOff) {
     model->draft.mutate([](auto& d) {
         d->photos.clear();
@@ -395,6 +434,7 @@ TEST_F(PhotosCard, ChosenFilesAreAddedInTurnUntilOneCannotBeRead) {
     EXPECT_TRUE(host.has(by::textContaining("That file couldn\u2019t be opened.")));
     EXPECT_TRUE(host.has(by::text("Drag to reorder. The first is the main photo on your site.")));
     EXPECT_EQ(sent("products/p9/photos/up.jpg").size(), 1u);
+    EXPECT_FALSE(model->photoAdding.peek());
     std::filesystem::remove_all(folder);
 }
 

@@ -124,9 +124,9 @@ TEST(InboxScreenshot, TheUnreadDotIsWholeAtEveryScale) {
     }
 }
 
-// Drafts that come in with no action of the person's take room the Inbox kept for them: the list's rows
-// stay where they were drawn, and so again as the last drafts go.
-TEST(InboxScreenshot, DraftsComingAndGoingMoveNoneOfTheRows) {
+// While the list is first read the Inbox keeps the drafts banner's room, so that drafts read with it move
+// none of the rows; once it is read with none waiting, no band is kept and the rows start under the search.
+TEST(InboxScreenshot, TheDraftsBannersRoomIsKeptOnlyWhileTheListIsFirstRead) {
     qt_test::application();
     rt::qt::QtMainExecutor executor;
     executor.install();
@@ -135,7 +135,7 @@ TEST(InboxScreenshot, DraftsComingAndGoingMoveNoneOfTheRows) {
     for (auto& item : without.items)
         item.draft.reset();
     auto inbox = std::make_shared<InboxModel>(nullptr, std::string("org-demo"));
-    inbox->showDemo(without);
+    inbox->showDemo(list);
     ui::Environment env;
     env.locale = "en_US";
     ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
@@ -147,18 +147,27 @@ TEST(InboxScreenshot, DraftsComingAndGoingMoveNoneOfTheRows) {
                 return t->mapTo(&window, QPoint()).y();
         return std::nullopt;
     };
-    const auto before = rowAt();
-    ASSERT_TRUE(before) << "the first conversation shows";
-    for (const bool drafts : {true, false}) {
-        SCOPED_TRACE(drafts ? "drafts come" : "the drafts go");
-        inbox->rows = drafts ? list.items : without.items;
-        test::settle();
-        (void)ui::qt::renderWindow(window);
-        bool banner = false;
+    const auto bannerShows = [&] {
         for (const auto* t : window.findChildren<ui::qt::TextWidget*>())
-            banner = banner || (t->isVisible() && t->look().text.endsWith(QStringLiteral("for your OK")) &&
-                                t->look().text.contains(QStringLiteral("draft")));
-        EXPECT_EQ(banner, drafts);
-        EXPECT_EQ(rowAt(), before);
-    }
+            if (t->isVisible() && t->look().text.endsWith(QStringLiteral("for your OK")) &&
+                t->look().text.contains(QStringLiteral("draft")))
+                return true;
+        return false;
+    };
+    const auto withBanner = rowAt();
+    ASSERT_TRUE(withBanner) << "the first conversation shows";
+    EXPECT_TRUE(bannerShows());
+    // Read with none waiting: no band.
+    inbox->rows = without.items;
+    test::settle();
+    (void)ui::qt::renderWindow(window);
+    EXPECT_FALSE(bannerShows());
+    ASSERT_TRUE(rowAt());
+    EXPECT_LT(*rowAt(), *withBanner);
+    // Not read yet: the banner's room, so that the rows stand where drafts read with them leave them.
+    inbox->loaded = false;
+    test::settle();
+    (void)ui::qt::renderWindow(window);
+    EXPECT_FALSE(bannerShows());
+    EXPECT_EQ(rowAt(), withBanner);
 }

@@ -97,7 +97,8 @@ TEST_F(InvoiceSheets, RecordingClosesAsRecordedAndAFailureKeepsTheSheetAndItsKey
     answer("invoices/i1/payments", feature_test::refusal(409, "conflict", "Already paid."));
     host.find(by::button("Record CA$310.01")).tap();
     EXPECT_TRUE(host.has(by::text("Already paid.")));
-    EXPECT_EQ(feature_test::lastText(host.root()), "Already paid."); // under the buttons
+    EXPECT_TRUE(feature_test::saidAbove(host.root(), "Already paid.",
+                                        host.find(by::button("Record CA$310.01")))); // above the buttons
     EXPECT_FALSE(closed);
     answer(
         "invoices/i1/payments",
@@ -148,8 +149,8 @@ TEST_F(InvoiceSheets, TheCreditSheetMovesFromFormToReviewAndBack) {
     // Failed: the problem, then a saved credit closes the sheet.
     answer("invoices/i1/credit/preview", feature_test::refusal(500, "oops", "x"));
     host.find(by::button("Review")).tap();
-    EXPECT_TRUE(feature_test::lastText(host.root())
-                    .starts_with(Problem::didntGoThrough().headline)); // under the buttons
+    EXPECT_TRUE(feature_test::saidAbove(host.root(), Problem::didntGoThrough().headline,
+                                        host.find(by::button("Review")))); // above the buttons
     answer("invoices/i1/credit/preview", Step::json(200, json::encode(preview("v3"))));
     host.find(by::button("Review")).tap();
     answer("invoices/i1/credit-notes", Step::json(201, "{}"));

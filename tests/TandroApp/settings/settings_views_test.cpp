@@ -215,23 +215,21 @@ TEST_F(SettingsViews, SignedOutTheAccountOffersASignInAndNothingOfAPerson) {
     EXPECT_TRUE(host.has(by::text("Open tandro when you log in")));
 }
 
-// The demo's owner, whose calls fail offline: a failed read of the agreement says so, and only the service's
-// refusal says that Ask is not open to the person's role.
-TEST_F(SettingsViews, OnlyARefusalSaysAskIsNotAvailableForTheRole) {
+// The demo's owner, whose calls fail offline: until the agreement is known (its read failed, or the service
+// refused the assistant to the role) the privacy section says Ask is not available, and a failure's note is
+// the form's first section, above the business's.
+TEST_F(SettingsViews, UntilTheAgreementIsKnownAskIsSaidNotAvailableAndAProblemComesFirst) {
     const std::string roleNote = "Ask tandro isn\u2019t available for your role here.";
     struct Case {
         FakeHttpTransport::Step answer;
-        bool refused;     // the role note and the privacy section
-        const char* note; // the problem shown above, if any
+        const char* note; // the problem shown first, if any
     };
     const std::vector<Case> cases{
-        {FakeHttpTransport::Step::fail(URLError::notConnectedToInternet), false, "You\u2019re offline"},
-        {FakeHttpTransport::Step::json(500, R"({"error":{"code":"oops","message":"No"}})"), false,
+        {FakeHttpTransport::Step::fail(URLError::notConnectedToInternet), "You\u2019re offline"},
+        {FakeHttpTransport::Step::json(500, R"({"error":{"code":"oops","message":"No"}})"),
          "That didn\u2019t go through."},
-        {FakeHttpTransport::Step::json(403, R"({"error":{"code":"forbidden","message":"No"}})"), true,
-         nullptr},
-        {FakeHttpTransport::Step::json(501, R"({"error":{"code":"not_available","message":"No"}})"), true,
-         nullptr},
+        {FakeHttpTransport::Step::json(403, R"({"error":{"code":"forbidden","message":"No"}})"), nullptr},
+        {FakeHttpTransport::Step::json(501, R"({"error":{"code":"not_available","message":"No"}})"), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note ? c.note : "refused");
@@ -240,9 +238,13 @@ TEST_F(SettingsViews, OnlyARefusalSaysAskIsNotAvailableForTheRole) {
         answers["GET assistant/consent"] = c.answer;
         ui::test::Host host;
         mount(host, SettingsView{session});
-        EXPECT_EQ(host.has(by::text(roleNote)), c.refused);
-        EXPECT_EQ(host.has(by::text("Privacy and AI \u00b7 Harbour Bike Repair")), c.refused);
+        EXPECT_TRUE(host.has(by::text(roleNote)));
+        EXPECT_TRUE(host.has(by::text("Privacy and AI \u00b7 Harbour Bike Repair")));
         EXPECT_EQ(host.has(by::textContaining(c.note ? c.note : "\u2019t go through")), c.note != nullptr);
+        if (c.note) {
+            EXPECT_TRUE(
+                feature_test::saidAbove(host.root(), c.note, host.find(by::text("Harbour Bike Repair"))));
+        }
     }
 }
 

@@ -75,6 +75,18 @@ struct GrowingRows {
     }
 };
 
+// A list with its search above it, as the inbox and the products list have.
+struct SearchedList {
+    RecordPtr record;
+    Node body(Context& c) const {
+        auto chosen = c.state<std::optional<std::string>>("chosen", std::nullopt);
+        auto typed = c.state<std::string>("typed", std::string());
+        return VStack({TextField("Search", typed.binding()).testId("search"),
+                       List(ListOptions{ListStyle::plain, choosing(chosen, record)}, {row("a"), row("b")})
+                           .frame(FrameSpec{.height = 160})});
+    }
+};
+
 // One of each thing that takes the keyboard without being a field.
 struct Focusables {
     RecordPtr record;
@@ -174,6 +186,20 @@ std::vector<Row> listRows() {
                     EXPECT_EQ(r.events, Events{"went"});
                     EXPECT_FALSE(d.shows("go"));
                     EXPECT_EQ(d.focused(), "stay");
+                }},
+        Row{.name = "letters typed after a click on a list's row go on into its search",
+            .view = [](const RecordPtr& r) { return Node(SearchedList{r}); },
+            .input =
+                [](Driver& d) {
+                    d.type("search", "4");
+                    d.click("b");
+                    d.key(Key("5"));
+                },
+            .check =
+                [](Driver& d, const Record& r) {
+                    EXPECT_EQ(r.events, Events{"chose b"});
+                    EXPECT_EQ(d.value("search"), "45");
+                    EXPECT_EQ(d.focused(), "search");
                 }},
         Row{.name = "a click on a button runs its action",
             .view =

@@ -262,6 +262,22 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
         {"a text on its own fill",
          [] { return Text("Saved").padding(8).background(Color(role::raised)).testId("it"); }, Kind::covered,
          false},
+        {"a page that scrolls on past its rows through room with nothing in it",
+         [] {
+             return ScrollView(ScrollOptions{.axes = Axis::vertical},
+                               VStack({Text("Row"), Text("Unseen").hidden().frame({.height = 300})}))
+                 .frame({.width = 200, .height = 100})
+                 .testId("it");
+         },
+         Kind::emptyRoom, true},
+        {"a page that scrolls as far as its last row",
+         [] {
+             return ScrollView(ScrollOptions{.axes = Axis::vertical},
+                               VStack({Text("Row").frame({.height = 300}), Text("Last")}))
+                 .frame({.width = 200, .height = 100})
+                 .testId("it");
+         },
+         Kind::emptyRoom, false},
         {"a badge moved over a button's corner",
          [] {
              return Button("Inbox", [] {})

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QFocusFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -90,6 +91,7 @@ bool marksItself(const QWidget* w) {
 namespace {
 
 bool rowOfList(QWidget& w);
+QWidget* searchOfRow(QWidget& row, const QKeyEvent& key);
 
 // The control the person last pressed with the pointer, until they press a key: a click does not give a
 // button the keyboard, yet it is what a question it opened gives the keyboard back to.
@@ -126,10 +128,22 @@ protected:
         if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
             control_ = nullptr;
             keyed_ = true;
-            if (auto* w = qobject_cast<QWidget*>(watched)) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w) {
                 keyedIn_ = w->window();
                 since_ = QDeadlineTimer(kAnswerMs);
             }
+            // A row takes no letters: typed on a list's row (a click gave it the keyboard as the person
+            // searched), they go on into the list's search field.
+            if (type == QEvent::KeyPress && w && w == QApplication::focusWidget())
+                if (QWidget* search = searchOfRow(*w, *static_cast<QKeyEvent*>(event))) {
+                    const auto* key = static_cast<QKeyEvent*>(event);
+                    search->setFocus(Qt::OtherFocusReason);
+                    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
+                                    key->isAutoRepeat(), key->count());
+                    QCoreApplication::sendEvent(search, &again);
+                    return true;
+                }
             return false;
         }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
@@ -421,6 +435,101 @@ bool rowOfList(QWidget& w) {
     return false;
 }
 
+// Where a list's row passes on the letters typed on it: the field for typing nearest it in the views (the one
+// whose views meet the row's lowest), before it in the Tab order, as a list's search comes before its rows.
+// None for a key that is no letter, figure or sign, or one with Ctrl, Alt or Super (a shortcut's).
+QWidget* searchOfRow(QWidget& row, const QKeyEvent& key) {
+    const QString text = key.text();
+    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || !rowOfList(row))
+        return nullptr;
+    QWidget* top = row.window();
+    std::vector<QWidget*> rowUp;
+    for (QWidget* p = row.parentWidget(); p && p != top; p = p->parentWidget())
+        rowUp.push_back(p);
+    QWidget* found = nullptr;
+    std::size_t nearest = rowUp.size();
+    for (QWidget* w = row.previousInFocusChain(); w && w != &row && w != top; w = w->previousInFocusChain()) {
+        if (!forTyping(w) || !w->isEnabled() || !shows(w))
+            continue;
+        // The row's lowest parent that holds the field: the window's own views alone are no list's.
+        for (std::size_t i = 0; i < nearest; ++i)
+            if (rowUp[i]->isAncestorOf(w)) {
+                nearest = i;
+                found = w;
+                break;
+            }
+    }
+    return found;
+}
+
+// Whether the whole of `w` lies inside its window and the visible part of every scroll area it is in.
+bool inView(const QWidget& w) {
+    const QWidget* top = w.window();
+    const QRect mine(w.mapTo(top, QPoint(0, 0)), w.size());
+    if (!top->rect().contains(mine))
+        return false;
+    for (const QWidget* p = w.parentWidget(); p && p != top; p = p->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p)) {
+            const QWidget* port = area->viewport();
+            if (!QRect(port->mapTo(top, QPoint(0, 0)), port->size()).contains(mine))
+                return false;
+        }
+    return true;
+}
+
+// A field a page just made gives the keyboard has no room until the page is laid out: once it has, a field
+// that lies out of view (under the fold of a short screen) comes into view, so that no key is typed into a
+// field the person cannot see. It looks once, and not at all after the field has lost the keyboard.
+class InViewOnceLaidOut final : public QObject {
+public:
+    static void watch(QWidget& field) { new InViewOnceLaidOut(field); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            later();
+            break;
+        case QEvent::FocusOut:
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit InViewOnceLaidOut(QWidget& field) : QObject(&field), field_(field) {
+        field.installEventFilter(this);
+        later();
+    }
+    // After the layout that moved it has placed its neighbours too.
+    void later() {
+        if (!queued_) {
+            queued_ = true;
+            QTimer::singleShot(0, this, [this] { look(); });
+        }
+    }
+    void look() {
+        queued_ = false;
+        if (!field_.hasFocus()) {
+            deleteLater();
+            return;
+        }
+        if (!shows(&field_))
+            return;
+        if (!inView(field_))
+            bringIntoView(field_);
+        deleteLater();
+    }
+    QWidget& field_;
+    bool queued_ = false;
+};
+
 QWidget* firstTypingControl(QWidget& under) {
     QWidget* top = under.window();
     for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
@@ -546,11 +655,14 @@ void FocusKeeper::restore() {
             break;
         if (to || (to = firstShownControl(*place))) {
             // The page a row opened starts at its top, its header whole, by a click or a key alike: its first
-            // field takes the keyboard for no reason the page scrolls for (on a short screen the field would
-            // take the header out of view).
+            // field takes the keyboard for no reason the page scrolls for, while it shows there.
             to->setFocus(byClick_     ? Qt::MouseFocusReason
                          : pageOpened ? Qt::NoFocusReason
                                       : Qt::OtherFocusReason);
+            // Where the field lies under the fold once the page is laid out, the page scrolls to it after
+            // all: the keyboard is never on a field the person cannot see.
+            if ((byClick_ || pageOpened) && forTyping(to))
+                InViewOnceLaidOut::watch(*to);
             return;
         }
     }

@@ -53,8 +53,9 @@ void startFocus(QWidget& root, const Instance* treeRoot);
 // that stayed (a column that gave way hands it to what took its place); where nothing but `root` stayed, to
 // the window itself, as where the window first shows. A list's row a click gave the keyboard hands it on as
 // it would on Return (the page that took the list's place has it in its first field), the page staying at
-// its top. Where another change answers a click, the page stays where it is: the keyboard goes to the row
-// that shows as selected (the one open before), else to the window itself.
+// its top unless that field lies under its fold (a short screen), where the page scrolls to it. Where another
+// change answers a click, the page stays where it is: the keyboard goes to the row that shows as selected
+// (the one open before), else to the window itself.
 class FocusKeeper {
 public:
     explicit FocusKeeper(QWidget& root);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <unordered_set>
 
 #include "ui/qt/accessibility/accessibility.hpp"
@@ -29,6 +31,9 @@
 namespace tandro::ui::qt {
 
 namespace {
+
+// A page's own padding and the spacing before it, under its last row, at the largest text.
+constexpr int emptyRoomSlack = 48;
 
 // A pixel either way is rounding.
 constexpr int slack = 1;
@@ -478,6 +483,27 @@ public:
         }
     }
 
+    // Every page that scrolls up and down ends with its last shown row, give or take its padding.
+    void visitPages(QWidget& window) {
+        for (QScrollArea* area : window.findChildren<QScrollArea*>()) {
+            QWidget* content = area->widget();
+            if (!content || !area->isVisible() || !scrolls(area, Qt::Vertical) ||
+                area->verticalScrollBar()->maximum() <= 0)
+                continue;
+            std::vector<std::pair<const QWidget*, QRect>> parts;
+            shownParts(
+                content, content, content->rect(), [](const QWidget* w) { return covers(w); }, parts);
+            int lowest = 0;
+            for (const auto& part : parts)
+                if (part.first != content)
+                    lowest = std::max(lowest, part.second.bottom() + 1);
+            if (const int empty = content->height() - lowest; lowest > 0 && empty > emptyRoomSlack)
+                add(LayoutFault::Kind::emptyRoom, area,
+                    "[" + std::to_string(empty) + " px past its last row of " +
+                        std::to_string(content->height()) + "]");
+        }
+    }
+
     // What holds the focus is shown and in reach; an active window with something to focus has it on
     // something.
     void visitFocus(QWidget& window) {
@@ -515,6 +541,7 @@ std::vector<LayoutFault> auditLayout(QWidget& window) {
     }
     audit.visitFocus(window);
     audit.visitSpoken(window);
+    audit.visitPages(window);
     return std::move(audit.out);
 }
 
@@ -548,6 +575,8 @@ std::string ruleOf(LayoutFault::Kind kind) {
         return "acts without a name";
     case LayoutFault::Kind::covered:
         return "covered";
+    case LayoutFault::Kind::emptyRoom:
+        return "empty room past the last row";
     }
     return "fault";
 }

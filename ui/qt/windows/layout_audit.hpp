@@ -38,6 +38,9 @@ namespace tandro::ui::qt {
 // - covered: a text or a control with another shown element (a text, a control, a fill, an image) laid over
 //   it: a view stacked above its own in a view that holds both (an overlay, a layer of a stack), unless it is
 //   moved off its place by design (a badge over a corner).
+// - emptyRoom: a page that scrolls further than its last shown row by more than a page's padding: room kept
+//   past its rows with nothing in it (a note's room while no note can come), so that a page that would fit
+//   scrolls.
 // Each fault reads with the nearest test id (`where`), the test ids from the window down (`path`) and the
 // text concerned.
 struct LayoutFault {
@@ -55,7 +58,8 @@ struct LayoutFault {
         squeezed,
         toldUnseen,
         actsUntold,
-        covered
+        covered,
+        emptyRoom
     };
     Kind kind = Kind::textCut;
     std::string where;
