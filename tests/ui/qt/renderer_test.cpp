@@ -1757,8 +1757,8 @@ struct CataloguePage {
 };
 
 // A click on a list's row gives it the keyboard, from a field or another part of the window, and the page it
-// opens takes the keyboard as Return on the row would: the row keeps it beside the list; the page alone has
-// it in its first field, and stays at its top.
+// opens takes the keyboard as Return on the row would: the row keeps it beside the list, the page staying at
+// its top; the page alone has it in its first field, scrolled into view where it lies under the fold.
 TEST(Renderer, AClickOnAListsRowGivesItTheKeyboardAndThePageTakesItAsFromTheRow) {
     struct Case {
         const char* name;
@@ -1790,7 +1790,17 @@ TEST(Renderer, AClickOnAListsRowGivesItTheKeyboardAndThePageTakesItAsFromTheRow)
                                             : "none");
         auto* area = w.view("page")->findChild<QScrollArea*>();
         ASSERT_NE(area, nullptr);
-        EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "the page opens at its top";
+        if (k.alone) {
+            const QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            const QRect field(focused->mapTo(area->viewport(), QPoint(0, 0)), focused->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(field))
+                << "the field with the keyboard is shown" << field.y() << "," << field.height() << " in "
+                << area->viewport()->height() << " at " << area->verticalScrollBar()->value() << " of "
+                << area->verticalScrollBar()->maximum();
+        } else {
+            EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "the page opens at its top";
+        }
     }
 }
 

@@ -41,7 +41,17 @@ void bringIntoArea(QScrollArea& area, QWidget& control) {
     QScrollBar* upDown = area.verticalScrollBar();
     const int across = sideways->value();
     const int down = upDown->value();
-    area.ensureWidgetVisible(&control, focusRoom, focusRoom);
+    // The whole control's height where it fits: Qt's own call keeps only a field's cursor in view, so a
+    // field low on the page could show with its foot cut off.
+    const QSize room = area.viewport()->size() - QSize(2 * focusRoom, 2 * focusRoom);
+    if (area.widget() && area.widget()->isAncestorOf(&control) && control.height() <= room.height()) {
+        const QRect r(control.mapTo(area.widget(), QPoint(0, 0)), control.size());
+        const bool wide = r.width() > room.width();
+        area.ensureVisible(wide ? r.left() : r.center().x(), r.center().y(),
+                           wide ? focusRoom : r.width() / 2 + focusRoom, r.height() / 2 + focusRoom);
+    } else {
+        area.ensureWidgetVisible(&control, focusRoom, focusRoom);
+    }
     if (!(along & static_cast<int>(Axis::horizontal)))
         sideways->setValue(across);
     if (!(along & static_cast<int>(Axis::vertical)))

@@ -480,13 +480,13 @@ bool inView(const QWidget& w) {
 
 // A field a page just made gives the keyboard has no room until the page is laid out: once it has, a field
 // that lies out of view (under the fold of a short screen) comes into view, so that no key is typed into a
-// field the person cannot see. It looks once, and not at all after the field has lost the keyboard.
+// field the person cannot see. It looks as the field is moved, and not at all after it has lost the keyboard.
 class InViewOnceLaidOut final : public QObject {
 public:
     static void watch(QWidget& field) { new InViewOnceLaidOut(field); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -494,7 +494,8 @@ protected:
             later();
             break;
         case QEvent::FocusOut:
-            deleteLater();
+            if (watched == &field_)
+                deleteLater();
             break;
         default:
             break;
@@ -505,6 +506,10 @@ protected:
 private:
     explicit InViewOnceLaidOut(QWidget& field) : QObject(&field), field_(field) {
         field.installEventFilter(this);
+        // The part of a page that shows can shrink after the field has its place (a bar taking room).
+        for (QWidget* p = field.parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+                area->viewport()->installEventFilter(this);
         later();
     }
     // After the layout that moved it has placed its neighbours too.
@@ -520,11 +525,10 @@ private:
             deleteLater();
             return;
         }
-        if (!shows(&field_))
-            return;
-        if (!inView(field_))
+        // It keeps looking while it has the keyboard: a layout that settles later (a scroll bar coming, a
+        // row growing) moves the field again, and only the field's own moves bring it back, never a scroll.
+        if (shows(&field_) && !inView(field_))
             bringIntoView(field_);
-        deleteLater();
     }
     QWidget& field_;
     bool queued_ = false;
