@@ -153,8 +153,12 @@ ui::Color PermissionRows::tint(DesktopPermission permission) {
 }
 
 ui::Node PermissionRows::body(ui::Context& context) const {
-    const auto rows = model->rows(inSettings);
     const auto asked = context.state<Asked>("asked", {});
+    // Settings lists what this desktop reads: before the first reading a row would show a guess, a reason
+    // not true here among them, and then change under the person's eyes. The rows come once read.
+    if (inSettings && model->statuses().empty())
+        return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, {});
+    const auto rows = model->rows(inSettings);
     std::vector<ui::Node> children;
     for (const auto& row : rows.now)
         children.push_back(rowView(model, row, asked));

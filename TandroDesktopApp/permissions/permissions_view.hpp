@@ -10,7 +10,8 @@ namespace tandro {
 
 /// The list of permission rows: the now group, a caption, the later group. Used by the permissions window
 /// (`inSettings` false) and the settings window's Permissions pane (true). A row that would send to the
-/// system's settings shows no button where this desktop has no page for the permission.
+/// system's settings shows no button where this desktop has no page for the permission. In settings the rows
+/// show once the statuses are first read.
 struct PermissionRows {
     std::shared_ptr<PermissionsModel> model;
     bool inSettings = false;

@@ -1,6 +1,7 @@
 #include "TandroDesktopApp/permissions/permissions_model.hpp"
 #include "TandroDesktopApp/permissions/permissions_view.hpp"
 #include "base/async/one_shot.hpp"
+#include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
@@ -341,6 +342,40 @@ TEST(PermissionRows, InSettingsOnlyPagesThisDesktopHasGetAButton) {
     EXPECT_TRUE(host.has(by::text(DesktopPermissions::outside(P::automation, unknown).help)));
     EXPECT_TRUE(host.has(by::text(x11Only)));
     EXPECT_TRUE(host.has(by::text("Not needed")));
+}
+
+// A probe whose reads wait until the test lets them through, then answer as the X11 desktop here does.
+struct HeldReads final : PermissionProbing {
+    rt::OneShot<bool> through;
+    rt::Task<PermissionStatus> status(DesktopPermission p) override {
+        co_await through.wait();
+        co_return p == P::localNetwork ? notNeeded : allowed;
+    }
+    rt::Task<PermissionStatus> request(DesktopPermission p) override { return status(p); }
+};
+
+// Settings shows no row before the statuses are read, so no guess (a reason not true here) shows first; the
+// rows come once, with the reading.
+TEST(PermissionRows, InSettingsTheFirstFrameShowsOnlyWhatIsRead) {
+    ui::test::Host host;
+    auto probe = std::make_shared<HeldReads>();
+    auto model = std::make_shared<PermissionsModel>(probe, std::make_shared<platform::FakeSettingsOpener>());
+    host.mount(PermissionRows{model, true});
+    auto reading = rt::spawn(host.world().main(), model->refresh());
+    host.settle();
+    for (const std::string& guess : {x11Only, std::string("Turn on"), std::string("Open Settings"),
+                                     DesktopPermissions::title(P::screenRecording)})
+        EXPECT_FALSE(host.has(by::text(guess))) << guess;
+    probe->through.resolve(true);
+    host.settle();
+    EXPECT_FALSE(host.has(by::text(x11Only)));
+    EXPECT_EQ(host.count(by::text("On")), 8u);
+    EXPECT_TRUE(host.has(by::text("Not needed")));
+    // The first-run list shows its rows at once, each as it stands until read.
+    auto unread = std::make_shared<PermissionsModel>(std::make_shared<HeldReads>(), nullptr);
+    host.mount(PermissionRows{unread, false});
+    host.settle();
+    EXPECT_EQ(host.count(by::text("Turn on")), 3u);
 }
 
 // Where the desktop has no settings program, every row that would open it says what to do instead.
