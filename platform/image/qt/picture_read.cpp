@@ -334,4 +334,19 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
         format);
 }
 
+void openPictureReaders(const char* format) {
+    if (!format)
+        (void)heifLibrary().available();
+    const QList<QByteArray> kinds =
+        format ? QList<QByteArray>{QByteArray(format)} : QImageReader::supportedImageFormats();
+    for (const QByteArray& kind : kinds) {
+        // A reader of the kind over no bytes: its plugin is loaded for its handler, nothing is read.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader reader(&nothing, kind);
+        reader.setAutoDetectImageFormat(false);
+        (void)reader.supportsOption(QImageIOHandler::Size);
+    }
+}
+
 } // namespace tandro::platform

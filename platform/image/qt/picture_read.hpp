@@ -36,4 +36,8 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
 std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter,
                                   const char* format, bool apart);
 
+/// Opens every reader `readPicture` may use for `format` (for none, every one Qt has, and libheif): their
+/// plugins and libraries loaded, so that the read itself opens no file.
+void openPictureReaders(const char* format);
+
 } // namespace tandro::platform

@@ -5,6 +5,7 @@
 #include "platform/image/qt/picture_work.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/process/command_runner.hpp"
+#include "platform/process/confinement.hpp"
 #include "platform/process/program_start.hpp"
 
 #include <fcntl.h>
@@ -242,6 +243,15 @@ int pictureReaderMain(int argc, char** argv, const ExtraPictureKind& extra) {
     const rlimit memory{static_cast<rlim_t>(readLimit), static_cast<rlim_t>(readLimit)};
     if (::setrlimit(RLIMIT_DATA, &memory) != 0)
         return 1;
+#endif
+
+    // Everything the read needs opened, it is kept from the files and the network before any byte of the
+    // picture is looked at. A sanitizer's runtime opens /proc, starts its symbolizer and traces its threads.
+    openPictureReaders(format);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    (void)confineThisProcess(Confine::all);
+#else
+    (void)confineThisProcess(Confine::networkAlone);
 #endif
 
     std::optional<QImage> picture = extra ? extra(file) : std::nullopt;
