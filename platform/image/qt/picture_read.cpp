@@ -263,7 +263,9 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
         if (!sideFits(codedWidth) || !sideFits(codedHeight))
             codedWidth = width, codedHeight = height;
         return PictureHead{QSize(static_cast<int>(codedWidth), static_cast<int>(codedHeight)),
-                           QSize(static_cast<int>(width), static_cast<int>(height)), "heic"};
+                           QSize(static_cast<int>(width), static_cast<int>(height)),
+                           "heic",
+                           {}};
     }
     return withReader(
         file,
@@ -272,7 +274,8 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
             if (!stored.isValid() || stored.isEmpty() || !sideFits(stored.width()) ||
                 !sideFits(stored.height()))
                 return std::nullopt;
-            std::string kind = reader.format().toLower().toStdString();
+            const std::string named = reader.format().toStdString();
+            std::string kind = QByteArray::fromStdString(named).toLower().toStdString();
             if (kind.empty())
                 kind = kindBySignature(file);
             if (kind == "jpg")
@@ -282,7 +285,7 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
             if (kind.empty())
                 return std::nullopt;
             const bool across = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-            return PictureHead{stored, across ? stored.transposed() : stored, kind};
+            return PictureHead{stored, across ? stored.transposed() : stored, kind, named};
         },
         format);
 }

@@ -24,6 +24,9 @@ struct PictureHead {
     QSize shown;
     /// "jpeg", "png", "heic", "tiff", "ico"...
     std::string kind;
+    /// The format of Qt's reader that read it, for `readPicture` to use that reader alone; empty for a
+    /// picture libheif reads or Qt's reader names none for.
+    std::string reader;
 };
 
 /// The header of the first picture of `file`, read by the reader of `format` alone when one is named; none

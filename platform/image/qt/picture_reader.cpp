@@ -140,13 +140,15 @@ std::optional<QImage> readApart(const PictureReader& reader, int input, int long
     Descriptor from(ends[0]), to(ends[1]);
     // A pipe as large as the system lets it be: the picture comes in a few turns, not a few hundred.
     ::fcntl(from.fd, F_SETPIPE_SZ, 1 << 20);
-    // No environment: the reader needs none, and the program's own may hold what it has no use for.
-    static const std::vector<std::string> noEnvironment;
+    // None of the program's environment, which may hold what the reader has no use for; only glibc's
+    // malloc told to take its large blocks in huge pages: a fresh process's every page is a fault, and the
+    // decoder's buffers are tens of megabytes.
+    static const std::vector<std::string> environment{"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
     int pid = -1;
     try {
         pid = startProgram(reader.executable.string(),
                            {std::to_string(longest), shorter ? "1" : "0", format ? format : "-"},
-                           ProgramLookup::exact, {input, to.fd, -1}, &noEnvironment);
+                           ProgramLookup::exact, {input, to.fd, -1}, &environment);
     } catch (const LaunchError&) {
         return std::nullopt;
     }
