@@ -263,7 +263,9 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
         if (!sideFits(codedWidth) || !sideFits(codedHeight))
             codedWidth = width, codedHeight = height;
         return PictureHead{QSize(static_cast<int>(codedWidth), static_cast<int>(codedHeight)),
-                           QSize(static_cast<int>(width), static_cast<int>(height)), "heic"};
+                           QSize(static_cast<int>(width), static_cast<int>(height)),
+                           "heic",
+                           {}};
     }
     return withReader(
         file,
@@ -272,7 +274,8 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
             if (!stored.isValid() || stored.isEmpty() || !sideFits(stored.width()) ||
                 !sideFits(stored.height()))
                 return std::nullopt;
-            std::string kind = reader.format().toLower().toStdString();
+            const std::string named = reader.format().toStdString();
+            std::string kind = QByteArray::fromStdString(named).toLower().toStdString();
             if (kind.empty())
                 kind = kindBySignature(file);
             if (kind == "jpg")
@@ -282,7 +285,7 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
             if (kind.empty())
                 return std::nullopt;
             const bool across = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-            return PictureHead{stored, across ? stored.transposed() : stored, kind};
+            return PictureHead{stored, across ? stored.transposed() : stored, kind, named};
         },
         format);
 }
@@ -332,6 +335,21 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
             return upright(std::move(scaled), turn);
         },
         format);
+}
+
+void openPictureReaders(const char* format) {
+    if (!format)
+        (void)heifLibrary().available();
+    const QList<QByteArray> kinds =
+        format ? QList<QByteArray>{QByteArray(format)} : QImageReader::supportedImageFormats();
+    for (const QByteArray& kind : kinds) {
+        // A reader of the kind over no bytes: its plugin is loaded for its handler, nothing is read.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader reader(&nothing, kind);
+        reader.setAutoDetectImageFormat(false);
+        (void)reader.supportsOption(QImageIOHandler::Size);
+    }
 }
 
 } // namespace tandro::platform

@@ -24,6 +24,9 @@ struct PictureHead {
     QSize shown;
     /// "jpeg", "png", "heic", "tiff", "ico"...
     std::string kind;
+    /// The format of Qt's reader that read it, for `readPicture` to use that reader alone; empty for a
+    /// picture libheif reads or Qt's reader names none for.
+    std::string reader;
 };
 
 /// The header of the first picture of `file`, read by the reader of `format` alone when one is named; none
@@ -35,5 +38,9 @@ std::optional<PictureHead> pictureHead(std::span<const std::uint8_t> file, const
 /// kernel bounds the read's memory and Qt's own check of a picture's size is left out.
 std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter,
                                   const char* format, bool apart);
+
+/// Opens every reader `readPicture` may use for `format` (for none, every one Qt has, and libheif): their
+/// plugins and libraries loaded, so that the read itself opens no file.
+void openPictureReaders(const char* format);
 
 } // namespace tandro::platform

@@ -5,6 +5,7 @@
 #include "platform/image/qt/picture_work.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/process/command_runner.hpp"
+#include "platform/process/confinement.hpp"
 #include "platform/process/program_start.hpp"
 
 #include <fcntl.h>
@@ -139,12 +140,15 @@ std::optional<QImage> readApart(const PictureReader& reader, int input, int long
     Descriptor from(ends[0]), to(ends[1]);
     // A pipe as large as the system lets it be: the picture comes in a few turns, not a few hundred.
     ::fcntl(from.fd, F_SETPIPE_SZ, 1 << 20);
+    // None of the program's environment, which may hold what the reader has no use for; only glibc's
+    // malloc told to take its large blocks in huge pages: a fresh process's every page is a fault, and the
+    // decoder's buffers are tens of megabytes.
+    static const std::vector<std::string> environment{"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
     int pid = -1;
     try {
-        // No environment: the reader needs none, and the program's own may hold what it has no use for.
         pid = startProgram(reader.executable.string(),
                            {std::to_string(longest), shorter ? "1" : "0", format ? format : "-"},
-                           {.streams = {input, to.fd, -1}, .environment = std::vector<std::string>{}});
+                           {.streams = {input, to.fd, -1}, .environment = environment});
     } catch (const LaunchError&) {
         return std::nullopt;
     }
@@ -241,6 +245,15 @@ int pictureReaderMain(int argc, char** argv, const ExtraPictureKind& extra) {
     const rlimit memory{static_cast<rlim_t>(readLimit), static_cast<rlim_t>(readLimit)};
     if (::setrlimit(RLIMIT_DATA, &memory) != 0)
         return 1;
+#endif
+
+    // Everything the read needs opened, it is kept from the files and the network before any byte of the
+    // picture is looked at. A sanitizer's runtime opens /proc, starts its symbolizer and traces its threads.
+    openPictureReaders(format);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    (void)confineThisProcess(Confine::all);
+#else
+    (void)confineThisProcess(Confine::networkAlone);
 #endif
 
     std::optional<QImage> picture = extra ? extra(file) : std::nullopt;

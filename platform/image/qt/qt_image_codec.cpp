@@ -288,7 +288,9 @@ private:
             return std::nullopt;
         if (readInProgram(*head))
             return platform::readPicture(file, longest, shorter, format, false);
-        return readApart(reader_, file, longest, shorter, format);
+        // The reader the header named is the one the reading process loads, and reads with, alone.
+        return readApart(reader_, file, longest, shorter,
+                         format || head->reader.empty() ? format : head->reader.c_str());
     }
 
     /// The frame's pixels as a picture of its own (RGBX, the fourth byte ignored).

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <linux/landlock.h>
 #include <png.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "platform/image/qt/picture_reader.hpp"
 #include "tests/platform/image/gui_application.hpp"
@@ -221,6 +224,26 @@ TEST_F(KindRead, AReaderThatCrashesRunsAwayOrHangsEndsOnlyItsProcess) {
         ASSERT_TRUE(next);
         EXPECT_EQ(next->width, 300);
     }
+}
+
+// The reader, once it holds what it reads, can open no file and make no TCP socket (a local one it still
+// can); a sanitized one keeps its files for its runtime.
+TEST_F(KindRead, TheReaderOpensNoFileAndReachesNoNetwork) {
+    PictureReader reader{TANDRO_TEST_PICTURE_READER, 3};
+    const auto codec = makeQtImageCodec(reader);
+    const auto tried = codec->decoded(markedPng("tandro-test-kind:outside"), 300);
+    ASSERT_TRUE(tried);
+    ASSERT_EQ(tried->width, 3);
+    ASSERT_EQ(tried->height, 1);
+    const auto wasRefused = [&](int x) {
+        return tried->pixels.at(static_cast<std::size_t>(x) * 4 + 1) == 255;
+    };
+    // Files are kept from it where the kernel has Landlock.
+    const bool landlock =
+        ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
+    EXPECT_EQ(wasRefused(0), landlock && !tandro::platform::test::peakInflated()) << "a file";
+    EXPECT_TRUE(wasRefused(1)) << "a TCP socket";
+    EXPECT_FALSE(wasRefused(2)) << "a local socket";
 }
 
 } // namespace
