@@ -35,6 +35,7 @@
 #include "ui/qt/contents/text_field_content.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/node/node_view.hpp"
+#include "ui/qt/windows/presenter.hpp"
 #include "ui/qt/windows/view_host.hpp"
 #include "ui/ui.hpp"
 
@@ -272,6 +273,46 @@ TEST(Renderer, SpaceOpensAPopoverAsItGoesDown) {
     QApplication::sendEvent(button, &repeat);
     QTest::keyRelease(button, Qt::Key_Space);
     EXPECT_EQ(taps, 1) << "the key repeating and coming up do nothing more";
+}
+
+// What a popover's button opens is made and shown within the input's own handling, the key still down or
+// the click just ended, as a menu is: on Wayland the pop-up's grab is taken with the input's serial, which
+// weston refuses once a newer input (a quick tap's release) has come.
+TEST(Renderer, APopoverShowsWithinTheInputThatOpensIt) {
+    struct Switcher {
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", false);
+            Binding<bool> shown{[open] { return open.get(); }, [open](bool v) { open.set(v); }};
+            Node name = Button("Switch", [open] { open.set(true); });
+            name.testId("switch").popover(shown, [] { return VStack({Text("Rows"), Text("Me")}); });
+            return name;
+        }
+    };
+    enum class By { space, returnKey, click };
+    for (const By by : {By::space, By::returnKey, By::click}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        Window w{Node(Switcher{})};
+        QWidget* button = w.view("switch")->content()->widget();
+        button->setFocus();
+        switch (by) {
+        case By::space:
+            QTest::keyPress(button, Qt::Key_Space);
+            break;
+        case By::returnKey:
+            QTest::keyPress(button, Qt::Key_Return);
+            break;
+        case By::click:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+        // No turn of the loop has run since the input.
+        const std::vector<QWidget*> shown = w.host->presenter().windows();
+        ASSERT_EQ(shown.size(), 1U) << "the popover is made at once";
+        EXPECT_TRUE(shown.front()->isVisible()) << "and shown";
+        EXPECT_NE(shown.front()->windowHandle(), nullptr) << "its window made";
+        settle(*w.host);
+        EXPECT_EQ(w.host->presenter().windows().size(), 1U) << "it stays";
+    }
 }
 
 // A view that leaves part of itself out of the window's first picture.

@@ -303,6 +303,11 @@ void ButtonContent::clicked() {
     default:
         if (action_)
             action_();
+        // What it opens is made and shown now, within the press's handling, as a menu is: on Wayland a
+        // pop-up's grab is taken with the input's serial, which weston refuses once a newer input (a quick
+        // tap's release) has come, as it does within a few ms.
+        if (button_->opensOnPress() && ctx_.catchUp)
+            ctx_.catchUp();
         return;
     }
 }

@@ -26,6 +26,7 @@ public:
     // menu's grab of the keyboard is taken with the key's serial, which some compositors (weston) take only
     // until the key comes up.
     void setOpensOnPress(bool on) { opensOnPress_ = on; }
+    [[nodiscard]] bool opensOnPress() const { return opensOnPress_; }
     [[nodiscard]] QWidget* labelHost() const { return host_; }
     [[nodiscard]] QHBoxLayout* labelLayout() const { return box_; }
 
