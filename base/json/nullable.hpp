@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,16 @@ public:
     friend bool operator==(const Nullable& a, const Nullable& b) {
         return static_cast<const std::optional<T>&>(a) == static_cast<const std::optional<T>&>(b);
     }
+
+    // Anything else (an optional, std::nullopt, a value) compares as with the optional. Taking the Nullable
+    // as it is makes this a closer match than optional's own overloads, which need it seen as an optional
+    // first, so no compiler finds two equally good. Self is deduced rather than fixed so that an optional is
+    // never turned into a Nullable to try this, which would make the check below depend on itself.
+    template <class Self, class U>
+    requires std::same_as<Self, Nullable> && requires(const std::optional<T>& o, const U& u) {
+        { o == u } -> std::convertible_to<bool>;
+    }
+    friend bool operator==(const Self& a, const U& b) { return static_cast<const std::optional<T>&>(a) == b; }
 };
 
 } // namespace tandro::json

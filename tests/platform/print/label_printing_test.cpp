@@ -1,12 +1,9 @@
 #include "base/async/test_world.hpp"
 #include "platform/print/qt/label_joiner.hpp"
 #include "platform/print/qt/linux_label_printing.hpp"
+#include "tests/platform/print/pdf_pages.hpp"
 
 #include <gtest/gtest.h>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <QGuiApplication>
 
@@ -18,6 +15,7 @@
 
 using namespace tandro;
 using namespace tandro::platform;
+using tandro::platform::test::pageSizes;
 
 namespace {
 
@@ -34,19 +32,6 @@ std::string fixture(const std::string& name) {
                          name,
                      std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/// The width and height in points of each page of a PDF.
-std::vector<std::pair<int, int>> pageSizes(const std::string& pdf) {
-    QPDF read;
-    read.processMemoryFile("joined", pdf.data(), pdf.size());
-    std::vector<std::pair<int, int>> out;
-    for (auto& page : QPDFPageDocumentHelper(read).getAllPages()) {
-        const auto box = page.getMediaBox().getArrayAsRectangle();
-        out.emplace_back(static_cast<int>(box.urx - box.llx + 0.5),
-                         static_cast<int>(box.ury - box.lly + 0.5));
-    }
-    return out;
 }
 
 struct LabelJoining : ::testing::Test {
