@@ -79,6 +79,7 @@ rt::Task<void> SettingsModel::load() {
     reads.push_back(loadLoginItem());
     auto all = rt::whenAll(std::move(reads));
     co_await std::move(all);
+    readOnce = true;
 }
 
 rt::Task<void> SettingsModel::loadDeletion() {

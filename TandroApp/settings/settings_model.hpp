@@ -83,6 +83,8 @@ public:
     rt::Prop<bool> assistantRefused{false};
     rt::Prop<std::optional<bool>> answersOnly{};
     rt::Prop<bool> openAtLogin{false};
+    /// Whether the form's reads have ended once: until then a problem can still come without any input.
+    rt::Prop<bool> readOnce{false};
 
     /// Clears the problem, then reads the deletion, the assistant values and the login item side by side.
     rt::Task<void> load();

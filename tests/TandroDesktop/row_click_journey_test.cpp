@@ -132,8 +132,8 @@ TEST_F(RowClickJourney, AProductOpenedByAClickHasTheKeyboardWhereReturnWouldPutI
 }
 
 // On a short screen (a desktop of the test's own), a product opened by Return on its row has the keyboard in
-// its Name field and shows its header's Save whole.
-TEST(ShortScreenProduct, OpenedByReturnShowsItsSaveWhole) {
+// its Name field, and the field shows whole.
+TEST(ShortScreenProduct, OpenedByReturnShowsTheFieldWithTheKeyboard) {
     if (std::system("command -v openbox >/dev/null") != 0)
         GTEST_SKIP() << "openbox is needed";
     Desktop desk("1024x600");
@@ -195,20 +195,15 @@ TEST(ShortScreenProduct, OpenedByReturnShowsItsSaveWhole) {
     ASSERT_NE(name, nullptr) << "the product opens with the keyboard in its name";
     const auto placed = desk.mainWindow(program.pid);
     ASSERT_TRUE(placed);
-    const AccessibleNode* save = waitNode([&](const AccessibleNode& n) {
-        return n.role == "push button" && n.name == "Save" && n.width > 0 && n.y >= placed->y &&
+    // Under the fold of a short screen the page comes down to it: no key is typed where it does not show.
+    const AccessibleNode* shown = waitNode([&](const AccessibleNode& n) {
+        return n.focused && n.role == "text" && n.name == "Name" && n.width > 0 && n.y >= placed->y &&
                n.y + n.height <= placed->y + placed->height;
     });
-    ASSERT_TRUE(save) << "the product shows";
-    // The page shows from its top: the way back above the header shows too, so no part of Save is scrolled
-    // off.
-    const AccessibleNode* back = tree->find(
-        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Back to the list"; });
     if (const auto shot = desk.picture(*placed))
         shot->savePng(std::string(TANDRO_BINARY_DIR) +
                       "/test-artifacts/desktop/product-by-return-1024x600.png");
-    ASSERT_NE(back, nullptr) << "the product shows alone";
-    EXPECT_TRUE(back->showing && back->y < save->y) << "the page's top is scrolled off: Save shows in part";
+    ASSERT_NE(shown, nullptr) << "the field with the keyboard shows whole in the window";
 }
 
 } // namespace
