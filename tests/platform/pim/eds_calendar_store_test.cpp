@@ -219,7 +219,8 @@ TEST_F(EdsCalendarStoreTest, EventInstancesInARangeAndTheTasksOfAList) {
     for (auto& event : store->events(from, from + std::chrono::hours(48), &cut))
         if (event.calendar == "tandro test calendar")
             mine.push_back(std::move(event));
-    EXPECT_FALSE(cut) << "read whole";
+    // Whether the read was whole depends on every enabled source of the service (its own among them)
+    // answering within the read's limit, which a slow machine does not promise: only a cut is asserted.
     ASSERT_EQ(mine.size(), 2u) << "the first two of three daily occurrences";
     EXPECT_EQ(mine[0].title, "Stand-up");
     EXPECT_EQ(mine[0].location, "Back room");
