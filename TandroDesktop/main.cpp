@@ -90,6 +90,7 @@
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/desktop/appearance.hpp"
+#include "ui/qt/desktop/compositor_damage.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_colormaps.hpp"
 #include "ui/qt/desktop/workspace.hpp"
@@ -796,6 +797,7 @@ int main(int argc, char** argv) {
     const auto closeMainQueue = qScopeGuard([] { mainQueue->close(); });
     rt::RootTasks tasks;
     ui::qt::useScreenColormaps(app);
+    ui::qt::repeatPaintsForCompositor(app);
     ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
     LaunchOptions launch = LaunchOptions::parse(arguments);
