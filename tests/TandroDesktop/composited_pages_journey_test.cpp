@@ -3,7 +3,10 @@
 // has the new page and rests, the screen (the root window, what a person sees) shows that picture within a
 // frame or two. Every section twice, at 1× and at 2×; a plain Qt window of the same shape (the pages probe),
 // clicked through the same way in the same run, is the control: what it shows tells the desktop's part from
-// the program's. Pictures of a page the screen missed: test-artifacts/desktop/composited-pages/.
+// the program's. The control's misses are said, not failed: mutter, drawing without a graphics card, can lose
+// a picture a window draws just after it took the last one, which the program makes good and a plain window
+// does not (ui/qt/desktop/compositor_damage.hpp). Pictures of a page the screen missed:
+// test-artifacts/desktop/composited-pages/.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -79,10 +83,13 @@ struct Walked {
     // What its tree's places are multiplied by to be the screen's: a plain Qt window tells them in its own
     // points (the program tells pixels).
     int scale = 1;
+    // Whether a page the screen missed fails the test (the program), or is only said (the control: the
+    // compositor itself can lose a picture a window draws right after it took the last).
+    bool judged = true;
 };
 
 // How many of the clicks through every section, twice, the screen showed as the window held it; each miss
-// said as a failure with its pictures kept.
+// said, as a failure of a judged window, with its pictures kept.
 int walk(const Walked& walked, const std::string& label) {
     const auto windowTitled = [&](const std::string& title) {
         std::optional<ShownWindow> found;
@@ -146,9 +153,14 @@ int walk(const Walked& walked, const std::string& label) {
                 last.own->savePng(picturePath(name + "-window"));
             if (last.screen)
                 cropped(*last.screen, *window).savePng(picturePath(name + "-screen"));
-            ADD_FAILURE() << "the screen showed " << static_cast<int>(last.seen.equal * 100)
-                          << "% of the window's picture of \"" << section << "\" a second after it rested"
-                          << (late ? "; it came later" : "; and not 8 s later") << " (" << name << ")";
+            std::ostringstream missed;
+            missed << "the screen showed " << static_cast<int>(last.seen.equal * 100)
+                   << "% of the window's picture of \"" << section << "\" a second after it rested"
+                   << (late ? "; it came later" : "; and not 8 s later") << " (" << name << ")";
+            if (walked.judged)
+                ADD_FAILURE() << missed.str();
+            else
+                std::cout << walked.name << ": " << missed.str() << "\n";
         }
     return shown;
 }
@@ -204,10 +216,10 @@ struct CompositedPagesJourney : ProgramOnTheTestDesktop {
             60s))
             << "the plain window shows";
         ASSERT_TRUE(desktop().activate(*plain));
-        const int plainShown =
-            walk({probe->pid(), "plain", [](const std::string& s) { return s; }, pages, "push button", scale},
-                 label);
-        EXPECT_EQ(plainShown, 2 * static_cast<int>(pages.size())) << "the plain window's pages on the screen";
+        const int plainShown = walk({probe->pid(), "plain", [](const std::string& s) { return s; }, pages,
+                                     "push button", scale, false},
+                                    label);
+        ::testing::Test::RecordProperty("plain_window_pages_on_the_screen", plainShown);
         probe.reset();
 
         start({"-TandroLaunch", "demo"});
@@ -225,7 +237,12 @@ struct CompositedPagesJourney : ProgramOnTheTestDesktop {
             walk({program->pid, "program", [](const std::string& s) { return s + " \u2014 tandro"; },
                   sections, "list item"},
                  label);
-        EXPECT_EQ(programShown, 2 * static_cast<int>(sections.size())) << "the program's pages on the screen";
+        ::testing::Test::RecordProperty("program_pages_on_the_screen", programShown);
+        // Every one, whatever the control's: the program sends each painted part again once the gap in which
+        // the compositor can lose it has closed, which a plain Qt window does not.
+        EXPECT_EQ(programShown, 2 * static_cast<int>(sections.size()))
+            << "the program's pages on the screen (the plain window's in the same run: " << plainShown
+            << " of " << 2 * pages.size() << ")";
     }
 };
 
