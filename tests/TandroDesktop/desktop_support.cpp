@@ -262,7 +262,8 @@ bool WindowPicture::savePng(const std::string& path) const {
 }
 
 AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area, const std::vector<ScreenRect>& covering,
-                 const std::function<std::uint32_t(int x, int y)>& beside) {
+                 const std::function<std::uint32_t(int x, int y)>& beside,
+                 const std::function<bool(int x, int y)>& counts) {
     AreaSeen seen;
     std::size_t black = 0, equal = 0;
     std::set<std::uint32_t> colours;
@@ -270,7 +271,8 @@ AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area, const std:
     for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, screen.height); ++y)
         for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, screen.width); ++x) {
             if (std::any_of(covering.begin(), covering.end(),
-                            [&](const auto& r) { return r.contains(x, y); }))
+                            [&](const auto& r) { return r.contains(x, y); }) ||
+                (counts && !counts(x, y)))
                 continue;
             const std::uint32_t p = screen.at(x, y), q = beside(x, y);
             ++seen.visible;

@@ -63,7 +63,8 @@ struct ScreenRect {
 };
 
 // What a picture of the screen shows of an area, where nothing in `covering` lies over it, pixel by pixel
-// beside another picture of the same place (`beside` gives its pixel at a point of the screen).
+// beside another picture of the same place (`beside` gives its pixel at a point of the screen); only the
+// points `counts` takes, where it is given.
 struct AreaSeen {
     std::size_t visible = 0; // pixels on the screen and uncovered
     double black = 0;        // the share of those that is pure black
@@ -72,7 +73,8 @@ struct AreaSeen {
 };
 [[nodiscard]] AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area,
                                const std::vector<ScreenRect>& covering,
-                               const std::function<std::uint32_t(int x, int y)>& beside);
+                               const std::function<std::uint32_t(int x, int y)>& beside,
+                               const std::function<bool(int x, int y)>& counts = {});
 
 // A shown top-level window of a program.
 struct ShownWindow {
