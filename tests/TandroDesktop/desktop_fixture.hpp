@@ -157,7 +157,18 @@ struct ProgramOnTheTestDesktop : OnTheTestDesktop {
     void start(std::vector<std::string> args) {
         program.emplace(home, std::move(args));
         if (const std::string why = desktop().waitUp(program->pid); !why.empty())
-            ADD_FAILURE() << why;
+            ADD_FAILURE() << why << "; the program's last words:" << lastWords();
+    }
+    // The last lines the program wrote (its log among them: a start that waits says where).
+    std::string lastWords() const {
+        std::ifstream in(home.output());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(std::move(line));
+        std::string out;
+        for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
+            out += "\n  " + lines[i];
+        return out.empty() ? " none" : out;
     }
     std::optional<ShownWindow> titled(const std::string& title) const {
         for (const auto& w : desktop().windows(program->pid))
