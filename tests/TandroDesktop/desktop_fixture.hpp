@@ -32,14 +32,18 @@ inline void useTheTestDesktop(Home& home) {
     home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
 }
 
-// Readies a program's home for a Wayland desktop: its display, read over the test desktop's accessibility
+// Readies a program's home for a Wayland desktop at `display`, read over the test desktop's accessibility
 // bus.
-inline void useTheWaylandDesktop(Home& home, const WaylandDesktop& wayland) {
+inline void useTheWaylandDesktop(Home& home, const std::string& display) {
     home.env.erase("DISPLAY");
-    home.env["WAYLAND_DISPLAY"] = wayland.display();
+    home.env["WAYLAND_DISPLAY"] = display;
     home.env["QT_QPA_PLATFORM"] = "wayland";
     home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
     home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+}
+// The same for weston, the Wayland desktop of most journeys.
+inline void useTheWaylandDesktop(Home& home, const WaylandDesktop& wayland) {
+    useTheWaylandDesktop(home, wayland.display());
 }
 
 template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {

@@ -1287,6 +1287,44 @@ WaylandDesktop::WaylandDesktop(int scale, int width, int height, Output where)
         missing_ = "weston did not start";
 }
 
+NestedMutter::NestedMutter(int scale, int width, int height) {
+    if (!desktop().missing().empty()) {
+        missing_ = desktop().missing();
+        return;
+    }
+    if (!onPath("mutter")) {
+        missing_ = "mutter (GNOME's compositor) is not installed";
+        return;
+    }
+    const std::filesystem::path plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
+    if (!std::filesystem::exists(plugins / "platforms" / "libqwayland-generic.so")) {
+        missing_ = "Qt's Wayland platform (qt6-wayland) is not installed";
+        return;
+    }
+    ::chmod(runtime_.path().c_str(), 0700);
+    // Its output's size and scale as its nested back end reads them.
+    mutter_.start({"mutter", "--wayland", "--nested", "--no-x11", "--wayland-display=tandro-mutter"},
+                  environmentWith({{"DISPLAY", desktop().display()},
+                                   {"XDG_RUNTIME_DIR", runtime_.path().string()},
+                                   {"DBUS_SESSION_BUS_ADDRESS", desktop().busAddress()},
+                                   {"MUTTER_DEBUG_DUMMY_MODE_SPECS",
+                                    std::to_string(width) + "x" + std::to_string(height)},
+                                   {"MUTTER_DEBUG_DUMMY_MONITOR_SCALES", std::to_string(scale)}}));
+    // Ready once its socket listens and its output shows on the X server, drawn.
+    if (!waitFor([this] { return std::filesystem::exists(display()) && output() && output()->colours() > 0; },
+                 30s))
+        missing_ = "mutter --wayland --nested did not start on the test's X server";
+}
+
+std::string NestedMutter::display() const {
+    return (runtime_.path() / "tandro-mutter").string();
+}
+
+std::optional<WindowPicture> NestedMutter::output() const {
+    const auto window = desktop().managedTitled("mutter");
+    return window ? desktop().picture(*window) : std::nullopt;
+}
+
 bool WaylandDesktop::takeKeyboard() const {
     // Its X11 backend titles the output's window "Weston Compositor".
     std::optional<ShownWindow> output;

@@ -375,6 +375,28 @@ private:
     std::string missing_;
 };
 
+// GNOME's own Wayland compositor: mutter nested in the test's X server (`mutter --wayland --nested`, no X11
+// of its own), its one output a window there, its clients Wayland clients on the test desktop's session bus.
+class NestedMutter {
+public:
+    // `scale` is the output's; `width` and `height` its size in pixels.
+    explicit NestedMutter(int scale = 1, int width = 1600, int height = 1000);
+    NestedMutter(const NestedMutter&) = delete;
+    NestedMutter& operator=(const NestedMutter&) = delete;
+
+    // Why it cannot run (empty when it runs).
+    [[nodiscard]] const std::string& missing() const { return missing_; }
+    // Where a client connects (WAYLAND_DISPLAY, a path).
+    [[nodiscard]] std::string display() const;
+    // Its output as it shows now: the picture of its window on the test's X server.
+    [[nodiscard]] std::optional<WindowPicture> output() const;
+
+private:
+    TempDir runtime_;
+    Child mutter_;
+    std::string missing_;
+};
+
 // A stand-in of the desktop's settings portal (python3-dbusmock) on a session bus of its own, or on the one
 // given (the test desktop's, where the program's tree is read too): light at first, until the test turns the
 // desktop dark.
