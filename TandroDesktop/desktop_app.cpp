@@ -181,12 +181,17 @@ struct FirstRunRoot {
                           return checkFirstRun(firstRun, signedIn);
                       });
         using Conflict = FirstRun::Conflict;
-        ui::Binding<std::optional<Conflict>> conflict{
-            [firstRun = firstRun] { return firstRun->conflict.get(); },
-            [firstRun = firstRun](std::optional<Conflict> c) {
-                if (!c)
-                    firstRun->keep();
-            }};
+        ui::Binding<std::optional<Conflict>> conflict{[firstRun = firstRun] {
+                                                          // Over the permissions window the start opened,
+                                                          // once it is up.
+                                                          return firstRun->permissionsComing.get()
+                                                                     ? std::nullopt
+                                                                     : firstRun->conflict.get();
+                                                      },
+                                                      [firstRun = firstRun](std::optional<Conflict> c) {
+                                                          if (!c)
+                                                              firstRun->keep();
+                                                      }};
         root.sheet(
             conflict, [](const Conflict& c) { return c.clash.title(); },
             [firstRun = firstRun](const Conflict& c) {
@@ -195,6 +200,28 @@ struct FirstRunRoot {
                                            [firstRun](device::KeyChord chord) { firstRun->use(chord); }});
             });
         return root;
+    }
+};
+
+rt::Task<void> permissionsShown(std::shared_ptr<FirstRun> firstRun) {
+    firstRun->permissionsShown();
+    co_return;
+}
+
+// The permissions window, which tells the first run once it has drawn its first picture (or has gone before
+// it did): the clash prompt comes over it then.
+struct FirstRunPermissions {
+    PermissionsWindow window;
+    std::shared_ptr<FirstRun> firstRun;
+
+    ui::Node body(ui::Context& c) const {
+        ui::Node node = window;
+        if (!firstRun)
+            return node;
+        if (c.env().get(ui::windowDrawn))
+            node.task([firstRun = firstRun] { return permissionsShown(firstRun); });
+        node.onDisappear([firstRun = firstRun] { firstRun->permissionsShown(); });
+        return node;
     }
 };
 
@@ -226,11 +253,12 @@ ui::App DesktopApp::make(const DesktopAppParts& parts) {
     // Done closes this window, whichever window has the focus then; after the tap, since closing ends the
     // window's views.
     permissions.content = [close = parts.closeWindow, probe = parts.permissionProbe,
-                           opener = parts.settingsOpener] {
+                           opener = parts.settingsOpener, firstRun = parts.firstRun] {
         // Each opening has its own model, apart from the settings window's.
-        return ui::Node(PermissionsWindow{std::make_shared<PermissionsModel>(probe, opener), [close] {
-                                              rt::mainQueue().post([close] { close(permissionsWindow); });
-                                          }});
+        return ui::Node(FirstRunPermissions{
+            PermissionsWindow{std::make_shared<PermissionsModel>(probe, opener),
+                              [close] { rt::mainQueue().post([close] { close(permissionsWindow); }); }},
+            firstRun});
     };
     app.windows.push_back(std::move(permissions));
 

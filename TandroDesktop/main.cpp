@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,7 @@
 #include "TandroDesktop/crash/crash_upload.hpp"
 #include "TandroDesktop/desktop_app.hpp"
 #include "TandroDesktop/hang/hang_reporting.hpp"
+#include "TandroDesktop/hang/start_watch.hpp"
 #include "TandroDesktop/launch_options.hpp"
 #include "TandroDesktop/linux_platform.hpp"
 #include "TandroDesktop/single_instance.hpp"
@@ -85,6 +87,7 @@
 #include "platform/filesearch/home_file_search.hpp"
 #include "platform/permissions/settings_opener.hpp"
 #include "platform/print/qt/print_backend.hpp"
+#include "platform/session_bus/session_bus_check.hpp"
 #include "platform/workspace/workspace.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/qt/accessibility/accessibility.hpp"
@@ -700,6 +703,9 @@ private:
     std::thread thread_;
 };
 
+// How long a start waits for the session bus's first answer.
+constexpr std::chrono::milliseconds sessionBusLimit{5'000};
+
 // How long quitting waits for the program's tasks to end.
 const rt::Duration tasksLimit = std::chrono::seconds(3);
 
@@ -720,19 +726,24 @@ void endTasks(rt::RootTasks& tasks) {
 
 // The platform, then the application over it, then the event loop; at quit the program's tasks end before
 // the program goes, and the program before the platform whose queues it uses.
-int runDesktop(QApplication& app, FontconfigPreload& fonts, rt::RootTasks& tasks,
+int runDesktop(QApplication& app, FontconfigPreload& fonts, rt::RootTasks& tasks, StartWatch& watch,
                std::vector<std::string> arguments, LaunchOptions launch) {
+    watch.step("making the platform's services");
     LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
+    watch.step("asking for a running instance");
     SingleInstance instance;
     if (const auto ended = handedOver(instance, platform, arguments))
         return *ended;
     nameApplication(app, displayName());
     preparePhotoOverAndOver(platform);
 
+    watch.step("loading fontconfig's caches");
     fonts.wait();
     // Read while the program starts, before its first window lays out its texts.
     const std::jthread qtFonts = ui::qt::preloadFonts();
+    watch.step("building the session and its windows");
     std::optional<DesktopProgram> desktop(std::in_place, platform, std::move(arguments), std::move(launch));
+    watch.step("running the event loop until a window paints");
     const int code = desktop->run(app, instance);
     // A link's opener that answers from here on finds no one to tell.
     platform.browser->quit();
@@ -783,12 +794,27 @@ void listThreadsAtExit() {
 int main(int argc, char** argv) {
     // Before any thread: the platform theme may load GTK with the application object.
     std::optional<platform::OtherBridgesKeptOut> oneBridge(std::in_place);
+    // A start that shows no window within its bound says where it waits.
+    StartWatch watch([](const std::string& line) {
+        log::Logger(KitBrand::current().id, "lifecycle").error("%{public}s", line);
+    });
+    // The toolkit's connection to the session bus waits for the bus without a bound: a bus that does not
+    // answer is left out, the program starting without the desktop's services, before any other thread.
+    watch.step("asking whether the session bus answers");
+    if (const std::string silence = platform::sessionBusSilence(sessionBusLimit); !silence.empty()) {
+        log::Logger(KitBrand::current().id, "lifecycle")
+            .error("%{public}s: the program starts without the session bus", silence);
+        platform::forgetSessionBus();
+    }
     FontconfigPreload fonts;
     // The website preview's web engine needs its shared OpenGL context set up before the application
     // exists; only its placeholder is made now, so a start loads neither the GL driver nor the engine.
     ui::qt::prepareWebPages();
+    watch.step("connecting to the display and the session bus");
     QApplication app(argc, argv);
     oneBridge.reset();
+    ui::qt::afterFirstPaint(
+        &app, [&watch] { watch.shown(); }, std::numeric_limits<int>::max());
     // Never destroyed, only closed before the application goes (after the platform): a job the platform's
     // queues run as they go, or later (a permission read that ends after the quit), may resume a task here,
     // and must find this queue, which then drops it instead of writing into freed memory.
@@ -801,10 +827,11 @@ int main(int argc, char** argv) {
     ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
     LaunchOptions launch = LaunchOptions::parse(arguments);
+    watch.step("waiting for the instance it replaces to end");
     if (const auto ended = alertOrWait(launch))
         return *ended;
 
-    const int code = runDesktop(app, fonts, tasks, std::move(arguments), std::move(launch));
+    const int code = runDesktop(app, fonts, tasks, watch, std::move(arguments), std::move(launch));
     if (qEnvironmentVariableIsSet("TANDRO_THREADS_AT_EXIT"))
         listThreadsAtExit();
     return code;

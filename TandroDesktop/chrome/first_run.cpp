@@ -13,6 +13,9 @@ void FirstRun::check(bool signedIn) {
     if (!signedIn)
         return;
     SettingsStore& store = *parts_.defaults;
+    // Noted before the window opens, which may tell at once that it has drawn.
+    if (parts_.openPermissions && PermissionChecklist::shouldOpenOnFirstRun(true, store))
+        permissionsComing = true;
     PermissionChecklist::openOnFirstRun(true, store, parts_.openPermissions);
     const auto shortcut = parts_.shortcut.lock();
     // With the Ask key off nothing is checked, so a later start checks once there is a chord; nor where the
@@ -26,6 +29,11 @@ void FirstRun::check(bool signedIn) {
     // The chord the hot key holds: after the start-up fallback it may be an alternative.
     if (auto clash = device::AskShortcut::firstRunClash(*shortcut->chord(), snapshot))
         conflict = Conflict{std::move(*clash), device::AskShortcut::suggestion(parts_.isDev, snapshot)};
+}
+
+void FirstRun::permissionsShown() {
+    if (permissionsComing.peek())
+        permissionsComing = false;
 }
 
 void FirstRun::keep() {

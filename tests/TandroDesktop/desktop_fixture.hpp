@@ -32,14 +32,18 @@ inline void useTheTestDesktop(Home& home) {
     home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
 }
 
-// Readies a program's home for a Wayland desktop: its display, read over the test desktop's accessibility
+// Readies a program's home for a Wayland desktop at `display`, read over the test desktop's accessibility
 // bus.
-inline void useTheWaylandDesktop(Home& home, const WaylandDesktop& wayland) {
+inline void useTheWaylandDesktop(Home& home, const std::string& display) {
     home.env.erase("DISPLAY");
-    home.env["WAYLAND_DISPLAY"] = wayland.display();
+    home.env["WAYLAND_DISPLAY"] = display;
     home.env["QT_QPA_PLATFORM"] = "wayland";
     home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
     home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+}
+// The same for weston, the Wayland desktop of most journeys.
+inline void useTheWaylandDesktop(Home& home, const WaylandDesktop& wayland) {
+    useTheWaylandDesktop(home, wayland.display());
 }
 
 template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
@@ -157,7 +161,18 @@ struct ProgramOnTheTestDesktop : OnTheTestDesktop {
     void start(std::vector<std::string> args) {
         program.emplace(home, std::move(args));
         if (const std::string why = desktop().waitUp(program->pid); !why.empty())
-            ADD_FAILURE() << why;
+            ADD_FAILURE() << why << "; the program's last words:" << lastWords();
+    }
+    // The last lines the program wrote (its log among them: a start that waits says where).
+    std::string lastWords() const {
+        std::ifstream in(home.output());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(std::move(line));
+        std::string out;
+        for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
+            out += "\n  " + lines[i];
+        return out.empty() ? " none" : out;
     }
     std::optional<ShownWindow> titled(const std::string& title) const {
         for (const auto& w : desktop().windows(program->pid))

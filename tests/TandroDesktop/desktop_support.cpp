@@ -262,7 +262,8 @@ bool WindowPicture::savePng(const std::string& path) const {
 }
 
 AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area, const std::vector<ScreenRect>& covering,
-                 const std::function<std::uint32_t(int x, int y)>& beside) {
+                 const std::function<std::uint32_t(int x, int y)>& beside,
+                 const std::function<bool(int x, int y)>& counts) {
     AreaSeen seen;
     std::size_t black = 0, equal = 0;
     std::set<std::uint32_t> colours;
@@ -270,7 +271,8 @@ AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area, const std:
     for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, screen.height); ++y)
         for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, screen.width); ++x) {
             if (std::any_of(covering.begin(), covering.end(),
-                            [&](const auto& r) { return r.contains(x, y); }))
+                            [&](const auto& r) { return r.contains(x, y); }) ||
+                (counts && !counts(x, y)))
                 continue;
             const std::uint32_t p = screen.at(x, y), q = beside(x, y);
             ++seen.visible;
@@ -1283,6 +1285,44 @@ WaylandDesktop::WaylandDesktop(int scale, int width, int height, Output where)
     // Ready once its desktop shell has drawn the background.
     if (!waitFor([this] { return output() && output()->colours() > 16; }, 20s))
         missing_ = "weston did not start";
+}
+
+NestedMutter::NestedMutter(int scale, int width, int height) {
+    if (!desktop().missing().empty()) {
+        missing_ = desktop().missing();
+        return;
+    }
+    if (!onPath("mutter")) {
+        missing_ = "mutter (GNOME's compositor) is not installed";
+        return;
+    }
+    const std::filesystem::path plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
+    if (!std::filesystem::exists(plugins / "platforms" / "libqwayland-generic.so")) {
+        missing_ = "Qt's Wayland platform (qt6-wayland) is not installed";
+        return;
+    }
+    ::chmod(runtime_.path().c_str(), 0700);
+    // Its output's size and scale as its nested back end reads them.
+    mutter_.start({"mutter", "--wayland", "--nested", "--no-x11", "--wayland-display=tandro-mutter"},
+                  environmentWith({{"DISPLAY", desktop().display()},
+                                   {"XDG_RUNTIME_DIR", runtime_.path().string()},
+                                   {"DBUS_SESSION_BUS_ADDRESS", desktop().busAddress()},
+                                   {"MUTTER_DEBUG_DUMMY_MODE_SPECS",
+                                    std::to_string(width) + "x" + std::to_string(height)},
+                                   {"MUTTER_DEBUG_DUMMY_MONITOR_SCALES", std::to_string(scale)}}));
+    // Ready once its socket listens and its output shows on the X server, drawn.
+    if (!waitFor([this] { return std::filesystem::exists(display()) && output() && output()->colours() > 0; },
+                 30s))
+        missing_ = "mutter --wayland --nested did not start on the test's X server";
+}
+
+std::string NestedMutter::display() const {
+    return (runtime_.path() / "tandro-mutter").string();
+}
+
+std::optional<WindowPicture> NestedMutter::output() const {
+    const auto window = desktop().managedTitled("mutter");
+    return window ? desktop().picture(*window) : std::nullopt;
 }
 
 bool WaylandDesktop::takeKeyboard() const {

@@ -63,7 +63,8 @@ struct ScreenRect {
 };
 
 // What a picture of the screen shows of an area, where nothing in `covering` lies over it, pixel by pixel
-// beside another picture of the same place (`beside` gives its pixel at a point of the screen).
+// beside another picture of the same place (`beside` gives its pixel at a point of the screen); only the
+// points `counts` takes, where it is given.
 struct AreaSeen {
     std::size_t visible = 0; // pixels on the screen and uncovered
     double black = 0;        // the share of those that is pure black
@@ -72,7 +73,8 @@ struct AreaSeen {
 };
 [[nodiscard]] AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area,
                                const std::vector<ScreenRect>& covering,
-                               const std::function<std::uint32_t(int x, int y)>& beside);
+                               const std::function<std::uint32_t(int x, int y)>& beside,
+                               const std::function<bool(int x, int y)>& counts = {});
 
 // A shown top-level window of a program.
 struct ShownWindow {
@@ -370,6 +372,28 @@ private:
     int width_, height_;
     TempDir runtime_;
     Child weston_;
+    std::string missing_;
+};
+
+// GNOME's own Wayland compositor: mutter nested in the test's X server (`mutter --wayland --nested`, no X11
+// of its own), its one output a window there, its clients Wayland clients on the test desktop's session bus.
+class NestedMutter {
+public:
+    // `scale` is the output's; `width` and `height` its size in pixels.
+    explicit NestedMutter(int scale = 1, int width = 1600, int height = 1000);
+    NestedMutter(const NestedMutter&) = delete;
+    NestedMutter& operator=(const NestedMutter&) = delete;
+
+    // Why it cannot run (empty when it runs).
+    [[nodiscard]] const std::string& missing() const { return missing_; }
+    // Where a client connects (WAYLAND_DISPLAY, a path).
+    [[nodiscard]] std::string display() const;
+    // Its output as it shows now: the picture of its window on the test's X server.
+    [[nodiscard]] std::optional<WindowPicture> output() const;
+
+private:
+    TempDir runtime_;
+    Child mutter_;
     std::string missing_;
 };
 

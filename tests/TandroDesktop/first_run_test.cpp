@@ -102,6 +102,26 @@ TEST_F(FirstRunTest, WhereTheDesktopGivesNoHotKeyNothingIsAsked) {
     EXPECT_TRUE(onX11->conflict.peek()) << "a later start where the key works asks once";
 }
 
+// The prompt waits while the permissions window the start opens has not drawn; a start that opens none has
+// it at once.
+TEST_F(FirstRunTest, ThePromptWaitsForThePermissionsWindowThisStartOpens) {
+    inUse.systemHotkeys = {device::SystemHotkey{std::nullopt, optionSpace, true}};
+    auto firstRun = make();
+    firstRun->check(true);
+    ASSERT_TRUE(firstRun->conflict.peek());
+    EXPECT_TRUE(firstRun->permissionsComing.peek());
+    firstRun->permissionsShown();
+    EXPECT_FALSE(firstRun->permissionsComing.peek());
+    EXPECT_TRUE(firstRun->conflict.peek()) << "the prompt is still to answer";
+
+    defaults->remove(AskShortcut::firstRunKey);
+    auto later = make();
+    later->check(true);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(later->conflict.peek());
+    EXPECT_FALSE(later->permissionsComing.peek()) << "no permissions window to wait for";
+}
+
 TEST_F(FirstRunTest, KeepChangesNothingStored) {
     inUse.systemHotkeys = {device::SystemHotkey{std::nullopt, optionSpace, true}};
     auto firstRun = make();

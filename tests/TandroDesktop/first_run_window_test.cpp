@@ -124,23 +124,40 @@ TEST(FirstRunWindow, UseInThePromptShowsTheNewKeyInTheKeyboardPane) {
 }
 
 // The checks wait for the main window's first picture, so that the permissions window is neither built nor
-// drawn before it.
-TEST(FirstRunWindow, ThePermissionsWindowOpensAfterTheMainWindowHasDrawn) {
-    FirstStart start;
-    ui::Environment held;
-    held.set(ui::windowDrawn, false);
-    ui::test::AppHost app(DesktopApp::make(start.parts), held);
-    start.host = &app;
-    app.launch();
-    app.settle();
-    ASSERT_EQ(start.session->phase.peek(), SessionModel::Phase::signedIn);
-    EXPECT_FALSE(app.isOpen(DesktopApp::permissionsWindow));
+// drawn before it. The clash prompt then waits for the permissions window's first picture in turn: shown
+// before it, it would be a window shown by itself while the permissions window still comes forward, which the
+// window manager leaves under it. A permissions window that goes before it draws lets it come too.
+TEST(FirstRunWindow, ThePermissionsWindowOpensAfterTheMainWindowHasDrawnAndThePromptAfterIt) {
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "the permissions window closed before it drew"
+                                 : "the permissions window drew");
+        FirstStart start;
+        ui::Environment held;
+        held.set(ui::windowDrawn, false);
+        ui::test::AppHost app(DesktopApp::make(start.parts), held);
+        start.host = &app;
+        app.launch();
+        app.settle();
+        ASSERT_EQ(start.session->phase.peek(), SessionModel::Phase::signedIn);
+        EXPECT_FALSE(app.isOpen(DesktopApp::permissionsWindow));
 
-    app.window(DesktopApp::mainWindow).changeEnvironment([](ui::Environment& e) {
-        e.set(ui::windowDrawn, true);
-    });
-    app.settle();
-    EXPECT_TRUE(app.isOpen(DesktopApp::permissionsWindow));
+        auto& main = app.window(DesktopApp::mainWindow);
+        main.changeEnvironment([](ui::Environment& e) { e.set(ui::windowDrawn, true); });
+        app.settle();
+        ASSERT_TRUE(app.isOpen(DesktopApp::permissionsWindow));
+        EXPECT_FALSE(main.presenting(ui::mod::PresentationKind::sheet));
+        EXPECT_TRUE(start.parts.firstRun->permissionsComing.peek());
+
+        if (closedFirst)
+            app.close(DesktopApp::permissionsWindow);
+        else
+            app.window(DesktopApp::permissionsWindow).changeEnvironment([](ui::Environment& e) {
+                e.set(ui::windowDrawn, true);
+            });
+        app.settle();
+        EXPECT_TRUE(main.presenting(ui::mod::PresentationKind::sheet));
+        EXPECT_TRUE(main.sheet().has(by::text("Keep Alt+Space")));
+    }
 }
 
 } // namespace
