@@ -259,6 +259,24 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
                             Spacer()});
          },
          Kind::covered, false},
+        {"a hairline rule laid across a text",
+         [] {
+             return Text("Bookings closed")
+                 .frame({.width = 200})
+                 .testId("it")
+                 .overlay(Node(rectangle().fill(Color(role::accent))).frame({.height = 1.5}),
+                          Alignment::center());
+         },
+         Kind::covered, false},
+        {"a bar laid across a text",
+         [] {
+             return Text("Bookings closed")
+                 .frame({.width = 200})
+                 .testId("it")
+                 .overlay(Node(rectangle().fill(Color(role::accent))).frame({.height = 4}),
+                          Alignment::center());
+         },
+         Kind::covered, true},
         {"a text on its own fill",
          [] { return Text("Saved").padding(8).background(Color(role::raised)).testId("it"); }, Kind::covered,
          false},

@@ -37,6 +37,8 @@ constexpr int emptyRoomSlack = 48;
 
 // A pixel either way is rounding.
 constexpr int slack = 1;
+// The thickest a shape laid over a text or a control may be and still let it read.
+constexpr int hairline = 2;
 
 std::string whereOf(const QWidget* w) {
     for (; w; w = w->parentWidget())
@@ -339,8 +341,16 @@ public:
                 QWidget* under = layers[lower];
                 if (!under->geometry().intersects(above->geometry()))
                     continue;
-                if (over.empty())
+                if (over.empty()) {
                     shownParts(above, &w, w.rect(), covers, over);
+                    // A hairline (a rule marking a time across a day) lies over what it crosses by
+                    // design and leaves it readable.
+                    std::erase_if(over, [](const auto& part) {
+                        const auto* v = qobject_cast<const NodeView*>(part.first);
+                        return v && v->kind() == Kind::Shape &&
+                               std::min(part.second.width(), part.second.height()) <= hairline;
+                    });
+                }
                 std::vector<std::pair<const QWidget*, QRect>> read;
                 shownParts(under, &w, w.rect(), isControl, read);
                 // The first one covered tells of the layer.
