@@ -175,6 +175,7 @@ bool ViewHost::catchUp() {
 }
 
 void ViewHost::sync() {
+    presenter_->openPopovers();
     if (Instance* root = tree_->root()) {
         column_->syncChildren(layoutChildren(*root), Inherit{}, 0, Qt::AlignHCenter);
         layout_->setBody(column_->widget(), column_->expanding());
