@@ -371,7 +371,6 @@ PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
     markPopover(*this);
     column_->widget()->setParent(this);
     layout_->setBody(column_->widget(), {});
-    sync(layer);
 }
 
 void PopoverWindow::follow(QWidget* anchor) {
@@ -421,8 +420,8 @@ void PopoverWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void PopoverWindow::place() {
-    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+void PopoverWindow::place(std::optional<QSize> at) {
+    const QSize size = at.value_or(sizeHint().expandedTo(minimumSizeHint()));
     if (!anchor_) {
         resize(size);
         return;
@@ -456,15 +455,29 @@ void PopoverWindow::showEvent(QShowEvent* event) {
 }
 
 // Its window goes to the compositor before its content is shown, which Qt's show would lay out first: the
-// grab is asked for as soon as the window is.
+// grab is asked for as soon as the window is. Opened from a control that opened one before, its window goes
+// even before its content is made, at the size that one had.
 void PopoverWindow::open() {
+    static const char* const kOpenedAt = "tandroPopoverSize";
+    const QVariant before = anchor_ ? anchor_->property(kOpenedAt) : QVariant();
     QWidget* content = column_->widget();
     content->hide();
-    show();
-    sendToTheCompositorNow();
+    if (before.isValid()) {
+        place(before.toSize());
+        show();
+        sendToTheCompositorNow();
+        sync(*layer_);
+    } else {
+        sync(*layer_);
+        place();
+        show();
+        sendToTheCompositorNow();
+    }
     content->show();
     if (layer_->root)
         startFocus(*this, layer_->root.get());
+    if (anchor_)
+        anchor_->setProperty(kOpenedAt, size());
 }
 
 // Closed, a popover leaves the keyboard where it was opened from when nothing else holds it there.
@@ -549,7 +562,6 @@ QWidget* Presenter::anchorFor(const Layer& layer) const {
 
 QWidget* Presenter::openPopover(Layer& layer, QWidget* anchor) {
     auto* p = new PopoverWindow(host_.context(), layer, anchor);
-    p->place();
     p->open();
     return p;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,8 +100,9 @@ public:
     void follow(QWidget* anchor);
     // As the sheet's.
     void finish();
-    void place();
-    // Shows it, with the keyboard, as soon as it can.
+    // Beside the control it opens from, at its own size or at `size`.
+    void place(std::optional<QSize> size = std::nullopt);
+    // Makes its content and shows it, with the keyboard, as soon as it can.
     void open();
 
 protected:
