@@ -51,6 +51,17 @@ ui::Node switcher(const std::shared_ptr<SessionModel>& session, const ui::State<
     return button;
 }
 
+// The switcher is a view of its own, holding whether its popover is open: opening it rebuilds the switcher
+// alone, not the whole shell, so the popover shows within the key's press (on Wayland its grab is refused
+// once the key's release has reached the compositor).
+struct SpaceSwitcher {
+    std::shared_ptr<SessionModel> session;
+
+    ui::Node body(ui::Context& context) const {
+        return switcher(session, context.state<bool>("switching", false));
+    }
+};
+
 ui::Node sectionList(const std::shared_ptr<SessionModel>& session) {
     std::vector<ui::Node> rows;
     for (AppSection section : session->sections.get()) {
@@ -139,11 +150,10 @@ std::int64_t DesktopShell::badge(SessionModel& session, AppSection section) {
 
 ui::Node DesktopShell::body(ui::Context& context) const {
     auto session = this->session;
-    const auto switching = context.state<bool>("switching", false);
 
-    ui::Node sidebar =
-        ui::VStack(ui::VStackOptions{ui::HAlign::leading, 8},
-                   {switcher(session, switching), sectionList(session), ui::Spacer(0), accountMenu(session)});
+    ui::Node sidebar = ui::VStack(
+        ui::VStackOptions{ui::HAlign::leading, 8},
+        {ui::Node(SpaceSwitcher{session}), sectionList(session), ui::Spacer(0), accountMenu(session)});
     sidebar.padding(10);
 
     // The first picture is the frame and the sidebar; the section fills in right after it.

@@ -1559,6 +1559,15 @@ void Desktop::key(std::uint32_t keysym, bool down) const {
     xcb_flush(c_);
 }
 
+void Desktop::tap(std::uint32_t keysym, std::chrono::milliseconds held) const {
+    const xcb_keycode_t code = keycodeOf(c_, keysym);
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // XTEST's own delay: the server holds the release back that long after the press.
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, static_cast<std::uint32_t>(held.count()), XCB_NONE, 0, 0,
+                        0);
+    xcb_flush(c_);
+}
+
 bool OtherProgram::holdChord(std::uint16_t modifiers, std::uint32_t keysym) {
     if (!c_)
         return false;

@@ -264,6 +264,9 @@ public:
     [[nodiscard]] std::optional<ShownWindow> mainWindow(pid_t pid) const;
     // One key pressed (`down`) or released through XTEST, as a person's finger on it.
     void key(std::uint32_t keysym, bool down) const;
+    // A key tapped through XTEST: down, and up `held` later as the X server counts it (a test slow to run
+    // makes it no longer).
+    void tap(std::uint32_t keysym, std::chrono::milliseconds held) const;
 
 private:
     [[nodiscard]] xcb_atom_t atom(const char* name) const;

@@ -1,7 +1,7 @@
 // On a Wayland desktop, as on X11, every menu button of the main window opens by Space and by Return, and
-// stays open: the business switcher's popover and the account menu, at the
-// output's density and at twice it. The output is a window of the test's X desktop, so that the keys typed
-// reach the program.
+// stays open: the business switcher's popover and the account menu, at the output's density and at twice it,
+// whether the key is held a moment or only tapped. The output is a window of the test's X desktop, so that
+// the keys typed reach the program.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -11,82 +11,100 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace tandro::test;
 
-struct WaylandMenuButtons : ::testing::TestWithParam<int> {};
+// A menu button of the main window.
+struct MenuButton {
+    const char* name;
+    // What shows in the menu or popover, read over AT-SPI.
+    const char* inside;
+};
 
-INSTANTIATE_TEST_SUITE_P(Scales, WaylandMenuButtons, ::testing::Values(1, 2),
-                         [](const auto& info) { return "AtScale" + std::to_string(info.param); });
+// The switcher's popover, which the program draws, and the account menu, Qt's own.
+constexpr MenuButton kSwitcher{"Harbour Bike Repair. Switch business", "Me"};
+constexpr MenuButton kAccount{"Your account", "Sign out on all devices"};
 
-TEST_P(WaylandMenuButtons, OpenBySpaceAndReturn) {
-    if (!desktop().accessibilityMissing().empty())
-        GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey follows the keyboard over AT-SPI";
-    WaylandDesktop wayland(GetParam(), 1400, 900, WaylandDesktop::Output::onTheTestDesktop);
-    if (!wayland.missing().empty())
-        GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
-    Home home;
-    useTheWaylandDesktop(home, wayland);
-    Program program(home, {"-TandroLaunch", "demo"});
-    const auto shown = [&](const std::string& role, const std::string& title) {
-        for (const auto& w : wayland.windows())
-            if (w.pid == program.pid && w.role == role && w.title.find(title) != std::string::npos)
+// The demo's main window on a Wayland output of the test's X desktop, the first-run window done with and the
+// output holding the keyboard.
+class MainWindowOnWayland {
+public:
+    explicit MainWindowOnWayland(int scale)
+        : wayland_(scale, 1400, 900, WaylandDesktop::Output::onTheTestDesktop) {}
+
+    // Why it cannot run here (empty when it can).
+    std::string missing() const {
+        if (!desktop().accessibilityMissing().empty())
+            return desktop().accessibilityMissing() + "; the journey follows the keyboard over AT-SPI";
+        if (!wayland_.missing().empty())
+            return wayland_.missing() + "; the Wayland journey needs weston and qt6-wayland";
+        return {};
+    }
+
+    void start() {
+        useTheWaylandDesktop(home_, wayland_);
+        program_ = std::make_unique<Program>(home_, std::vector<std::string>{"-TandroLaunch", "demo"});
+        const std::string firstRun = "Let tandro work on this computer";
+        ASSERT_TRUE(
+            waitFor([&] { return shown("xdg_toplevel", "Home") && shown("xdg_toplevel", firstRun); }, 30s))
+            << "the main window and the first-run window show";
+        ASSERT_TRUE(waitFor([&] { return desktop().press(program_->pid, "push button", "Done"); }, 20s));
+        ASSERT_TRUE(waitFor([&] { return !shown("xdg_toplevel", firstRun); }, 10s))
+            << "the first-run window closes";
+        ASSERT_TRUE(wayland_.takeKeyboard()) << "the output's window has the keyboard";
+    }
+
+    bool shown(const std::string& role, const std::string& title) const {
+        for (const auto& w : wayland_.windows())
+            if (w.pid == program_->pid && w.role == role && w.title.find(title) != std::string::npos)
                 return true;
         return false;
-    };
-    const std::string firstRun = "Let tandro work on this computer";
-    ASSERT_TRUE(
-        waitFor([&] { return shown("xdg_toplevel", "Home") && shown("xdg_toplevel", firstRun); }, 30s))
-        << "the main window and the first-run window show";
-    ASSERT_TRUE(waitFor([&] { return desktop().press(program.pid, "push button", "Done"); }, 20s));
-    ASSERT_TRUE(waitFor([&] { return !shown("xdg_toplevel", firstRun); }, 10s))
-        << "the first-run window closes";
-    ASSERT_TRUE(wayland.takeKeyboard()) << "the output's window has the keyboard";
+    }
+    bool popupShown() const { return shown("xdg_popup", ""); }
 
     // What in the main window has the keyboard: its role and name ("" while nothing there has it).
-    const auto focus = [&]() -> std::string {
-        if (const auto tree = desktop().accessibleTree(program.pid))
+    std::string focus() const {
+        if (const auto tree = desktop().accessibleTree(program_->pid))
             if (const auto* main = tree->mainFrame())
                 if (const auto* n = main->find([](const AccessibleNode& x) { return x.focused; }))
                     return n->role + "|" + n->name;
         return {};
-    };
-    // Tab, a step at a time, until the control named so has the keyboard.
-    const auto tabTo = [&](const std::string& name) {
+    }
+
+    // Tab (Shift+Tab going `back`), a step at a time, until the control named so has the keyboard.
+    bool tabTo(const std::string& name, bool back = false) const {
         std::string was = focus();
         for (int step = 0; step < 40; ++step) {
             if (was.find("|" + name) != std::string::npos)
                 return true;
-            desktop().chord({}, XKB_KEY_Tab);
+            desktop().chord(back ? std::vector<std::uint32_t>{XKB_KEY_Shift_L} : std::vector<std::uint32_t>{},
+                            XKB_KEY_Tab);
             std::string now;
             if (!waitFor([&] { return (now = focus()) != was && !now.empty(); }, 20s))
                 return false;
             was = now;
         }
         return false;
-    };
-    struct Button {
-        const char* name;
-        // What shows in the menu or popover, read over AT-SPI.
-        const char* inside;
-    };
-    const Button buttons[] = {
-        {"Harbour Bike", "Me"},
-        {"Your account", "Sign out on all devices"},
-    };
+    }
+
     // The menu or popover open and staying: on the output, read whole over AT-SPI, and still on the output
-    // after that read (weston ends a pop-up it refuses within a frame).
-    const auto openAndStays = [&](const Button& b) {
-        if (!waitFor([&] { return shown("xdg_popup", ""); }, 10s))
+    // after that read (weston ends a pop-up whose grab it refuses at once, and the program takes it away as
+    // it hears so, before it answers the read).
+    bool openAndStays(const MenuButton& b) const {
+        if (!waitFor([&] { return popupShown(); }, 10s))
             return false;
         const bool read = waitFor(
             [&] {
-                const auto tree = desktop().accessibleTree(program.pid);
+                const auto tree = desktop().accessibleTree(program_->pid);
                 if (!tree)
                     return false;
                 for (const auto& top : tree->children)
@@ -97,26 +115,82 @@ TEST_P(WaylandMenuButtons, OpenBySpaceAndReturn) {
                 return false;
             },
             10s);
-        return read && shown("xdg_popup", "");
-    };
-    const auto close = [&](const Button& b) {
-        desktop().chord({}, XKB_KEY_Escape);
-        return waitFor([&] { return !shown("xdg_popup", ""); }, 10s) &&
+        return read && popupShown();
+    }
+
+    // Escape closes what is open, the keyboard back on its button.
+    bool close(const MenuButton& b) const {
+        if (popupShown())
+            desktop().chord({}, XKB_KEY_Escape);
+        return waitFor([&] { return !popupShown(); }, 10s) &&
                waitFor([&] { return focus().find("|" + std::string(b.name)) != std::string::npos; }, 20s);
-    };
-    for (const Button& b : buttons) {
+    }
+
+private:
+    WaylandDesktop wayland_;
+    Home home_;
+    std::unique_ptr<Program> program_;
+};
+
+struct WaylandMenuButtons : ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandMenuButtons, ::testing::Values(1, 2),
+                         [](const auto& info) { return "AtScale" + std::to_string(info.param); });
+
+TEST_P(WaylandMenuButtons, OpenBySpaceAndReturn) {
+    MainWindowOnWayland main(GetParam());
+    if (const std::string missing = main.missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_NO_FATAL_FAILURE(main.start());
+    for (const MenuButton& b : {kSwitcher, kAccount}) {
         SCOPED_TRACE(b.name);
-        ASSERT_TRUE(tabTo(b.name)) << "Tab reaches the button; the keyboard is on " << focus();
+        ASSERT_TRUE(main.tabTo(b.name)) << "Tab reaches the button; the keyboard is on " << main.focus();
         for (const std::uint32_t key : {XKB_KEY_space, XKB_KEY_Return}) {
             SCOPED_TRACE(key == XKB_KEY_space ? "Space" : "Return");
             // Held a moment, as a finger holds it: it opens as the key goes down.
             desktop().key(key, true);
-            const bool opened = waitFor([&] { return shown("xdg_popup", ""); }, 10s);
+            const bool opened = waitFor([&] { return main.popupShown(); }, 10s);
             desktop().key(key, false);
             EXPECT_TRUE(opened) << "it opens as the key goes down";
-            EXPECT_TRUE(openAndStays(b)) << "it stays open";
-            ASSERT_TRUE(close(b)) << "Escape closes it, the keyboard back on its button";
+            EXPECT_TRUE(main.openAndStays(b)) << "it stays open";
+            ASSERT_TRUE(main.close(b)) << "Escape closes it, the keyboard back on its button";
         }
+    }
+}
+
+// A quick tap (the key up 5 ms after it went down, as the X server counts it) opens each one and it stays,
+// ten times for each key. Weston grants a pop-up's grab only with the newest input's serial, so the pop-up
+// asks for it before the release reaches the compositor. Qt's own menu (the account menu) is the control,
+// tapped right after the popover: on a loaded machine the compositor itself may take a release first, and
+// the popover misses no more taps than the menu does, but for its first opening, made from nothing.
+TEST_P(WaylandMenuButtons, OpenAtAQuickTap) {
+    MainWindowOnWayland main(GetParam());
+    if (const std::string missing = main.missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_NO_FATAL_FAILURE(main.start());
+    constexpr int kRounds = 10;
+    for (const std::uint32_t key : {XKB_KEY_space, XKB_KEY_Return}) {
+        const char* name = key == XKB_KEY_space ? "Space" : "Return";
+        SCOPED_TRACE(name);
+        int popover = 0, menu = 0;
+        for (const bool switcher : {true, false}) {
+            const MenuButton& b = switcher ? kSwitcher : kAccount;
+            SCOPED_TRACE(b.name);
+            ASSERT_TRUE(main.tabTo(b.name, switcher))
+                << "Tab reaches the button; the keyboard is on " << main.focus();
+            for (int round = 0; round < kRounds; ++round) {
+                desktop().tap(key, 5ms);
+                if (main.openAndStays(b))
+                    ++(switcher ? popover : menu);
+                ASSERT_TRUE(main.close(b)) << "Escape closes it, the keyboard back on its button; round "
+                                           << round << ", the keyboard on " << main.focus();
+            }
+        }
+        std::printf(
+            "%s tapped for 5 ms at %dx: the switcher's popover opened %d of %d, the account menu %d\n", name,
+            GetParam(), popover, kRounds, menu);
+        EXPECT_GE(popover, menu - 1) << "the popover opens at a tap as Qt's own menu does";
+        EXPECT_GT(menu, kRounds / 2) << "the compositor takes most quick taps in time";
     }
 }
 

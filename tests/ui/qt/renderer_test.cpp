@@ -315,6 +315,49 @@ TEST(Renderer, APopoverShowsWithinTheInputThatOpensIt) {
     }
 }
 
+// A popover opened from a control already drawn shows before the rest of its window catches up with the
+// press (on Wayland its grab goes to the compositor as it shows), and is named by its control once that
+// has: the control's name changing with the press names it.
+TEST(Renderer, APopoverShowsBeforeTheRestOfItsWindowAndIsNamedAfter) {
+    struct Opener {
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", false);
+            Binding<bool> shown{[open] { return open.get(); }, [open](bool v) { open.set(v); }};
+            Node name = Button("Switch", [open] { open.set(true); });
+            name.testId("switch")
+                .accessibilityLabel(open.get() ? "Switch, open" : "Switch")
+                .popover(shown, [] { return VStack({Text("Rows")}); });
+            return VStack({std::move(name), Text(open.get() ? "Open" : "Closed").testId("state")});
+        }
+    };
+    // What the rest of the window said as the popover showed.
+    struct AtShow : QObject {
+        QWidget* state = nullptr;
+        std::optional<QString> said;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && qobject_cast<PopoverWindow*>(watched) && !said)
+                said = QAccessible::queryAccessibleInterface(state)->text(QAccessible::Name);
+            return false;
+        }
+    };
+    Window w{Node(Opener{})};
+    AtShow watch;
+    watch.state = w.view("state")->content()->widget();
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(watch.state)->text(QAccessible::Name), "Closed");
+    qApp->installEventFilter(&watch);
+    QWidget* button = w.view("switch")->content()->widget();
+    button->setFocus();
+    QTest::keyPress(button, Qt::Key_Space);
+    qApp->removeEventFilter(&watch);
+    const std::vector<QWidget*> shown = w.host->presenter().windows();
+    ASSERT_EQ(shown.size(), 1U) << "the popover is made at once";
+    EXPECT_EQ(watch.said, "Closed") << "it shows before the rest of the window syncs";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(watch.state)->text(QAccessible::Name), "Open")
+        << "which syncs within the same press";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.front())->text(QAccessible::Name), "Switch, open")
+        << "and names it by what opened it";
+}
+
 // A view that leaves part of itself out of the window's first picture.
 struct HeldBack {
     Node body(Context& c) const {

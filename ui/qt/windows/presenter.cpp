@@ -1,5 +1,6 @@
 #include "ui/qt/windows/presenter.hpp"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -32,6 +33,16 @@
 namespace tandro::ui::qt {
 
 namespace {
+
+// Qt's Wayland platform sends what the program asked of the compositor as its event loop is about to wait,
+// after everything else the turn does; a pop-up asks for its grab with the input's serial, which weston
+// refuses once a newer input (a quick tap's release) has reached it, so the request goes now.
+void sendToTheCompositorNow() {
+    if (!onWayland())
+        return;
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+        Q_EMIT loop->aboutToBlock();
+}
 
 Layer* layerBySerial(Tree& tree, std::uint64_t serial) {
     for (const auto& l : tree.layers())
@@ -360,7 +371,11 @@ PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
     markPopover(*this);
     column_->widget()->setParent(this);
     layout_->setBody(column_->widget(), {});
-    sync(layer);
+}
+
+void PopoverWindow::follow(QWidget* anchor) {
+    if (anchor && anchor != anchor_ && anchor->window() == parentWidget())
+        anchor_ = anchor;
 }
 
 PopoverWindow::~PopoverWindow() {
@@ -405,8 +420,8 @@ void PopoverWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void PopoverWindow::place() {
-    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+void PopoverWindow::place(std::optional<QSize> at) {
+    const QSize size = at.value_or(sizeHint().expandedTo(minimumSizeHint()));
     if (!anchor_) {
         resize(size);
         return;
@@ -435,8 +450,34 @@ void PopoverWindow::finish() {
 // from.
 void PopoverWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (layer_->root && column_ && !column_->widget()->isHidden())
+        startFocus(*this, layer_->root.get());
+}
+
+// Its window goes to the compositor before its content is shown, which Qt's show would lay out first: the
+// grab is asked for as soon as the window is. Opened from a control that opened one before, its window goes
+// even before its content is made, at the size that one had.
+void PopoverWindow::open() {
+    static const char* const kOpenedAt = "tandroPopoverSize";
+    const QVariant before = anchor_ ? anchor_->property(kOpenedAt) : QVariant();
+    QWidget* content = column_->widget();
+    content->hide();
+    if (before.isValid()) {
+        place(before.toSize());
+        show();
+        sendToTheCompositorNow();
+        sync(*layer_);
+    } else {
+        sync(*layer_);
+        place();
+        show();
+        sendToTheCompositorNow();
+    }
+    content->show();
     if (layer_->root)
         startFocus(*this, layer_->root.get());
+    if (anchor_)
+        anchor_->setProperty(kOpenedAt, size());
 }
 
 // Closed, a popover leaves the keyboard where it was opened from when nothing else holds it there.
@@ -519,6 +560,12 @@ QWidget* Presenter::anchorFor(const Layer& layer) const {
     return &host_.widget();
 }
 
+QWidget* Presenter::openPopover(Layer& layer, QWidget* anchor) {
+    auto* p = new PopoverWindow(host_.context(), layer, anchor);
+    p->open();
+    return p;
+}
+
 QWidget* Presenter::open(Layer& layer) {
     RenderContext& ctx = host_.context();
     QWidget* anchor = anchorFor(layer);
@@ -530,12 +577,8 @@ QWidget* Presenter::open(Layer& layer) {
         OverParent::start(d, parent, [d] { d->open(); });
         return d;
     }
-    case mod::PresentationKind::popover: {
-        auto* p = new PopoverWindow(ctx, layer, anchor);
-        p->place();
-        p->show();
-        return p;
-    }
+    case mod::PresentationKind::popover:
+        return openPopover(layer, anchor);
     case mod::PresentationKind::confirmationDialog:
     case mod::PresentationKind::alert: {
         const DialogOptions& o = layer.record.dialog.get();
@@ -679,8 +722,11 @@ void Presenter::sync() {
             w = it->second;
             if (auto* s = qobject_cast<SheetDialog*>(w.data()))
                 s->sync(*l);
-            else if (auto* p = qobject_cast<PopoverWindow*>(w.data()))
+            else if (auto* p = qobject_cast<PopoverWindow*>(w.data())) {
+                if (l->owner)
+                    p->follow(host_.viewFor(l->owner));
                 p->sync(*l);
+            }
             shown_.erase(it);
         } else {
             w = open(*l);
@@ -694,6 +740,17 @@ void Presenter::sync() {
         if (w)
             retire(*w);
     shown_ = std::move(next);
+}
+
+void Presenter::openPopovers() {
+    for (const auto& l : host_.tree().layers()) {
+        if (l->kind != mod::PresentationKind::popover || !l->owner)
+            continue;
+        if (auto it = shown_.find(l->serial); it != shown_.end() && it->second)
+            continue;
+        if (QWidget* anchor = host_.viewFor(l->owner))
+            shown_[l->serial] = openPopover(*l, anchor);
+    }
 }
 
 std::vector<QWidget*> Presenter::windows() const {

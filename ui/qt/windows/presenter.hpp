@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,9 +96,14 @@ public:
     ~PopoverWindow() override;
 
     void sync(Layer& layer);
+    // The control it opens from, when a sync has drawn it anew.
+    void follow(QWidget* anchor);
     // As the sheet's.
     void finish();
-    void place();
+    // Beside the control it opens from, at its own size or at `size`.
+    void place(std::optional<QSize> size = std::nullopt);
+    // Makes its content and shows it, with the keyboard, as soon as it can.
+    void open();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -130,6 +136,10 @@ public:
     ~Presenter();
 
     void sync();
+    // Opens now the popovers the tree just presented from a control already drawn, ahead of the rest of
+    // the window's sync (which names them after, as their control may change with it): on Wayland a
+    // pop-up's grab must reach the compositor before the input that opened it is followed by another.
+    void openPopovers();
     [[nodiscard]] std::vector<QWidget*> windows() const;
     [[nodiscard]] class NodeView* findTestId(const QString& id) const;
     // The window showing a presentation, if any.
@@ -137,6 +147,7 @@ public:
 
 private:
     QWidget* open(Layer& layer);
+    QWidget* openPopover(Layer& layer, QWidget* anchor);
     QWidget* anchorFor(const Layer& layer) const;
     // A presentation whose layer goes (or whose host does): what reads the tree goes with it at once.
     static void retire(QWidget& shown);

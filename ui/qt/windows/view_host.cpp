@@ -1,5 +1,6 @@
 #include "ui/qt/windows/view_host.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
@@ -175,6 +176,7 @@ bool ViewHost::catchUp() {
 }
 
 void ViewHost::sync() {
+    presenter_->openPopovers();
     if (Instance* root = tree_->root()) {
         column_->syncChildren(layoutChildren(*root), Inherit{}, 0, Qt::AlignHCenter);
         layout_->setBody(column_->widget(), column_->expanding());
@@ -236,6 +238,13 @@ NodeView* ViewHost::viewFor(const Instance* inst) const {
     std::vector<const QWidget*> roots{this};
     for (QWidget* w : presenter_->windows())
         roots.push_back(w);
+    // What has the keyboard is most often what is asked for (the button a key opens a popover from), found
+    // without going through every view of the window while the key is still down.
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* v = qobject_cast<NodeView*>(w); v && v->instance() == inst)
+            for (const QWidget* r : roots)
+                if (r->isAncestorOf(v))
+                    return v;
     NodeView* inside = nullptr;
     for (const QWidget* r : roots)
         for (NodeView* v : r->findChildren<NodeView*>()) {
