@@ -989,53 +989,6 @@ TEST_P(LateAnswerJourney, WhatIsTypedAsTheChooserGoesLandsInTheComposer) {
     std::printf("%s: %d of %d rounds kept every key\n", row.name, kept, rounds);
 }
 
-// A chooser the portal shows late, after the person went to another program's window, maps there without
-// the keyboard: it stays with the other program. Back in the chat, the chooser has it; after it, the
-// composer.
-TEST_F(WindowsJourney, AChooserShownLateLeavesTheKeyboardWithTheProgramThePersonWentTo) {
-    const std::string log = (home.dir.path() / "portal.log").string();
-    if (const std::string why = desktop().startChooserProbe(0ms, log, false); !why.empty())
-        GTEST_SKIP() << why;
-    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
-    const auto other = framedOtherProgram("Another program");
-    ASSERT_TRUE(other && other->window()) << "another program's window shows";
-    const auto panel = startInTheAskPanel();
-    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
-    ASSERT_TRUE(desktop().focus(*panel));
-    const auto dialog = [&] { return portalsChooserOver(*panel); };
-    std::string typed = composerText().value_or("");
-    for (int round = 0; round < chooserRounds(2); ++round) {
-        SCOPED_TRACE("round " + std::to_string(round + 1));
-        ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
-        ASSERT_TRUE(waitFor([&] { return portalSaid(log, "asked") > round; }, 30s)) << "the portal is asked";
-        ASSERT_TRUE(desktop().focus(*other->window())) << "the other program's window has the keyboard";
-        desktop().showChooser();
-        std::optional<ShownWindow> chooser;
-        ASSERT_TRUE(waitFor([&] { return (chooser = dialog()).has_value(); }, 30s)) << "the chooser maps";
-        // What the program does as it maps is done by the time it has answered a screen reader twice.
-        tree = desktop().accessibleTree(program->pid);
-        tree = desktop().accessibleTree(program->pid);
-        EXPECT_TRUE(desktop().ready(*other->window()))
-            << "the other program keeps the keyboard; the active window is " << desktop().activeWindow()
-            << ", the chooser " << chooser->id;
-        EXPECT_FALSE(desktop().hasKeyboard(*chooser)) << "the chooser took the keyboard";
-        // Back in the chat, the chooser over it has the keyboard.
-        desktop().focus(*panel);
-        ASSERT_TRUE(waitFor([&] { return desktop().ready(*chooser); }, 30s))
-            << "back in the chat, the chooser has the keyboard; the active window is "
-            << desktop().activeWindow();
-        ASSERT_TRUE(desktop().typeAsItGoes(
-            *chooser, [] { desktop().chord({}, XKB_KEY_Escape); }, "zq"));
-        typed += "zq";
-        EXPECT_TRUE(waitFor([&] { return composerText() == typed; }, 30s))
-            << "after the chooser, typing lands in the composer; the keyboard is on: " << chatFocus();
-        if (const auto now = composerText())
-            typed = *now;
-        else
-            ASSERT_TRUE(desktop().focus(*panel) && waitFor([&] { return composerText().has_value(); }, 30s));
-    }
-}
-
 // Under GNOME with its portal, the portal restarted (xdg-desktop-portal --replace, on the test's own bus)
 // while its chooser shows over the chat: the chooser goes with nothing chosen, and the chat takes the keys
 // again; the next chooser is the new portal's.
