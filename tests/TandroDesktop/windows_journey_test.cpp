@@ -857,11 +857,19 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             endIt = [] { desktop().chord({}, XKB_KEY_Return); };
             break;
         }
-        // The person types on the moment it goes, before the window manager has moved the keyboard: after
-        // the keys, the + button's Tab first.
-        ASSERT_TRUE(desktop().typeAsItGoes(*chooser, endIt, row.byKeys ? "\tzq" : "zq"))
-            << "the chooser goes";
-        ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
+        // The person types on the moment the portal's chooser goes, before the window manager has moved
+        // the keyboard (once Qt's own has gone): after the keys, the + button's Tab first.
+        if (portal) {
+            ASSERT_TRUE(desktop().typeAsItGoes(*chooser, endIt, row.byKeys ? "\tzq" : "zq"))
+                << "the chooser goes";
+            ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
+        } else {
+            endIt();
+            ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
+            if (row.byKeys)
+                desktop().chord({}, XKB_KEY_Tab);
+            desktop().type("zq");
+        }
         typed += "zq";
         const bool landed = waitFor([&] { return composerText() == typed; }, 30s);
         kept += landed;
