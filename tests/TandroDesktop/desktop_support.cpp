@@ -700,6 +700,17 @@ bool owned(const std::string& name, const std::vector<std::string>& env) {
 }
 } // namespace
 
+std::vector<std::string> Desktop::portalEnvironment() const {
+    // On this X server, on the desktop's bus, as GNOME's (which picks the GTK back end); GTK's settings in
+    // memory, not the machine's.
+    return environmentWith({{"DISPLAY", server_.display()},
+                            {"DBUS_SESSION_BUS_ADDRESS", bus_},
+                            {"XDG_RUNTIME_DIR", busRuntime_},
+                            {"XDG_CURRENT_DESKTOP", "GNOME"},
+                            {"HOME", portalHome_->path().string()},
+                            {"GSETTINGS_BACKEND", "memory"}});
+}
+
 std::string Desktop::startFileChooserPortal() {
     if (!a11yMissing_.empty())
         return a11yMissing_;
@@ -710,14 +721,7 @@ std::string Desktop::startFileChooserPortal() {
     if (portal_)
         return {};
     portalHome_ = std::make_unique<TempDir>();
-    // On this X server, on the desktop's bus, as GNOME's (which picks the GTK back end); GTK's settings in
-    // memory, not the machine's.
-    const auto env = environmentWith({{"DISPLAY", server_.display()},
-                                      {"DBUS_SESSION_BUS_ADDRESS", bus_},
-                                      {"XDG_RUNTIME_DIR", busRuntime_},
-                                      {"XDG_CURRENT_DESKTOP", "GNOME"},
-                                      {"HOME", portalHome_->path().string()},
-                                      {"GSETTINGS_BACKEND", "memory"}});
+    const auto env = portalEnvironment();
     portalBackEnd_ = std::make_unique<Child>();
     if (!portalBackEnd_->start({backEnd}, env) ||
         !waitFor([&] { return owned("org.freedesktop.impl.portal.desktop.gtk", env); }, 20s)) {
@@ -733,7 +737,103 @@ std::string Desktop::startFileChooserPortal() {
     return {};
 }
 
+namespace {
+// The unique name that owns `name` on the bus of `env` now (empty while none does).
+std::string ownerOf(const std::string& name, const std::vector<std::string>& env) {
+    std::string said;
+    run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+         "org.freedesktop.DBus.GetNameOwner", "string:" + name},
+        env, {}, &said);
+    const auto at = said.find("string \"");
+    return at == std::string::npos ? std::string() : said.substr(at + 8, said.find('"', at + 8) - at - 8);
+}
+} // namespace
+
+bool Desktop::replaceFileChooserPortal() {
+    if (!portal_)
+        return false;
+    const auto env = portalEnvironment();
+    const std::string before = ownerOf("org.freedesktop.portal.Desktop", env);
+    portalAgain_ = std::make_unique<Child>();
+    return portalAgain_->start({"/usr/libexec/xdg-desktop-portal", "--replace"}, env) && waitFor([&] {
+               const std::string now = ownerOf("org.freedesktop.portal.Desktop", env);
+               return !now.empty() && now != before;
+           });
+}
+
+std::string Desktop::startChooserProbe(std::chrono::milliseconds answerAfter, const std::string& log,
+                                       bool mapAtOnce) {
+    if (!a11yMissing_.empty())
+        return a11yMissing_;
+    if (portal_)
+        return "a portal runs already";
+    const auto env = environmentWith({{"DISPLAY", server_.display()},
+                                      {"DBUS_SESSION_BUS_ADDRESS", bus_},
+                                      {"XDG_RUNTIME_DIR", busRuntime_},
+                                      {"QT_QPA_PLATFORM", "xcb"}});
+    portalBackEnd_ = std::make_unique<Child>();
+    std::vector<std::string> args{TANDRO_CHOOSER_PROBE, "--answer-after", std::to_string(answerAfter.count()),
+                                  "--log", log};
+    if (!mapAtOnce)
+        args.emplace_back("--map-on-signal");
+    if (!portalBackEnd_->start(args, env) ||
+        !waitFor([&] { return owned("org.freedesktop.portal.Desktop", env); }, 30s)) {
+        portalBackEnd_.reset();
+        return "the stand-in of the file chooser portal did not come up";
+    }
+    return {};
+}
+
+void Desktop::showChooser() const {
+    if (portalBackEnd_ && !portal_)
+        ::kill(portalBackEnd_->pid(), SIGUSR1);
+}
+
+bool Desktop::typeAsItGoes(const ShownWindow& w, const std::function<void()>& end, const std::string& text,
+                           std::chrono::milliseconds limit) const {
+    // The keys' codes first: nothing is asked of the X server between the window's going and the keys.
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c_);
+    std::vector<xcb_keycode_t> codes;
+    for (const char ch : text) {
+        const xcb_keysym_t keysym = ch == '\t' ? XKB_KEY_Tab : static_cast<unsigned char>(ch);
+        xcb_keycode_t* found = xcb_key_symbols_get_keycode(symbols, keysym);
+        codes.push_back(found ? found[0] : 0);
+        std::free(found);
+    }
+    xcb_key_symbols_free(symbols);
+    // Its going is noted to this connection, from before the key that ends it.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, w.id, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    while (xcb_generic_event_t* old = xcb_poll_for_event(c_))
+        std::free(old);
+    end();
+    const auto until = std::chrono::steady_clock::now() + limit;
+    bool went = false;
+    while (!went && std::chrono::steady_clock::now() < until) {
+        xcb_generic_event_t* e = xcb_poll_for_event(c_);
+        if (!e) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        const auto kind = e->response_type & 0x7f;
+        went =
+            (kind == XCB_UNMAP_NOTIFY && reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == w.id) ||
+            (kind == XCB_DESTROY_NOTIFY && reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == w.id);
+        std::free(e);
+    }
+    if (!went)
+        return false;
+    for (const xcb_keycode_t code : codes) {
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(c_);
+    return true;
+}
+
 void Desktop::stopFileChooserPortal() {
+    portalAgain_.reset();
     portal_.reset();
     portalBackEnd_.reset();
     const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});

@@ -168,6 +168,25 @@ public:
     void stopFileChooserPortal();
     // The process of the portal's back end, whose windows are its choosers (0 while none runs).
     [[nodiscard]] pid_t fileChooserPortal() const { return portalBackEnd_ ? portalBackEnd_->pid() : 0; }
+    // Starts another xdg-desktop-portal with --replace on the desktop's bus, as a person restarting the
+    // portal does: the name changes hands, the back end staying; true once it has.
+    bool replaceFileChooserPortal();
+    // Puts a stand-in of the file chooser portal on the session bus instead (the tests' probe): its chooser
+    // maps over the window it is asked for once `showChooser` is called (at once where `mapAtOnce`), and
+    // answers nothing chosen `answerAfter` after Escape hid it, as a busy portal does. What it did goes to
+    // `log`, a line each (see the probe). Why it cannot (empty once it owns the portal's name). Its process
+    // is `fileChooserPortal()`; it goes with `stopFileChooserPortal`.
+    std::string startChooserProbe(std::chrono::milliseconds answerAfter, const std::string& log,
+                                  bool mapAtOnce = true);
+    // The probe's chooser, held back until now, maps.
+    void showChooser() const;
+    // Does `end` (a key that closes `w`, a window of another program), then types `text` (lower-case letters
+    // and Tab, "\t") the moment the X
+    // server says the window went (unmapped or destroyed), before the window manager has done anything about
+    // it: the keys of a person typing on as the window goes. True once it went within `limit` and the keys
+    // were sent.
+    bool typeAsItGoes(const ShownWindow& w, const std::function<void()>& end, const std::string& text,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     // Closes a window as its title bar's close button does (_NET_CLOSE_WINDOW to the window manager).
     void closeWindow(const ShownWindow& w) const;
 
@@ -274,6 +293,8 @@ private:
     [[nodiscard]] std::optional<WindowPicture> imageOf(xcb_drawable_t d, int x, int y, int width,
                                                        int height) const;
     void sendActivation(const ShownWindow& w) const;
+    // Where the desktop's portal runs (its own home made first).
+    [[nodiscard]] std::vector<std::string> portalEnvironment() const;
     [[nodiscard]] AccessibleReader& reader() const;
     [[nodiscard]] std::optional<AccessibleNode> readTree(pid_t pid, bool full) const;
 
@@ -291,6 +312,7 @@ private:
     std::unique_ptr<TempDir> portalHome_;
     std::unique_ptr<Child> portalBackEnd_;
     std::unique_ptr<Child> portal_;
+    std::unique_ptr<Child> portalAgain_; // the one that replaced it
     std::string missing_;
     std::string a11yMissing_;
     xcb_connection_t* c_ = nullptr;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -238,6 +239,33 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
                         return n->role + "|" + n->name + "|" + n->text + "|" + std::to_string(n->x) + "," +
                                std::to_string(n->y);
         return {};
+    }
+    // The composer's text as the screen reader reads it, where it has the keyboard.
+    std::optional<std::string> composerText() {
+        const std::string f = chatFocus();
+        if (!f.starts_with("text|"))
+            return std::nullopt;
+        const auto name = f.find('|', 5), text = f.find('|', name + 1);
+        return f.substr(name + 1, text - name - 1);
+    }
+    // Opens the file chooser from the chat's + menu by the mouse: the + button, then "Choose a file" (the
+    // menu's items are not on the accessibility bus: it is clicked where it is).
+    void chooseAFileByTheMouse() {
+        const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
+            return n.role == "push button" && n.name == "Add a photo or file";
+        });
+        ASSERT_NE(add, nullptr);
+        click(*add);
+        const auto menu = drawnMenu();
+        ASSERT_TRUE(menu) << "the + menu opens";
+        desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+    }
+    // The portal's chooser shown over `owner` (its back end's window, or its stand-in's).
+    static std::optional<ShownWindow> portalsChooserOver(const ShownWindow& owner) {
+        for (const auto& w : desktop().windows(desktop().fileChooserPortal()))
+            if (!w.popup && w.transientFor == owner.id)
+                return w;
+        return std::nullopt;
     }
     // The chat has the keyboard and keeps it: a Tab sent now, after whatever would take the keyboard away
     // was already on its way, moves it within the chat (or into the composer's text).
@@ -611,7 +639,8 @@ TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer
 // by a file chosen, the first-run window open under the chat for the first ten and closed for the others: the
 // portal's (xdg-desktop-portal with its GTK back end, drawn in the back end's process over the chat), and
 // Qt's own where no portal answers. Each time the chooser comes with the keyboard and is titled by what it
-// is for; what the person types the moment it has gone lands where they came from: in the composer after
+// is for; what the person types the moment its window goes (sent as the X server unmaps it, before the
+// window manager has moved the keyboard) lands where they came from: in the composer after
 // the mouse, on the + button after the keys (a Tab then types into the composer), under openbox (which gives
 // another window of the program the keyboard a moment as the portal's chooser goes, the main window or the
 // settings behind the chat) and under GNOME's window manager (which maps the portal's chooser without the
@@ -639,18 +668,21 @@ void PrintTo(const ChooserRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-struct ChooserJourney : WindowsJourney, ::testing::WithParamInterface<ChooserRow> {
+// A journey on the desktop of a row's window manager (`Row::manager`).
+template <class Row> struct UnderAWindowManager : WindowsJourney, ::testing::WithParamInterface<Row> {
     void SetUp() override {
         // The one desktop of the run would keep mutter for the tests after this one: it runs alone, as ctest
         // runs each test.
-        if (GetParam().manager != WindowManager::openbox &&
+        if (this->GetParam().manager != WindowManager::openbox &&
             ::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
             GTEST_SKIP() << "GNOME's window manager runs for a test run alone, as ctest runs each";
-        if (!chooseWindowManager(GetParam().manager))
+        if (!chooseWindowManager(this->GetParam().manager))
             GTEST_SKIP() << "the desktop of this run has another window manager";
         WindowsJourney::SetUp();
     }
 };
+
+struct ChooserJourney : UnderAWindowManager<ChooserRow> {};
 
 INSTANTIATE_TEST_SUITE_P(UnderGnome, ChooserJourney, ::testing::ValuesIn(chooserRows),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -686,14 +718,6 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
                 return w;
         return std::nullopt;
     };
-    // The composer's text as the screen reader reads it, where it has the keyboard.
-    const auto composerText = [&]() -> std::optional<std::string> {
-        const std::string f = chatFocus();
-        if (!f.starts_with("text|"))
-            return std::nullopt;
-        const auto name = f.find('|', 5), text = f.find('|', name + 1);
-        return f.substr(name + 1, text - name - 1);
-    };
     const std::string plus = "push button|Add a photo or file";
     // From the composer to the + button by Shift+Tab, a step at a time.
     const auto toThePlusButton = [&] {
@@ -708,6 +732,7 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
         return was.starts_with(plus);
     };
     std::string typed = composerText().value_or("");
+    int kept = 0;
     enum class End { escape, cancel, file };
     for (int round = 0; round < 20; ++round) {
         const End end = static_cast<End>(round % 3);
@@ -741,15 +766,7 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             desktop().chord({}, XKB_KEY_Down);
             desktop().chord({}, XKB_KEY_Return);
         } else {
-            const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
-                return n.role == "push button" && n.name == "Add a photo or file";
-            });
-            ASSERT_NE(add, nullptr);
-            click(*add);
-            const auto menu = drawnMenu();
-            ASSERT_TRUE(menu) << "the + menu opens";
-            // Its second item, "Choose a file" (the items are not on the accessibility bus).
-            desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+            ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
         }
         std::optional<ShownWindow> chooser;
         ASSERT_TRUE(waitFor([&] { return (chooser = dialog()) && desktop().ready(*chooser); }, 30s))
@@ -774,13 +791,17 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             });
             keep(*chooser, portal ? "portal-file-chooser" : "own-file-chooser");
         }
+        // What ends it: the person types on as its window goes.
+        std::function<void()> endIt;
         switch (end) {
         case End::escape:
-            desktop().chord({}, XKB_KEY_Escape);
+            endIt = [] { desktop().chord({}, XKB_KEY_Escape); };
             break;
         case End::cancel:
-            ASSERT_TRUE(waitFor([&] { return desktop().press(drawer, "push button", "Cancel"); }, 20s))
-                << "the chooser has Cancel";
+            endIt = [&] {
+                EXPECT_TRUE(waitFor([&] { return desktop().press(drawer, "push button", "Cancel"); }, 20s))
+                    << "the chooser has Cancel";
+            };
             break;
         case End::file:
             if (portal) {
@@ -833,23 +854,34 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
                     20s))
                     << "the name is typed into the chooser";
             }
-            desktop().chord({}, XKB_KEY_Return);
+            endIt = [] { desktop().chord({}, XKB_KEY_Return); };
             break;
         }
-        ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
-        // The person types at once: after the keys, the + button's Tab first.
-        if (row.byKeys)
-            desktop().chord({}, XKB_KEY_Tab);
-        desktop().type("zq");
+        // The person types on the moment the portal's chooser goes, before the window manager has moved
+        // the keyboard (once Qt's own has gone): after the keys, the + button's Tab first.
+        if (portal) {
+            ASSERT_TRUE(desktop().typeAsItGoes(*chooser, endIt, row.byKeys ? "\tzq" : "zq"))
+                << "the chooser goes";
+            ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
+        } else {
+            endIt();
+            ASSERT_TRUE(waitFor([&] { return !dialog(); }, 20s)) << "the chooser closes";
+            if (row.byKeys)
+                desktop().chord({}, XKB_KEY_Tab);
+            desktop().type("zq");
+        }
         typed += "zq";
-        EXPECT_TRUE(waitFor([&] { return composerText() == typed; }, 30s))
-            << "what is typed at once lands in the composer; the keyboard is on: " << chatFocus();
+        const bool landed = waitFor([&] { return composerText() == typed; }, 30s);
+        kept += landed;
+        EXPECT_TRUE(landed) << "what is typed at once lands in the composer; the keyboard is on: "
+                            << chatFocus();
         // A round that lost its keys does not fail the next.
         if (const auto now = composerText())
             typed = *now;
         else
             ASSERT_TRUE(desktop().focus(*panel) && waitFor(composerHasIt, 30s));
     }
+    std::printf("%s: %d of 20 rounds kept every key\n", row.name, kept);
     // And what is typed lands there.
     ASSERT_TRUE(desktop().waitFocusedField(program->pid));
     desktop().type("done");
@@ -862,6 +894,140 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
         },
         10s));
     expectQuietAsItIsMetAgain(screenReader);
+}
+
+// What the person types the moment the portal's chooser goes (sent as the X server unmaps it, before the
+// window manager has moved the keyboard anywhere) and on until the portal's answer comes, 0, 1 or 4 s
+// after the chooser hid, lands in the composer, in order and once: under openbox and under GNOME's window
+// manager, on a busy machine too. The portal is the tests' stand-in, whose chooser maps without the keyboard
+// as GTK's does. A few rounds each; TANDRO_CHOOSER_ROUNDS asks for more.
+struct LateAnswerRow {
+    const char* name;
+    WindowManager manager;
+    std::chrono::milliseconds answerAfter;
+};
+
+const LateAnswerRow lateAnswerRows[] = {
+    {"AtOnce", WindowManager::openbox, 0ms},
+    {"ASecondLate", WindowManager::openbox, 1000ms},
+    {"FourSecondsLate", WindowManager::openbox, 4000ms},
+    {"AtOnceUnderMutter", WindowManager::mutter, 0ms},
+    {"ASecondLateUnderMutter", WindowManager::mutter, 1000ms},
+    {"FourSecondsLateUnderMutter", WindowManager::mutter, 4000ms},
+};
+
+void PrintTo(const LateAnswerRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+int chooserRounds(int otherwise) {
+    const char* asked = std::getenv("TANDRO_CHOOSER_ROUNDS");
+    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : otherwise;
+}
+
+// The lines of the stand-in portal's log that say `what`.
+int portalSaid(const std::string& log, const std::string& what) {
+    std::ifstream in(log);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line == what;
+    return count;
+}
+
+struct LateAnswerJourney : UnderAWindowManager<LateAnswerRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Portals, LateAnswerJourney, ::testing::ValuesIn(lateAnswerRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LateAnswerJourney, WhatIsTypedAsTheChooserGoesLandsInTheComposer) {
+    const LateAnswerRow row = GetParam();
+    const std::string log = (home.dir.path() / "portal.log").string();
+    if (const std::string why = desktop().startChooserProbe(row.answerAfter, log); !why.empty())
+        GTEST_SKIP() << why;
+    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    const auto composerHasIt = [&] { return composerText().has_value(); };
+    ASSERT_TRUE(waitFor(composerHasIt, 30s)) << "the composer has the keyboard as the chat opens";
+    const auto dialog = [&] { return portalsChooserOver(*panel); };
+    std::string typed = composerText().value_or("");
+    const int rounds = chooserRounds(3);
+    int kept = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
+        std::optional<ShownWindow> chooser;
+        ASSERT_TRUE(waitFor([&] { return (chooser = dialog()) && desktop().ready(*chooser); }, 30s))
+            << "the chooser opens over the chat with the keyboard; the active window is "
+            << desktop().activeWindow() << ", the chooser " << (chooser ? chooser->id : 0) << "; the portal "
+            << (portalSaid(log, "asked") > round ? "was asked" : "was not asked") << [&] {
+                   std::string all;
+                   for (const auto& w : desktop().windows(desktop().fileChooserPortal()))
+                       all += " " + w.title + ":" + std::to_string(w.transientFor) + (w.popup ? "p" : "");
+                   std::ifstream in(log);
+                   for (std::string line; std::getline(in, line);)
+                       all += " [" + line + "]";
+                   return all + " panel " + std::to_string(panel->id);
+               }();
+        ASSERT_TRUE(desktop().typeAsItGoes(
+            *chooser, [] { desktop().chord({}, XKB_KEY_Escape); }, "zq"))
+            << "Escape hides the chooser";
+        typed += "zq";
+        if (row.answerAfter > 0ms) {
+            // Once the chat has the keyboard again, before the portal's answer: typed on there.
+            waitFor([&] { return desktop().hasKeyboard(*panel) || portalSaid(log, "answered") > round; },
+                    30s);
+            const bool beforeTheAnswer = portalSaid(log, "answered") <= round;
+            desktop().type("w");
+            typed += "w";
+            if (!beforeTheAnswer)
+                std::printf("round %d: the answer came before the keys\n", round + 1);
+        }
+        const bool landed = waitFor([&] { return composerText() == typed; }, 30s);
+        kept += landed;
+        EXPECT_TRUE(landed) << "what is typed as the chooser goes lands in the composer, once and in order; "
+                            << "the keyboard is on: " << chatFocus() << " (typed \"" << typed << "\")";
+        // A round that lost its keys does not fail the next.
+        if (const auto now = composerText())
+            typed = *now;
+        else
+            ASSERT_TRUE(desktop().focus(*panel) && waitFor(composerHasIt, 30s));
+    }
+    std::printf("%s: %d of %d rounds kept every key\n", row.name, kept, rounds);
+}
+
+// Under GNOME with its portal, the portal restarted (xdg-desktop-portal --replace, on the test's own bus)
+// while its chooser shows over the chat: the chooser goes with nothing chosen, and the chat takes the keys
+// again; the next chooser is the new portal's.
+TEST_F(WindowsJourney, AReplacedPortalsChooserEndsAndTheChatIsLive) {
+    onGnome();
+    if (const std::string why = desktop().startFileChooserPortal(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s));
+    const auto dialog = [&] { return portalsChooserOver(*panel); };
+    const std::string typed = composerText().value_or("") + "zq";
+    ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
+    std::optional<ShownWindow> chooser;
+    ASSERT_TRUE(waitFor([&] { return (chooser = dialog()) && desktop().ready(*chooser); }, 30s))
+        << "the chooser opens over the chat with the keyboard";
+    ASSERT_TRUE(desktop().replaceFileChooserPortal()) << "another portal takes the name";
+    EXPECT_TRUE(waitFor([&] { return !dialog(); }, 30s)) << "the replaced portal's chooser goes";
+    ASSERT_TRUE(waitFor([&] { return desktop().ready(*panel) && composerText().has_value(); }, 30s))
+        << "the composer has the keyboard again; the active window is " << desktop().activeWindow();
+    desktop().type("zq");
+    EXPECT_TRUE(waitFor([&] { return composerText() == typed; }, 30s))
+        << "what is typed lands in the composer; the keyboard is on: " << chatFocus();
+    // The next chooser is the new portal's, and goes by Escape.
+    ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
+    ASSERT_TRUE(waitFor([&] { return (chooser = dialog()) && desktop().ready(*chooser); }, 30s))
+        << "the chooser opens again";
+    desktop().chord({}, XKB_KEY_Escape);
+    EXPECT_TRUE(waitFor([&] { return !dialog(); }, 30s)) << "Escape closes it";
 }
 
 // Under GNOME with its portal, the chat's + menu by keys: the portal's chooser, ended by Escape, gives the

@@ -1,4 +1,5 @@
 #include "ui/qt/desktop/dialog_keyboard.hpp"
+#include "ui/qt/desktop/held_keys.hpp"
 #include "ui/qt/desktop/x11_atom.hpp"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_at
 class DialogHandover final : public QObject, public QAbstractNativeEventFilter {
 public:
     DialogHandover(xcb_connection_t* c, xcb_window_t root, xcb_window_t over, std::uint32_t time,
-                   QObject& watch, std::function<void()> gone)
+                   QObject& watch, std::function<void(bool)> gone)
         : QObject(&watch), c_(c), root_(root), over_(over), time_(time), gone_(std::move(gone)),
           clients_(x11Atom(c, "_NET_CLIENT_LIST")), active_(x11Atom(c, "_NET_ACTIVE_WINDOW")) {
         // The root's property changes are noted to this connection too.
@@ -52,9 +53,19 @@ public:
         std::free(attributes);
         known_ = windowList(c_, root_, clients_, XCB_ATOM_WINDOW);
         QCoreApplication::instance()->installNativeEventFilter(this);
-        QTimer::singleShot(kShowsWithinMs, this, [this] { deleteLater(); });
+        // Once it has come, it is followed until it goes, however long the person takes.
+        QTimer::singleShot(kShowsWithinMs, this, [this] {
+            if (!dialog_)
+                deleteLater();
+        });
     }
-    ~DialogHandover() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~DialogHandover() override {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        // What it was shown for has ended while it still shows (its portal replaced or gone, the dialog
+        // taken away): nothing answers it any more, and it would stay modal over the window, with its keys.
+        if (dialog_ != XCB_WINDOW_NONE && !went_)
+            closeDialog();
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
@@ -68,6 +79,12 @@ public:
                 checking_ = true;
                 QMetaObject::invokeMethod(
                     this, [this] { check(); }, Qt::QueuedConnection);
+            }
+            // Another window became the active one: the person may be back in the one it is shown for.
+            if (waiting_ && note->window == root_ && note->atom == active_) {
+                activeAt_ = note->time;
+                QMetaObject::invokeMethod(
+                    this, [this] { handOver(); }, Qt::QueuedConnection);
             }
             break;
         }
@@ -83,7 +100,7 @@ public:
                 !went_) {
                 went_ = true;
                 if (gone_)
-                    gone_();
+                    gone_(hadKeyboard());
                 deleteLater();
             }
             break;
@@ -106,6 +123,8 @@ private:
             if (parent.empty() || parent.front() != over_)
                 continue;
             dialog_ = w;
+            // The keys typed the moment it goes are seen from before it goes.
+            followRawKeys(*this);
             // Its mapping and its going are noted to this connection too; it is handed the keyboard once it
             // shows (a window manager that is still to show it would refuse, or keep it from the keyboard
             // as it shows).
@@ -125,10 +144,22 @@ private:
     void handOver() {
         if (handed_ || went_)
             return;
-        handed_ = true;
         // No key or click of the person's asked for it: the window manager has its own way.
-        if (time_ == 0)
+        if (time_ == 0) {
+            handed_ = true;
             return;
+        }
+        // Only while the window it is shown for is the active one: a window the person went to meanwhile
+        // (another program's) keeps the keyboard, and the dialog has it once they are back.
+        const xcb_window_t active = activeWindow();
+        if (active == dialog_) {
+            handed_ = true;
+            return;
+        }
+        waiting_ = active != over_;
+        if (waiting_)
+            return;
+        handed_ = true;
         xcb_client_message_event_t ask{};
         ask.response_type = XCB_CLIENT_MESSAGE;
         ask.format = 32;
@@ -138,7 +169,7 @@ private:
         // Stamped no earlier than the window joined the window manager's clients: a focus change since the
         // person's ask (a menu of the program's closing as it asked) would have the X server refuse the
         // window's own taking of the keyboard with the ask's time.
-        ask.data.data32[1] = std::max(time_, listedAt_);
+        ask.data.data32[1] = std::max({time_, listedAt_, activeAt_});
         ask.data.data32[2] = over_;
         xcb_send_event(c_, 0, root_,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -146,21 +177,61 @@ private:
         xcb_flush(c_);
     }
 
+    // Whether the dialog, gone now, had the keyboard as it went: the window manager still names it active,
+    // or names nothing or a window of the program yet; not when another program's window is the active one.
+    bool hadKeyboard() {
+        const xcb_window_t active = activeWindow();
+        if (active == dialog_ || active == XCB_WINDOW_NONE || active <= XCB_INPUT_FOCUS_POINTER_ROOT)
+            return true;
+        const auto windows = QGuiApplication::allWindows();
+        return std::any_of(windows.begin(), windows.end(), [active](const QWindow* w) {
+            return w->handle() && static_cast<xcb_window_t>(w->winId()) == active;
+        });
+    }
+
+    // As its title bar's close button does: the window manager asks the other program to close it.
+    void closeDialog() {
+        xcb_client_message_event_t close{};
+        close.response_type = XCB_CLIENT_MESSAGE;
+        close.format = 32;
+        close.window = dialog_;
+        close.type = x11Atom(c_, "_NET_CLOSE_WINDOW");
+        close.data.data32[0] = XCB_CURRENT_TIME;
+        close.data.data32[1] = 1;
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&close));
+        xcb_flush(c_);
+    }
+
+    // The window the window manager names as the active one (_NET_ACTIVE_WINDOW), else the one with the
+    // X server's keyboard.
+    xcb_window_t activeWindow() {
+        const auto named = windowList(c_, root_, active_, XCB_ATOM_WINDOW);
+        if (!named.empty() && named.front() != XCB_WINDOW_NONE)
+            return named.front();
+        auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const xcb_window_t w = focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(focus);
+        return w;
+    }
+
     xcb_connection_t* c_;
     xcb_window_t root_, over_;
     std::uint32_t time_;
-    std::function<void()> gone_;
+    std::function<void(bool)> gone_;
     xcb_atom_t clients_, active_;
     std::vector<xcb_window_t> known_;
     xcb_window_t dialog_ = XCB_WINDOW_NONE;
-    xcb_timestamp_t listedAt_ = 0;
+    xcb_timestamp_t listedAt_ = 0, activeAt_ = 0;
     bool checking_ = false, handed_ = false, went_ = false;
+    bool waiting_ = false; // for the window it is shown for to be the active one again
 };
 
 } // namespace
 
 void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch,
-                              std::function<void()> gone) {
+                              std::function<void(bool hadKeyboard)> gone) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !over.handle())

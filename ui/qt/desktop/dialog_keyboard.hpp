@@ -13,9 +13,13 @@ namespace tandro::ui::qt {
 // taking the keyboard (GNOME's) would leave it on `over`, which the dialog blocks. The window is the one
 // transient for `over` that joins the window manager's clients while `watch` lives (a bound of its own at
 // most), asked for once it shows for the person's key or click that asked for the dialog (`personsTime`;
-// stamped no earlier than the window came, and not at all without that time). `gone` runs as that window goes
-// (the person has answered it), before the program may hear of the answer. On X11; elsewhere nothing.
+// stamped no earlier than the window came, and not at all without that time), and only while `over` is the
+// active window: one that shows after the person went to another program's window waits until they are
+// back. A window still shown as `watch` goes (what it was shown for ended another way: its program replaced
+// or gone) is closed, as its close button does. `gone` runs as that window goes (the person has answered
+// it), before the program may hear of the answer, told whether it had the keyboard as it went (not when
+// another program's window is the active one). On X11; elsewhere nothing.
 void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch,
-                              std::function<void()> gone);
+                              std::function<void(bool hadKeyboard)> gone);
 
 } // namespace tandro::ui::qt

@@ -1,14 +1,22 @@
 #pragma once
 
+class QObject;
 class QWindow;
 
 namespace tandro::ui::qt {
 
-// The keys the window system gives `window` from now on, held for `ms` at most: while a modal window of the
-// program blocks it, Qt drops what it is given, and a desktop's dialog that has just gone may still block it
-// until the program hears of its end. Then (or at `giveHeldKeys`) they reach it again, in the order typed,
-// as the window system's own. On X11; elsewhere nothing is held.
-void holdKeysOf(QWindow& window, int ms);
+// The keys the window system gives `window` from now on, held until `giveHeldKeys`: while a modal window of
+// the program blocks it, Qt drops what it is given, and a desktop's dialog that has just gone may still block
+// it until the program hears of its end, however late that comes. Then they reach it again, in the order
+// typed, as the window system's own, and so do the keys typed meanwhile. On X11; elsewhere nothing is held.
+// So are the keys typed where no window takes them (the window manager's own, or none has the keyboard)
+// from the moment the hold begins until a window of the program has the keyboard again, a few seconds at
+// most: the person typing on as a desktop's dialog goes meant them for `window`. Those typed into another
+// program's window are left alone.
+void holdKeysOf(QWindow& window);
+// The X server's raw keys reach the program (and go no further) while `owner` lives: a hold begun later
+// sees the keys typed from the moment it begins, before the program could ask for them.
+void followRawKeys(QObject& owner);
 void giveHeldKeys(QWindow& window);
 
 } // namespace tandro::ui::qt

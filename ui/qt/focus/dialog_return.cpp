@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "ui/qt/desktop/dialog_keyboard.hpp"
+#include "ui/qt/desktop/held_keys.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 
@@ -29,6 +30,14 @@ public:
     QPointer<QWidget> anchor, had;
     QPointer<QWidget> over;        // the desktop's dialog was shown for its window
     QPointer<QObject> handingOver; // while its window is handed the keyboard
+    bool ended_ = false;
+
+    ~DialogEnd() override {
+        // Gone without an end (deleted as it showed): nothing waits for a return.
+        QWidget* top = over && !ended_ ? over->window() : nullptr;
+        if (QWindow* window = top ? top->windowHandle() : nullptr)
+            holdNoKeys(*window);
+    }
 
 private:
     explicit DialogEnd(QDialog& dialog) : QObject(&dialog) {
@@ -36,6 +45,11 @@ private:
     }
 
     void ended() {
+        ended_ = true;
+        // The keys typed from now on wait for the return (and those typed where no window takes them, as
+        // the desktop's dialog goes), from before its watch ends.
+        if (QWidget* shownFor = over ? over->window() : nullptr; shownFor && shownFor->windowHandle())
+            holdKeysOf(*shownFor->windowHandle());
         delete handingOver.data();
         if (anchor && anchor->isVisible() && !quitting())
             giveControlBack();
@@ -95,9 +109,9 @@ void followDesktopDialog(QDialog& dialog, QWidget& over) {
     delete end.handingOver.data();
     end.handingOver = new QObject(&end);
     handKeyboardToDialogOver(*window, personsLastInputTime(), *end.handingOver,
-                             [w = QPointer<QWindow>(window)] {
+                             [w = QPointer<QWindow>(window)](bool hadKeyboard) {
                                  if (w)
-                                     desktopDialogWent(*w);
+                                     desktopDialogWent(*w, hadKeyboard);
                              });
 }
 

@@ -82,11 +82,12 @@ constexpr int kReturnsAtMost = 3;
 
 // The window a dialog the desktop draws (in its own process) is shown for, while it shows: as it goes, the
 // window manager may give the keyboard to another window of the program before the program hears of the
-// end. Keys typed there then wait for the keyboard's return, for a moment at most: as long as the return
-// itself may take, since a key given back to a window still blocked is a key lost (the portal's answer can
-// come well after its window went, on a busy machine).
+// end. Keys typed there then wait for the keyboard's return: a moment at most while the dialog still
+// shows, and once it has gone until the return comes, however late (a key given back to a window still
+// blocked is a key lost, and the portal's answer can come well after its window went).
 QPointer<QWindow> awaitingReturn;
 QDeadlineTimer heldUntil;
+bool dialogWent = false; // the desktop's dialog has gone from the screen
 constexpr int kKeysWaitMs = kReturnHoldsMs;
 
 // A key that reached a window the window manager fell back to, meant for the window the keyboard returns
@@ -318,8 +319,10 @@ void returnKeyboard(QWindow& window, bool stampNow) {
     returning = &window;
     returningUntil = QDeadlineTimer(kReturnHoldsMs);
     returnsLeft = kReturnsAtMost;
-    if (awaitingReturn == &window)
+    if (awaitingReturn == &window) {
         awaitingReturn = nullptr;
+        dialogWent = false;
+    }
     // What was typed meanwhile: in a window the window manager fell back to, and in this one while the
     // dialog still blocked it.
     deliverHeld(&window);
@@ -338,13 +341,21 @@ void holdKeysFor(QWindow& window) {
     watchPersonsInput();
     awaitingReturn = &window;
     heldUntil = QDeadlineTimer();
+    dialogWent = false;
 }
 
-void desktopDialogWent(QWindow& window) {
+void desktopDialogWent(QWindow& window, bool hadKeyboard) {
     if (awaitingReturn != &window)
         return;
-    heldUntil = QDeadlineTimer(kKeysWaitMs);
-    holdKeysOf(window, kKeysWaitMs);
+    dialogWent = true;
+    heldUntil = QDeadlineTimer(QDeadlineTimer::Forever);
+    holdKeysOf(window);
+    if (!hadKeyboard || quitting())
+        return;
+    afterServerNow(window, [w = QPointer<QWindow>(&window)] {
+        if (w && w == awaitingReturn && w->isVisible() && !quitting())
+            takeKeyboard(*w, true);
+    });
 }
 
 void holdNoKeys(QWindow& window) {
@@ -352,6 +363,7 @@ void holdNoKeys(QWindow& window) {
     if (awaitingReturn != &window)
         return;
     awaitingReturn = nullptr;
+    dialogWent = false;
     deliverHeld(nullptr);
 }
 
@@ -528,7 +540,7 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     // keyboard, and ends the return; until then what is typed there goes on to the returning window.
     if (returning && (returningUntil.hasExpired() || !returning->isVisible()))
         returning = nullptr;
-    if (awaitingReturn && focus != awaitingReturn && !shownFor(*focus, *awaitingReturn))
+    if (awaitingReturn && !dialogWent && focus != awaitingReturn && !shownFor(*focus, *awaitingReturn))
         heldUntil = QDeadlineTimer(kKeysWaitMs);
     if (returning && focus != returning && !shownFor(*focus, *returning) && !blockerOf(*returning) &&
         returnsLeft > 0 && !quitting()) {

@@ -42,12 +42,16 @@ void keyboardOnShow(QWidget& window, bool behind = false);
 void returnKeyboard(QWindow& window, bool stampNow);
 // While a dialog the desktop draws in its own process shows for `window`: as it goes, the window manager
 // may give the keyboard to another window of the program before the program hears of its end; what is
-// typed there then waits a moment for the keyboard's return to `window` (`returnKeyboard`), and goes where
-// it was typed should none come (`holdNoKeys`, or the moment runs out).
+// typed there then waits for the keyboard's return to `window` (`returnKeyboard`), and goes where it was
+// typed should none come (`holdNoKeys`, a press of the person's in another window, or a moment passing
+// while the dialog still shows).
 void holdKeysFor(QWindow& window);
 // The desktop's dialog for `window` has gone from the screen: the program may not have heard of its end
-// yet, and what is typed in `window` meanwhile (which the dialog still blocks) waits for the return too.
-void desktopDialogWent(QWindow& window);
+// yet, however late that comes, and what is typed in `window` meanwhile (which the dialog still blocks), or
+// in another window of the program the window manager gives the keyboard, waits for the return. Where the
+// dialog had the keyboard as it went (`hadKeyboard`), `window` asks for it back at once, whatever window
+// the window manager falls back to (its own, none), so that the keys typed on wait there.
+void desktopDialogWent(QWindow& window, bool hadKeyboard);
 void holdNoKeys(QWindow& window);
 // The window system's time of the person's last key or button in the program's windows; 0 before any.
 [[nodiscard]] std::uint32_t personsLastInputTime();
