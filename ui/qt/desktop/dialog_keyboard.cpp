@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -86,6 +87,9 @@ public:
                 QMetaObject::invokeMethod(
                     this, [this] { handOver(); }, Qt::QueuedConnection);
             }
+            if (dialog_ && !went_ && note->window == root_ && note->atom == active_)
+                QMetaObject::invokeMethod(
+                    this, [this] { followKeysAsItGoes(); }, Qt::QueuedConnection);
             break;
         }
         case XCB_MAP_NOTIFY:
@@ -123,8 +127,7 @@ private:
             if (parent.empty() || parent.front() != over_)
                 continue;
             dialog_ = w;
-            // The keys typed the moment it goes are seen from before it goes.
-            followRawKeys(*this);
+            followKeysAsItGoes();
             // Its mapping and its going are noted to this connection too; it is handed the keyboard once it
             // shows (a window manager that is still to show it would refuse, or keep it from the keyboard
             // as it shows).
@@ -179,7 +182,9 @@ private:
 
     // Whether the dialog, gone now, had the keyboard as it went: the window manager still names it active,
     // or names nothing or a window of the program yet; not when another program's window is the active one.
-    bool hadKeyboard() {
+    bool hadKeyboard() { return dialogOrOursActive(); }
+
+    bool dialogOrOursActive() {
         const xcb_window_t active = activeWindow();
         if (active == dialog_ || active == XCB_WINDOW_NONE || active <= XCB_INPUT_FOCUS_POINTER_ROOT)
             return true;
@@ -187,6 +192,20 @@ private:
         return std::any_of(windows.begin(), windows.end(), [active](const QWindow* w) {
             return w->handle() && static_cast<xcb_window_t>(w->winId()) == active;
         });
+    }
+
+    // The X server's raw keys are followed from before the dialog goes, so that the keys typed the moment
+    // it goes are seen; only while the dialog or a window of the program has the keyboard: what the person
+    // types in another program's window meanwhile never comes here.
+    void followKeysAsItGoes() {
+        if (went_ || !dialogOrOursActive()) {
+            delete rawKeys_.data();
+            return;
+        }
+        if (!rawKeys_) {
+            rawKeys_ = new QObject(this);
+            followRawKeys(*rawKeys_);
+        }
     }
 
     // As its title bar's close button does: the window manager asks the other program to close it.
@@ -225,7 +244,8 @@ private:
     xcb_window_t dialog_ = XCB_WINDOW_NONE;
     xcb_timestamp_t listedAt_ = 0, activeAt_ = 0;
     bool checking_ = false, handed_ = false, went_ = false;
-    bool waiting_ = false; // for the window it is shown for to be the active one again
+    bool waiting_ = false;      // for the window it is shown for to be the active one again
+    QPointer<QObject> rawKeys_; // while the X server's raw keys are followed
 };
 
 } // namespace
