@@ -104,7 +104,7 @@ public:
                 !went_) {
                 went_ = true;
                 if (gone_)
-                    gone_(hadKeyboard());
+                    gone_(dialogOrOursActive());
                 deleteLater();
             }
             break;
@@ -180,10 +180,9 @@ private:
         xcb_flush(c_);
     }
 
-    // Whether the dialog, gone now, had the keyboard as it went: the window manager still names it active,
-    // or names nothing or a window of the program yet; not when another program's window is the active one.
-    bool hadKeyboard() { return dialogOrOursActive(); }
-
+    // Whether the dialog, or a window of the program, has the keyboard: the window manager names it active,
+    // or names nothing; not when another program's window is the active one. Asked as the dialog goes, it
+    // tells whether the dialog had the keyboard then.
     bool dialogOrOursActive() {
         const xcb_window_t active = activeWindow();
         if (active == dialog_ || active == XCB_WINDOW_NONE || active <= XCB_INPUT_FOCUS_POINTER_ROOT)

@@ -1,4 +1,5 @@
 #include "ui/qt/desktop/held_keys.hpp"
+#include "ui/qt/desktop/x11_atom.hpp"
 
 #include <algorithm>
 #include <array>
@@ -64,14 +65,6 @@ bool holdsAClient(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clients, xc
     }
     std::free(reply);
     return holds;
-}
-
-xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
 }
 
 // The X server's raw keys, selected on the root window while anyone follows them; none reach Qt.
@@ -236,7 +229,7 @@ private:
             return;
         xinput_ = xi->major_opcode;
         root_ = xcb_setup_roots_iterator(setup).data->root;
-        clients_ = atomOf(c_, "_NET_CLIENT_LIST");
+        clients_ = x11Atom(c_, "_NET_CLIENT_LIST");
 
         // The modifiers held now, and which keys are which, to type the stray keys as they were typed.
         if (auto* pointer = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr)) {
