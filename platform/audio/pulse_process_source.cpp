@@ -29,17 +29,26 @@ struct Shared {
 void refresh(Shared& shared, bool restarted) {
     shared.refreshQueued = false;
     std::optional<pulse::Clients> now;
+    bool connected = false;
     {
         std::lock_guard lock(shared.mutex);
-        if (shared.closed || !shared.connection) {
+        if (shared.closed) {
             return;
         }
-        now = shared.connection->clients();
+        if (shared.connection) {
+            connected = true;
+            now = shared.connection->clients();
+        }
     }
-    pulse::Clients clients = now.value_or(pulse::Clients{});
+    // A connection made or lost before the pointer was set is still a restart; its clients are read by the
+    // read the source posts once the pointer is set.
     if (restarted) {
         shared.listeners->fire({Kind::restart, 0});
     }
+    if (!connected) {
+        return;
+    }
+    pulse::Clients clients = now.value_or(pulse::Clients{});
     const pulse::Clients before = std::exchange(shared.last, clients);
     if (std::set(before.pids.begin(), before.pids.end()) !=
         std::set(clients.pids.begin(), clients.pids.end())) {

@@ -179,13 +179,15 @@ TEST(PulseReconnect, ALostServerIsTriedAgainLaterAndCountsAsARestart) {
     EXPECT_EQ(platform::reconnectDelaySeconds(6), 30);
     EXPECT_EQ(platform::reconnectDelaySeconds(60), 30);
 
+    // The source is made before its server is there, so its first connection comes after the watch is
+    // set, however fast a connection is made.
     OwnServer own;
-    if (!own.start())
-        GTEST_SKIP() << "no pulseaudio to start";
     auto source = processSource(own.address());
     std::atomic<int> restarts = 0;
     auto token = source->watchServiceRestart([&] { ++restarts; });
-    ASSERT_TRUE(waitUntil([&] { return restarts.load() >= 1; })); // connected
+    if (!own.start())
+        GTEST_SKIP() << "no pulseaudio to start";
+    ASSERT_TRUE(waitUntil([&] { return restarts.load() >= 1; }, 20s)); // connected
 
     own.server.reset();
     ASSERT_TRUE(waitUntil([&] { return restarts.load() >= 2; })); // lost
