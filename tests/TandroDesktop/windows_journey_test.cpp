@@ -997,6 +997,41 @@ TEST_P(LateAnswerJourney, WhatIsTypedAsTheChooserGoesLandsInTheComposer) {
     std::printf("%s: %d of %d rounds kept every key\n", row.name, kept, rounds);
 }
 
+// Keys typed while the portal's answer is still to come, some in the chat (which its chooser still blocks)
+// and then some in the settings behind it, land in the composer in the order typed once the answer comes:
+// those typed in the chat wait in the window system's hold, those typed in the settings go behind them.
+TEST_F(WindowsJourney, KeysTypedInTheChatAndThenInTheSettingsBeforeALateAnswerLandInOrder) {
+    const std::string log = (home.dir.path() / "portal.log").string();
+    if (const std::string why = desktop().startChooserProbe(8000ms, log); !why.empty())
+        GTEST_SKIP() << why;
+    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings && desktop().waitReady(*settings, 30s)) << "Ctrl+, opens the settings";
+    ASSERT_TRUE(desktop().focus(*panel)) << "the chat comes over the settings";
+    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s));
+    std::string typed = composerText().value_or("");
+    ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
+    std::optional<ShownWindow> chooser;
+    ASSERT_TRUE(
+        waitFor([&] { return (chooser = portalsChooserOver(*panel)) && desktop().ready(*chooser); }, 30s))
+        << "the chooser opens over the chat with the keyboard";
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !portalsChooserOver(*panel) && desktop().hasKeyboard(*panel); }, 30s))
+        << "the chooser hides and the chat has the keyboard";
+    desktop().type("r");
+    ASSERT_TRUE(desktop().focus(*settings)) << "the settings take the keyboard";
+    desktop().type("q");
+    typed += "rq";
+    const bool beforeTheAnswer = portalSaid(log, "answered") == 0;
+    EXPECT_TRUE(waitFor([&] { return composerText() == typed; }, 30s))
+        << "the keys land in the composer in the order typed: " << composerText().value_or("(none)")
+        << " against " << typed;
+    EXPECT_TRUE(beforeTheAnswer) << "the keys were typed before the portal answered";
+}
+
 // Under GNOME with its portal, the portal restarted (xdg-desktop-portal --replace, on the test's own bus)
 // while its chooser shows over the chat: the chooser goes with nothing chosen, and the chat takes the keys
 // again; the next chooser is the new portal's.

@@ -45,6 +45,18 @@ xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
     return XCB_WINDOW_NONE;
 }
 
+// Where a key typed in another window of the program is meant to go while a hold is on (`setKeysMeantFor`).
+QWindow* (*keysMeantFor)(const QWindow* in) = nullptr;
+
+// The program's window the window system knows as `id`.
+QWindow* windowOf(xcb_window_t id) {
+    const auto windows = QGuiApplication::allWindows();
+    const auto it = std::find_if(windows.begin(), windows.end(), [id](const QWindow* w) {
+        return w->handle() && static_cast<xcb_window_t>(w->winId()) == id;
+    });
+    return it == windows.end() ? nullptr : *it;
+}
+
 // Whether any window of the program lies in `top`.
 bool holdsOurs(xcb_connection_t* c, xcb_window_t top) {
     const auto windows = QGuiApplication::allWindows();
@@ -176,32 +188,42 @@ public:
             seen_.reset();
         else if (seen_)
             strayOrNot();
-        if (key->event != window_)
+        if (key->event != window_) {
+            // The person's key in another window of the program, meant for this one: in the order typed,
+            // behind those held or on their way.
+            if (!(event->response_type & 0x80) && meantHere(*key, kind == XCB_KEY_PRESS)) {
+                take(*key);
+                return true;
+            }
             return false;
+        }
         // What this hold gave again (sent, so marked) comes back in the order it was given.
         if (event->response_type & 0x80) {
             if (given_ && outstanding_ > 0 && --outstanding_ == 0)
                 maybeFinish();
             return false;
         }
-        std::array<char, 32> copy{};
-        std::memcpy(copy.data(), key, sizeof(xcb_key_press_event_t));
-        if (!given_) {
-            held_.push_back(copy);
-            return true;
-        }
         // Typed after the held keys, it comes after them too.
-        send(copy);
-        xcb_flush(c_);
+        take(*key);
         return true;
     }
 
-    void give() {
+    void give(bool toWindow) {
         if (given_)
             return;
         given_ = true;
-        for (const auto& event : held_)
-            send(event);
+        for (auto& [event, from] : held_) {
+            if (toWindow || from == window_) {
+                send(event);
+                continue;
+            }
+            // Where it was typed: it does not come back here.
+            xcb_key_press_event_t key{};
+            std::memcpy(&key, event.data(), sizeof key);
+            key.event = from;
+            std::memcpy(event.data(), &key, sizeof key);
+            xcb_send_event(c_, 0, from, XCB_EVENT_MASK_NO_EVENT, event.data());
+        }
         xcb_flush(c_);
         held_.clear();
         // Should they never come back (the window gone), the hold goes all the same.
@@ -210,6 +232,45 @@ public:
     }
 
 private:
+    // A key held, and the window it was typed in.
+    struct Held {
+        std::array<char, 32> event;
+        xcb_window_t from;
+    };
+
+    // Whether a key the window system gave another window of the program is meant for this one. A release
+    // follows its press.
+    bool meantHere(const xcb_key_press_event_t& key, bool press) {
+        const auto taken = std::find(takenPresses_.begin(), takenPresses_.end(), key.detail);
+        if (!press) {
+            if (taken == takenPresses_.end())
+                return false;
+            takenPresses_.erase(taken);
+            return true;
+        }
+        QWindow* in = keysMeantFor ? windowOf(key.event) : nullptr;
+        if (!in || keysMeantFor(in) != parent())
+            return false;
+        takenPresses_.push_back(key.detail);
+        return true;
+    }
+
+    // Held until given, else sent on at once: behind every key before it either way.
+    void take(const xcb_key_press_event_t& key) {
+        xcb_key_press_event_t typed = key;
+        const xcb_window_t from = typed.event;
+        typed.event = window_;
+        typed.child = XCB_WINDOW_NONE;
+        std::array<char, 32> copy{};
+        std::memcpy(copy.data(), &typed, sizeof typed);
+        if (!given_) {
+            held_.push_back({copy, from});
+            return;
+        }
+        send(copy);
+        xcb_flush(c_);
+    }
+
     // A key the X server saw and that reached no window of the program.
     struct Seen {
         xcb_keycode_t keycode;
@@ -298,14 +359,7 @@ private:
         typed.child = XCB_WINDOW_NONE;
         typed.state = key.modifiers;
         typed.same_screen = 1;
-        std::array<char, 32> copy{};
-        std::memcpy(copy.data(), &typed, sizeof typed);
-        if (!given_) {
-            held_.push_back(copy);
-            return;
-        }
-        send(copy);
-        xcb_flush(c_);
+        take(typed);
     }
 
     // All given back, and a window of the program has the keyboard again (or no more strays are looked
@@ -332,8 +386,9 @@ private:
 
     xcb_connection_t* c_;
     xcb_window_t window_;
-    std::vector<std::array<char, 32>> held_;
-    int outstanding_ = 0; // given again, not yet back
+    std::vector<Held> held_;
+    std::vector<xcb_keycode_t> takenPresses_; // of keys typed in another window, taken here
+    int outstanding_ = 0;                     // given again, not yet back
     bool given_ = false, finished_ = false;
     // The keys that reach no window (see `catchStrays`).
     bool catching_ = false;
@@ -372,9 +427,13 @@ void followRawKeys(QObject& owner) {
     new RawKeys(c, xi->major_opcode, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, owner);
 }
 
-void giveHeldKeys(QWindow& window) {
+void setKeysMeantFor(QWindow* (*meantFor)(const QWindow* in)) {
+    keysMeantFor = meantFor;
+}
+
+void giveHeldKeys(QWindow& window, bool toWindow) {
     if (KeyHold* hold = holdOf(window))
-        hold->give();
+        hold->give(toWindow);
 }
 
 } // namespace tandro::ui::qt

@@ -146,6 +146,17 @@ QWindow* keysFor(const QWindow* in) {
     return to;
 }
 
+// Where the window system's hold of keys (on X11) sends a key typed in `in`: it keeps them in the order
+// typed, those that reached no window and those typed in `in` alike, where a key redirected here would come
+// before the keys the hold gives back. Not while a dialog of the program still blocks the window (the key
+// waits here, see `redirectKey`).
+QWindow* keysMeant(const QWindow* in) {
+    if (!returning && !awaitingReturn)
+        return nullptr;
+    QWindow* to = keysFor(in);
+    return to && to == returning && KeyboardReturn::blockerOf(*to) ? nullptr : to;
+}
+
 bool redirectKey(QObject* watched, QEvent* event) {
     // To the window, or to a widget in it (a screen reader's bridge holds the window system's keys a moment
     // and gives them to the window again, as the program's own).
@@ -250,6 +261,7 @@ void watchPersonsInput() {
         auto* filter = new PersonsInput;
         filter->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(filter);
+        setKeysMeantFor(&keysMeant);
         return filter;
     }();
     (void)input;
@@ -359,7 +371,7 @@ void desktopDialogWent(QWindow& window, bool hadKeyboard) {
 }
 
 void holdNoKeys(QWindow& window) {
-    giveHeldKeys(window);
+    giveHeldKeys(window, false);
     if (awaitingReturn != &window)
         return;
     awaitingReturn = nullptr;
