@@ -13,10 +13,10 @@ namespace tandro::ui::qt {
 // from the moment the hold begins until a window of the program has the keyboard again, a few seconds at
 // most: the person typing on as a desktop's dialog goes meant them for `window`. Those typed into another
 // program's window are left alone.
+void holdKeysOf(QWindow& window);
 // While a hold for a window is on, a key the window system gives another window of the program goes where
 // `meantFor` says (the window a key typed in `in` is meant for, or none): to the held window, it joins its
 // keys in the order typed (and goes back to `in` should they be given where they were typed).
-void holdKeysOf(QWindow& window);
 void setKeysMeantFor(QWindow* (*meantFor)(const QWindow* in));
 // The X server's raw keys reach the program (and go no further) while `owner` lives: a hold begun later
 // sees the keys typed from the moment it begins, before the program could ask for them.
