@@ -987,7 +987,8 @@ TEST_P(LateAnswerJourney, WhatIsTypedAsTheChooserGoesLandsInTheComposer) {
         const bool landed = waitFor([&] { return composerText() == typed; }, 30s);
         kept += landed;
         EXPECT_TRUE(landed) << "what is typed as the chooser goes lands in the composer, once and in order; "
-                            << "the keyboard is on: " << chatFocus() << " (typed \"" << typed << "\")";
+                            << "the keyboard is on: " << chatFocus() << " (typed \"" << typed << "\")"
+                            << "; the program's last words:" << lastWords();
         // A round that lost its keys does not fail the next.
         if (const auto now = composerText())
             typed = *now;
