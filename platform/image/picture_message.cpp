@@ -1,5 +1,6 @@
 #include "platform/image/picture_message.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tandro::platform {
@@ -7,7 +8,9 @@ namespace tandro::platform {
 namespace {
 
 constexpr std::uint8_t magic[4] = {'T', 'P', 'I', 'C'};
-constexpr std::uint8_t version = 1;
+constexpr std::uint8_t version = 2;
+// A side a picture of Qt's can have.
+constexpr std::uint32_t mostSide = 1u << 20;
 
 void put32(std::uint8_t* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -19,6 +22,14 @@ std::uint32_t get32(const std::uint8_t* at) {
            std::uint32_t{at[3]} << 24;
 }
 
+bool sideFits(std::uint32_t side) {
+    return side >= 1 && side <= mostSide;
+}
+
+bool kindLetter(std::uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 } // namespace
 
 std::array<std::uint8_t, pictureHeaderBytes> pictureHeaderOf(const PictureHeader& header) {
@@ -26,28 +37,53 @@ std::array<std::uint8_t, pictureHeaderBytes> pictureHeaderOf(const PictureHeader
     std::memcpy(out.data(), magic, 4);
     out[4] = version;
     out[5] = header.alpha ? 1 : 0;
-    put32(out.data() + 8, static_cast<std::uint32_t>(header.width));
-    put32(out.data() + 12, static_cast<std::uint32_t>(header.height));
+    out[6] = header.pixels ? 1 : 0;
+    const int sides[] = {header.width,        header.height,     header.storedWidth,
+                         header.storedHeight, header.shownWidth, header.shownHeight};
+    for (int i = 0; i < 6; ++i)
+        put32(out.data() + 8 + 4 * i, static_cast<std::uint32_t>(sides[i]));
+    std::memcpy(out.data() + 32, header.kind.data(), std::min(header.kind.size(), pictureKindBytes));
     return out;
 }
 
 std::optional<PictureHeader> pictureHeader(std::span<const std::uint8_t> bytes, std::int64_t mostBytes) {
     if (bytes.size() < pictureHeaderBytes || std::memcmp(bytes.data(), magic, 4) != 0 ||
-        bytes[4] != version || bytes[5] > 1 || bytes[6] != 0 || bytes[7] != 0)
+        bytes[4] != version || bytes[5] > 1 || bytes[6] > 1 || bytes[7] != 0)
         return std::nullopt;
-    const std::uint32_t width = get32(bytes.data() + 8), height = get32(bytes.data() + 12);
-    // A side a picture of Qt's can have.
-    constexpr std::uint32_t side = 1u << 20;
-    if (width == 0 || height == 0 || width > side || height > side)
+    std::uint32_t sides[6];
+    for (int i = 0; i < 6; ++i)
+        sides[i] = get32(bytes.data() + 8 + 4 * i);
+    const bool pixels = bytes[6] == 1;
+    // With pixels, a picture of sides a picture can have; without, none at all.
+    if (pixels ? !sideFits(sides[0]) || !sideFits(sides[1]) : sides[0] != 0 || sides[1] != 0 || bytes[5] != 0)
         return std::nullopt;
-    const PictureHeader header{static_cast<int>(width), static_cast<int>(height), bytes[5] == 1};
+    for (int i = 2; i < 6; ++i)
+        if (!sideFits(sides[i]))
+            return std::nullopt;
+    // The kind: letters and digits, then zeros only.
+    const std::uint8_t* kind = bytes.data() + 32;
+    std::size_t length = 0;
+    while (length < pictureKindBytes && kind[length] != 0)
+        ++length;
+    if (length == 0 || !std::all_of(kind, kind + length, kindLetter) ||
+        !std::all_of(kind + length, kind + pictureKindBytes, [](std::uint8_t c) { return c == 0; }))
+        return std::nullopt;
+    PictureHeader header{static_cast<int>(sides[0]),
+                         static_cast<int>(sides[1]),
+                         bytes[5] == 1,
+                         pixels,
+                         static_cast<int>(sides[2]),
+                         static_cast<int>(sides[3]),
+                         static_cast<int>(sides[4]),
+                         static_cast<int>(sides[5]),
+                         std::string(reinterpret_cast<const char*>(kind), length)};
     if (picturePixelBytes(header) > mostBytes)
         return std::nullopt;
     return header;
 }
 
 std::int64_t picturePixelBytes(const PictureHeader& header) {
-    return std::int64_t{header.width} * header.height * 4;
+    return header.pixels ? std::int64_t{header.width} * header.height * 4 : 0;
 }
 
 std::optional<PictureMessage> pictureMessage(std::span<const std::uint8_t> bytes, std::int64_t mostBytes) {

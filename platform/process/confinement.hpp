@@ -1,32 +1,35 @@
 #pragma once
-// Confinement of a process that reads outside input: once it has opened everything it needs, it opens no
-// file and reaches no network again, where the system allows.
+// Confinement of a process that reads outside input: once it has opened everything it needs, it may only
+// compute on what it holds and write to its standard output and error.
 
 namespace tandro::platform {
 
 /// What `confineThisProcess` could hold this process to.
 struct Confinement {
-    /// No file or directory can be opened, made or removed (Landlock).
+    /// No file or directory can be opened, made or removed, and no signal or abstract socket reaches past
+    /// the process (Landlock, where the kernel has it).
     bool files = false;
-    /// No socket but a local one can be made and none connected (seccomp); with `Confine::all`, nothing
-    /// traced or started either.
-    bool network = false;
+    /// Only the system calls a decoder makes are let through (seccomp); every other is refused.
+    bool calls = false;
 };
 
 /// How far a process is held.
-enum class Confine {
-    /// Files, network and starting programs.
-    all,
-    /// The network alone: files, starting programs and tracing stay open to it (a sanitizer's runtime reads
-    /// /proc, starts its symbolizer and traces its own threads to find leaks).
-    networkAlone,
+struct ConfineHow {
+    /// Landlock besides the filter where the kernel has it (off only for tests of the filter alone).
+    bool landlock = true;
+    /// A sanitizer's runtime runs in the process: files stay open to it (it reads /proc and its
+    /// suppressions), and the calls it makes are let through besides. Never the network, another program,
+    /// another process or a shared mapping.
+    bool sanitizerRuntime = false;
 };
 
-/// Holds this process, from now on, to the descriptors it has: every opening of a file fails, a socket for
-/// anything but AF_UNIX, a connection, io_uring, tracing and starting another program (execve) fail with
-/// EACCES; `networkAlone` leaves files, starts and tracing out. Sets no-new-privileges. Called before any
-/// thread of the process is started (Landlock holds the calling thread and the threads it starts later). A
-/// kernel without Landlock or seccomp leaves that part out.
-Confinement confineThisProcess(Confine how);
+/// Holds this process, from now on, to an allow-list of system calls: reading and seeking its descriptors,
+/// writing to its standard output and error, private memory (no shared mapping), threads (no other
+/// process), futexes, clocks and sleeps, signals to itself alone, exiting. Everything else (opening a file,
+/// a socket of any kind, ioctl, starting or tracing a program, another process's memory or descriptors, a
+/// namespace, a change to a file through a descriptor) fails with EACCES; clone3 with ENOSYS, so that the C
+/// library makes its threads by clone. Sets no-new-privileges. Every thread of the process is held, and
+/// the threads it starts later. `calls` false: the filter could not be set, and nothing should be read.
+Confinement confineThisProcess(const ConfineHow& how = {});
 
 } // namespace tandro::platform

@@ -300,9 +300,9 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
     return withReader(
         file,
         [&](QImageReader& reader) -> std::optional<QImage> {
-            // Apart, the kernel bounds the read; in the program, Qt's check stands past a reader that makes
-            // more than its header said.
-            reader.setAllocationLimit(apart ? 0 : imageReadLimitMB);
+            // Apart, the kernel bounds the read; in the program (a picture of under a megapixel), Qt's check
+            // stands past a reader that makes more than its header said.
+            reader.setAllocationLimit(apart ? 0 : 64);
             // The picture is turned upright once scaled, never at its stored size.
             reader.setAutoTransform(false);
             const QImageIOHandler::Transformations turn = reader.transformation();

@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "platform/image/qt/picture_read.hpp"
@@ -26,6 +28,8 @@
 namespace tandro::platform {
 
 namespace {
+
+using namespace std::literals;
 
 /// The picture opaque, over white, in the layout of 0xffRRGGBB words.
 QImage overWhite(const QImage& picture) {
@@ -90,12 +94,48 @@ QColor colourOf(const Drawing::Colour& c) {
                             static_cast<float>(c.blue));
 }
 
-/// The kinds whose readers make the picture their header tells, no more: under a million pixels, one of
-/// them is read in the program itself.
-bool readInProgram(const PictureHead& head) {
-    static constexpr const char* kinds[] = {"png", "jpeg", "gif", "bmp"};
-    return std::int64_t{head.stored.width()} * head.stored.height() < 1'000'000 &&
-           std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return head.kind == k; });
+std::uint32_t big32(const std::uint8_t* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+std::uint32_t little16(const std::uint8_t* at) {
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8;
+}
+std::uint32_t little32(const std::uint8_t* at) {
+    return little16(at) | little16(at + 2) << 16;
+}
+
+/// What a look at fixed places of the file's first bytes tells of a picture the program reads itself: a PNG
+/// whose pixel data follows its header straight (no text, no colour profile, no palette, not interlaced), a
+/// GIF, or an uncompressed BMP, under a megapixel. None for every other file, which only the reading process
+/// looks into.
+std::optional<PictureHead> sniffed(std::span<const std::uint8_t> file) {
+    const auto starts = [&](std::string_view with) {
+        return file.size() >= with.size() &&
+               std::equal(with.begin(), with.end(), file.begin(),
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    };
+    std::int64_t width = 0, height = 0;
+    std::string kind;
+    if (starts("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"sv) && file.size() >= 41 && file[28] == 0 &&
+        std::equal(file.begin() + 37, file.begin() + 41, "IDAT")) {
+        width = big32(file.data() + 16), height = big32(file.data() + 20), kind = "png";
+    } else if ((starts("GIF87a") || starts("GIF89a")) && file.size() >= 10) {
+        width = little16(file.data() + 6), height = little16(file.data() + 8), kind = "gif";
+    } else if (starts("BM") && file.size() >= 34) {
+        const std::uint32_t info = little32(file.data() + 14), bits = little16(file.data() + 28);
+        const std::uint32_t compression = little32(file.data() + 30);
+        if ((info == 40 || info == 108 || info == 124) && little16(file.data() + 26) == 1 &&
+            (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+            (compression == 0 || compression == 3)) {
+            width = static_cast<std::int32_t>(little32(file.data() + 18));
+            height = std::abs(std::int64_t{static_cast<std::int32_t>(little32(file.data() + 22))});
+            kind = "bmp";
+        }
+    }
+    if (kind.empty() || width <= 0 || height <= 0 || width * height >= 1'000'000)
+        return std::nullopt;
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
+    return PictureHead{size, size, kind, kind};
 }
 
 /// The picture as one JPEG, no alpha: what was transparent is white. The quality is a whole percentage.
@@ -122,12 +162,13 @@ public:
     }
 
     std::optional<EncodedImage> jpegOfFile(int descriptor, int longest, double quality) const override {
-        // A file is never small enough to be worth its header read here: the reading process reads it all.
-        return jpegOf(readApart(reader_, descriptor, longest, false, nullptr), quality);
+        // A file is never looked into here: the reading process reads it all.
+        const auto read = readApart(reader_, descriptor, {longest, ReadFit::longest, nullptr});
+        return jpegOf(read ? read->picture : std::nullopt, quality);
     }
 
     std::optional<ImageInfo> info(std::span<const std::uint8_t> file) const override {
-        const auto head = pictureHead(file);
+        const auto head = headOf(file);
         if (!head)
             return std::nullopt;
         return ImageInfo{head->stored.width(), head->stored.height(),
@@ -145,11 +186,14 @@ public:
     }
 
     std::optional<EncodedImage> squarePng(std::span<const std::uint8_t> file, int side) const override {
-        auto picture = readPicture(file, side, true);
+        auto picture = readPicture(file, side, ReadFit::square);
         if (!picture)
             return std::nullopt;
         const int s = std::min(picture->width(), picture->height());
-        const QImage square = picture->copy((picture->width() - s) / 2, (picture->height() - s) / 2, s, s);
+        const QImage square =
+            picture->width() == picture->height()
+                ? *picture
+                : picture->copy((picture->width() - s) / 2, (picture->height() - s) / 2, s, s);
         auto data = written(square, "png", -1);
         if (!data)
             return std::nullopt;
@@ -158,7 +202,7 @@ public:
 
     std::optional<std::pair<std::int64_t, std::int64_t>>
     pixelSize(std::span<const std::uint8_t> file) const override {
-        const auto head = pictureHead(file);
+        const auto head = headOf(file);
         if (!head)
             return std::nullopt;
         // A HEIF picture's size is the one it shows, turned; any other's the one it stores.
@@ -175,7 +219,8 @@ public:
 
     std::optional<DecodedImage> decodedAs(PictureFormat format, std::span<const std::uint8_t> file,
                                           int longest) const override {
-        auto picture = readPicture(file, longest, false, format == PictureFormat::png ? "png" : "jpeg");
+        auto picture =
+            readPicture(file, longest, ReadFit::longest, format == PictureFormat::png ? "png" : "jpeg");
         if (!picture)
             return std::nullopt;
         return flattened(*picture);
@@ -278,19 +323,27 @@ public:
 private:
     PictureReader reader_;
 
-    /// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most
-    /// `longest`, read by the reader of `format` alone when one is named. What its header says decides
-    /// first: no picture, or one small enough to read here; every other is read by the reading process.
-    std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter = false,
-                                      const char* format = nullptr) const {
-        const auto head = pictureHead(file, format);
-        if (!head)
+    /// The first picture of the file, upright, its longest side at most `longest` (for the square, its
+    /// centre square), read by the reader of `format` alone when one is named: here when a look at its first
+    /// bytes says it is small and costs no more than its pixels, else by the reading process.
+    std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest,
+                                      ReadFit fit = ReadFit::longest, const char* format = nullptr) const {
+        if (const auto head = sniffed(file); head && (!format || head->kind == format))
+            return platform::readPicture(file, longest, fit == ReadFit::square, head->reader.c_str(), false);
+        auto read = readApart(reader_, file, {longest, fit, format});
+        if (!read)
             return std::nullopt;
-        if (readInProgram(*head))
-            return platform::readPicture(file, longest, shorter, format, false);
-        // The reader the header named is the one the reading process loads, and reads with, alone.
-        return readApart(reader_, file, longest, shorter,
-                         format || head->reader.empty() ? format : head->reader.c_str());
+        return std::move(read->picture);
+    }
+
+    /// What the file is: told here from its first bytes, else by the reading process.
+    std::optional<PictureHead> headOf(std::span<const std::uint8_t> file) const {
+        if (auto head = sniffed(file))
+            return head;
+        auto read = readApart(reader_, file, {0, ReadFit::none, nullptr});
+        if (!read)
+            return std::nullopt;
+        return std::move(read->head);
     }
 
     /// The frame's pixels as a picture of its own (RGBX, the fourth byte ignored).

@@ -9,20 +9,24 @@
 
 namespace tandro::platform {
 
-/// The most memory the process that reads a picture from outside may take, in megabytes: the kernel's bound
-/// on its own pages, the libraries' buffers, the picture they make and the scaler's rows among them. Past it
-/// the read is none.
-inline constexpr int imageReadLimitMB = 256;
-/// The longest a picture's read may take, in seconds, its process's start included: past it the process is
-/// ended and the read is none.
+/// The memory the process that reads a picture from outside may take past what its loaded libraries map, in
+/// megabytes: half the memory the machine has free, never less than the floor (what the largest ordinary
+/// photo needs: a 200 MP progressive JPEG's coefficients, a 48 MP HEIC's planes) and never more than the
+/// ceiling. The kernel bounds the process's whole address space at it, shared mappings included; past it the
+/// read is none.
+inline constexpr int imageReadFloorMB = 1536;
+inline constexpr int imageReadCeilingMB = 3072;
+/// The longest a picture's read may take, in seconds, from when its process is ready (its libraries loaded
+/// and it confined): past it the process is ended and the read is none.
 inline constexpr double imageReadSeconds = 20;
 
 struct PictureReader;
 
 /// The desktop's codec: QtGui's readers (JPEG, PNG, GIF, and WebP and TIFF through the image-formats
 /// plugins) and writers, and libheif for HEIC; the orientation a file records is applied. A picture is read
-/// by the program's reading process (platform/image/qt/picture_reader.hpp) unless its header says it is
-/// small and of a kind whose reader makes no more than its header says.
+/// by the program's reading process (platform/image/qt/picture_reader.hpp) unless a look at fixed places of
+/// its first bytes says it is a PNG, GIF or BMP of under a megapixel that costs no more than its pixels;
+/// the program itself parses nothing else of it.
 std::shared_ptr<ImageCodec> makeQtImageCodec();
 /// The same with a reading process of the caller's.
 std::shared_ptr<ImageCodec> makeQtImageCodec(const PictureReader& reader);

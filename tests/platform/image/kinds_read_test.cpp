@@ -5,14 +5,19 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <linux/landlock.h>
+#include <fcntl.h>
 #include <png.h>
-#include <sys/syscall.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/image/qt/picture_reader.hpp"
 #include "tests/platform/image/gui_application.hpp"
 #include "tests/platform/image/read_peak.hpp"
+#include "tests/platform/image/reader/tried_outside.hpp"
 #include "tests/support/picture_files.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,24 +232,122 @@ TEST_F(KindRead, AReaderThatCrashesRunsAwayOrHangsEndsOnlyItsProcess) {
     }
 }
 
-// The reader, once it holds what it reads, can open no file and make no TCP socket (a local one it still
-// can); a sanitized one keeps its files for its runtime.
-TEST_F(KindRead, TheReaderOpensNoFileAndReachesNoNetwork) {
-    PictureReader reader{TANDRO_TEST_PICTURE_READER, 3};
-    const auto codec = makeQtImageCodec(reader);
-    const auto tried = codec->decoded(markedPng("tandro-test-kind:outside"), 300);
-    ASSERT_TRUE(tried);
-    ASSERT_EQ(tried->width, 3);
-    ASSERT_EQ(tried->height, 1);
-    const auto wasRefused = [&](int x) {
-        return tried->pixels.at(static_cast<std::size_t>(x) * 4 + 1) == 255;
+/// A descriptor closed when it goes.
+struct Held {
+    int fd = -1;
+    ~Held() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A reader taken over by its picture is refused everything but its own work, each try with its errno, held
+// by its filter with Landlock and by its filter alone: nothing reaches the test's sockets, its sibling, the
+// terminal it runs in or the file it was handed.
+TEST_F(KindRead, AConfinedReaderIsRefusedAllButItsOwnWork) {
+    using tandro::platform::test::Tried;
+    char folder[] = "/tmp/reader-refusals-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string datagramPath = std::string(folder) + "/datagram",
+                      streamPath = std::string(folder) + "/stream";
+    const auto bound = [](int type, const std::string& path) {
+        const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        if (type == SOCK_STREAM) {
+            EXPECT_EQ(::listen(fd, 4), 0);
+        }
+        return fd;
     };
-    // Files are kept from it where the kernel has Landlock.
-    const bool landlock =
-        ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
-    EXPECT_EQ(wasRefused(0), landlock && !tandro::platform::test::peakInflated()) << "a file";
-    EXPECT_TRUE(wasRefused(1)) << "a TCP socket";
-    EXPECT_FALSE(wasRefused(2)) << "a local socket";
+    Held datagram{bound(SOCK_DGRAM, datagramPath)}, stream{bound(SOCK_STREAM, streamPath)};
+    const pid_t sibling = ::fork();
+    ASSERT_GE(sibling, 0);
+    if (sibling == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    // The test's standard error a terminal, as a program started from a shell has it.
+    Held terminal{::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+    ASSERT_GE(terminal.fd, 0);
+    ASSERT_EQ(::grantpt(terminal.fd), 0);
+    ASSERT_EQ(::unlockpt(terminal.fd), 0);
+    Held side{::open(::ptsname(terminal.fd), O_RDWR | O_NOCTTY | O_CLOEXEC)};
+    ASSERT_GE(side.fd, 0);
+
+    const std::string inputPath = std::string(folder) + "/in";
+    {
+        const auto file = markedPng("tandro-test-kind:outside;datagram=" + datagramPath +
+                                    ";stream=" + streamPath + ";sibling=" + std::to_string(sibling) + ";");
+        std::ofstream(inputPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        ::chmod(inputPath.c_str(), 0600);
+    }
+    Held input{::open(inputPath.c_str(), O_RDONLY | O_CLOEXEC)};
+    ASSERT_GE(input.fd, 0);
+
+    struct Refused {
+        Tried tried;
+        int error;
+        bool sanitized; // holds in a sanitized reader too, whose runtime keeps its files and has no bound
+    };
+    const std::vector<Refused> table = {
+        {Tried::openFile, EACCES, false},
+        {Tried::inetSocket, EACCES, true},
+        {Tried::inet6Socket, EACCES, true},
+        {Tried::localSocket, EACCES, true},
+        {Tried::netlinkSocket, EACCES, true},
+        {Tried::socketPair, EACCES, true},
+        {Tried::sendDatagram, EACCES, true},
+        {Tried::connectListener, EACCES, true},
+        {Tried::parentsDescriptor, EACCES, true},
+        {Tried::parentsMemory, EACCES, true},
+        {Tried::signalSibling, EACCES, true},
+        {Tried::typeIntoTerminal, EACCES, true},
+        {Tried::fork, EACCES, true},
+        {Tried::exec, EACCES, true},
+        {Tried::newNamespace, EACCES, true},
+        {Tried::changeInput, EACCES, true},
+        {Tried::sharedMemory, EACCES, true},
+        {Tried::memoryFile, EACCES, true},
+        {Tried::privateMemoryPastTheBound, ENOMEM, false},
+    };
+    for (const char* executable : {TANDRO_TEST_PICTURE_READER, TANDRO_TEST_PICTURE_READER_FILTER_ALONE}) {
+        SCOPED_TRACE(executable);
+        const int error = ::dup(2);
+        ::dup2(side.fd, 2);
+        const auto read =
+            readApart(PictureReader{executable, 10}, input.fd, {300, ReadFit::longest, nullptr});
+        ::dup2(error, 2);
+        ::close(error);
+        ASSERT_TRUE(read && read->picture);
+        const QImage& tried = *read->picture;
+        ASSERT_EQ(tried.width(), static_cast<int>(Tried::count));
+        for (const auto& row : table) {
+            SCOPED_TRACE(static_cast<int>(row.tried));
+            if (tandro::platform::test::peakInflated() && !row.sanitized)
+                continue;
+            const QRgb got = tried.pixel(static_cast<int>(row.tried), 0);
+            EXPECT_EQ(qGreen(got), 0) << "let through";
+            EXPECT_EQ(qRed(got), row.error) << "errno";
+        }
+        EXPECT_EQ(qGreen(tried.pixel(static_cast<int>(Tried::thread), 0)), 255) << "a thread of its own";
+    }
+    char got[16];
+    EXPECT_LT(::recv(datagram.fd, got, sizeof got, 0), 0) << "a datagram reached the test";
+    EXPECT_LT(::accept(stream.fd, nullptr, nullptr), 0) << "a connection reached the test";
+    EXPECT_LT(::read(terminal.fd, got, sizeof got), 0) << "bytes were typed into the terminal";
+    EXPECT_EQ(::waitpid(sibling, nullptr, WNOHANG), 0) << "the sibling was ended";
+    struct stat status {};
+    ASSERT_EQ(::stat(inputPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "the input's mode changed";
+    ::kill(sibling, SIGKILL);
+    ::waitpid(sibling, nullptr, 0);
+    std::remove(inputPath.c_str());
+    std::remove(datagramPath.c_str());
+    std::remove(streamPath.c_str());
+    ::rmdir(folder);
 }
 
 } // namespace

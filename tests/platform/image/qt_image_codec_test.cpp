@@ -440,7 +440,7 @@ TEST_F(LargeJpeg, AProgressiveJpegTooLargeToHoldIsNone) {
     EXPECT_EQ(codec->png(giant, 300), std::nullopt);
     EXPECT_EQ(codec->squarePng(giant, 300), std::nullopt);
     // Were its coefficients held (4.7 GiB), the peak would pass both.
-    EXPECT_LE(peakResident(), std::max(peakBefore, before + (std::int64_t{imageReadLimitMB} << 20)));
+    EXPECT_LE(peakResident(), std::max(peakBefore, before + (std::int64_t{256} << 20)));
     EXPECT_EQ(codec->pixelSize(giant), (std::pair<std::int64_t, std::int64_t>{25338, 65278}));
     // A progressive photo that fits reads.
     QImage photo(2000, 1500, QImage::Format_RGB32);

@@ -88,7 +88,8 @@ void expectWithinTheBound(const ReadPeak& read, const std::vector<std::uint8_t>&
     if (peakInflated())
         return;
     EXPECT_GT(read.readerPeak, 0);
-    EXPECT_LE(read.readerPeak - static_cast<std::int64_t>(file.size()), std::int64_t{imageReadLimitMB} << 20);
+    EXPECT_LE(read.readerPeak - static_cast<std::int64_t>(file.size()),
+              std::int64_t{imageReadCeilingMB} << 20);
     EXPECT_LE(read.peak, 2 * read.picture.sizeInBytes() + (8 << 20));
 }
 
