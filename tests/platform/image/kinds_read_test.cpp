@@ -47,9 +47,9 @@ std::uint8_t noise() {
     return static_cast<std::uint8_t>(state >> 24);
 }
 
-/// A PNG of `side` by `side` of libpng's colour `type` at `depth` bits, of noise (a palette of 256 colours
+/// A PNG of `width` by `height` of libpng's colour `type` at `depth` bits, of noise (a palette of 256 colours
 /// for the indexed one).
-std::vector<std::uint8_t> pngOf(int side, int type, int depth) {
+std::vector<std::uint8_t> pngOf(int width, int height, int type, int depth) {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> pngOf(int side, int type, int depth) {
         },
         nullptr);
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), depth, type,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette(256);
     for (int i = 0; i < 256; ++i)
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> pngOf(int side, int type, int depth) {
     {
         const std::size_t length = png_get_rowbytes(png, info);
         std::vector<png_byte> row(length);
-        for (int y = 0; y < side; ++y) {
+        for (int y = 0; y < height; ++y) {
             for (auto& byte : row)
                 byte = noise();
             png_write_row(png, row.data());
@@ -82,6 +82,10 @@ std::vector<std::uint8_t> pngOf(int side, int type, int depth) {
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+std::vector<std::uint8_t> pngOf(int side, int type, int depth) {
+    return pngOf(side, side, type, depth);
 }
 
 void little(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
@@ -120,6 +124,13 @@ std::vector<std::uint8_t> bmpOf(int side) {
     for (std::uint32_t i = 0; i < pixels; ++i)
         out.push_back(i % 4 == 3 ? 255 : noise());
     return out;
+}
+
+/// A GIF of 300 by 200, one white pixel drawn (Qt has no GIF writer).
+std::vector<std::uint8_t> gifOf300By200() {
+    return {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x01, 0xc8, 0x00, 0x80, 0x00, 0x00, 0xff, 0xff,
+            0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+            0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
 }
 
 /// A picture of noise written by Qt's writer of `format`, as `setUp` sets it up.
@@ -230,6 +241,76 @@ TEST_F(KindRead, AReaderThatCrashesRunsAwayOrHangsEndsOnlyItsProcess) {
         ASSERT_TRUE(next);
         EXPECT_EQ(next->width, 300);
     }
+}
+
+// The program reads a picture itself only where a look at fixed places of its first bytes says it is a
+// small PNG, GIF or BMP that costs no more than its pixels: with no reading process there, every other
+// picture (any JPEG, a PNG with a chunk before its pixels, every other kind), however small, is none and
+// tells nothing of itself, and those small plain ones still read.
+TEST_F(KindRead, TheProgramReadsOnlySmallPlainPicturesItself) {
+    const auto codec = makeQtImageCodec(PictureReader{"/nonexistent/tandro-picture-reader", 3});
+    const auto withText = [](std::vector<std::uint8_t> file) {
+        const std::string chunk =
+            tandro::test::pngChunk("zTXt", std::string("Comment\0\0x\x9c\x03\0\0\0\0\x01", 17));
+        for (int i = 0; i < 3; ++i)
+            file.insert(file.begin() + 33, chunk.begin(), chunk.end());
+        return file;
+    };
+    struct Case {
+        std::string what;
+        std::vector<std::uint8_t> file;
+        bool readHere;
+    };
+    const std::vector<Case> cases = {
+        {"a small PNG", pngOf(300, PNG_COLOR_TYPE_RGBA, 8), true},
+        {"a small GIF", gifOf300By200(), true},
+        {"a small BMP", bmpOf(300), true},
+        {"a small PNG with compressed texts", withText(pngOf(300, PNG_COLOR_TYPE_RGB, 8)), false},
+        {"a small palette PNG", pngOf(300, PNG_COLOR_TYPE_PALETTE, 8), false},
+        {"a small baseline JPEG", written(300, 200, QImage::Format_RGB32, "jpeg"), false},
+        {"a small progressive JPEG",
+         written(300, 200, QImage::Format_RGB32, "jpeg",
+                 [](QImageWriter& w) { w.setProgressiveScanWrite(true); }),
+         false},
+        {"a small TIFF", written(300, 200, QImage::Format_RGB32, "tiff"), false},
+        {"a small WebP", written(300, 200, QImage::Format_RGB32, "webp"), false},
+        {"a PNG of a megapixel", pngOf(1000, PNG_COLOR_TYPE_RGB, 8), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.empty());
+        EXPECT_EQ(codec->decoded(c.file, 100).has_value(), c.readHere);
+        EXPECT_EQ(codec->info(c.file).has_value(), c.readHere);
+        EXPECT_EQ(codec->pixelSize(c.file).has_value(), c.readHere);
+        EXPECT_EQ(codec->squarePng(c.file, 64).has_value(), c.readHere);
+    }
+    // Each of them reads through the reading process, and tells what it is.
+    const auto apart = makeQtImageCodec();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto picture = apart->decoded(c.file, 100);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(std::max(picture->width, picture->height), 100);
+        const auto info = apart->info(c.file);
+        ASSERT_TRUE(info);
+        EXPECT_GE(info->width, 300);
+    }
+}
+
+// A tile cut from a long strip comes back from the reading process as its square alone, never the strip
+// it was cut from: the program holds the tile and little besides.
+TEST_F(KindRead, ATileOfALongStripComesBackAsItsSquare) {
+    const auto strip = pngOf(200'000, 300, PNG_COLOR_TYPE_GRAY, 8);
+    const auto read = readInItsOwnProcess(strip, 256, ReadKind::squarePng);
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(read->picture.isNull());
+    if (!tandro::platform::test::peakInflated()) {
+        EXPECT_LE(read->peak, std::int64_t{8} << 20);
+    }
+    const auto tile = makeQtImageCodec()->squarePng(strip, 256);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->width, 256);
+    EXPECT_EQ(tile->height, 256);
 }
 
 /// A descriptor closed when it goes.
