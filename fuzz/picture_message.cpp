@@ -1,6 +1,6 @@
 // What a picture's reading process sends back, as a reader that failed, was ended or was taken over might
 // leave it: only a whole message of a known kind reads, within the bound, its pixels exactly as many as its
-// header says; nothing may follow it or be missing.
+// header says, and what the file is told whole; nothing may follow it or be missing.
 #include "platform/image/picture_message.hpp"
 #include "fuzz/support/target.hpp"
 
@@ -18,8 +18,13 @@ TANDRO_FUZZ_TARGET(picture_message) {
     fuzz::require(!message || (header && message->header == *header), "a message begins with its header");
     if (!header)
         return;
-    fuzz::require(header->width >= 1 && header->height >= 1 && platform::picturePixelBytes(*header) <= most,
-                  "a picture within the bound");
+    fuzz::require(header->pixels ? header->width >= 1 && header->height >= 1
+                                 : header->width == 0 && header->height == 0 && !header->alpha,
+                  "a picture, or what the file is alone");
+    fuzz::require(platform::picturePixelBytes(*header) <= most, "a picture within the bound");
+    fuzz::require(header->storedWidth >= 1 && header->storedHeight >= 1 && header->shownWidth >= 1 &&
+                      header->shownHeight >= 1 && !header->kind.empty() && header->kind.size() <= 8,
+                  "what the file is, told whole");
     const auto written = platform::pictureHeaderOf(*header);
     fuzz::require(std::string_view(reinterpret_cast<const char*>(written.data()), written.size()) ==
                       input.substr(0, written.size()),
