@@ -228,7 +228,8 @@ QColorSpace colourSpaceOf(PngDecoder& d) {
     if (!png_get_valid(d.png, d.info, PNG_INFO_gAMA) || png_get_gAMA(d.png, d.info, &gamma) == 0 ||
         static_cast<float>(gamma) <= 0)
         return {};
-    const auto fileGamma = static_cast<float>(gamma);
+    // The file's gamma is its encoding's, the colour space's its decoding's.
+    const auto fileGamma = static_cast<float>(1 / gamma);
     double white[2], red[2], green[2], blue[2];
     if (png_get_valid(d.png, d.info, PNG_INFO_cHRM) &&
         png_get_cHRM(d.png, d.info, &white[0], &white[1], &red[0], &red[1], &green[0], &green[1], &blue[0],
