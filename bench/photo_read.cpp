@@ -1,4 +1,4 @@
-// links: tandro_platform_image_qt Qt6::Gui heif
+// links: tandro_platform_image_qt Qt6::Gui heif jpeg png16
 #include <benchmark/benchmark.h>
 
 #include "bench/support/pictures.hpp"
@@ -9,8 +9,13 @@
 
 #include <libheif/heif.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +35,13 @@
 // `to_vipsthumbnail` over libvips' `vipsthumbnail` on the same file where it is installed. Beside each, the
 // read as it was done before the codec scaled rows: libheif's (or Qt's) full decode to 32-bit pixels,
 // copied, then shrunk by Qt.
+//
+// BM_ReadLarge reads camera photos of 12, 48 and 200 MP as baseline and progressive JPEGs, and a 61 MP PNG
+// with transparency, to 2,048 the same ways: `reader_MiB` and `reader_s` the reading process's peak and
+// time (none where its bound refuses the picture: a progressive JPEG's coefficients are held whole),
+// `here_MiB` and `here_s` the same read in this process (unbounded), and `vips_MiB` and `vips_s` what
+// `/usr/bin/time -v` tells of `vipsthumbnail --size 2048` on the same file where it is installed.
+// `file_MiB` is the file's size: the reading process maps it, and its pages stand in its peak.
 
 namespace {
 
@@ -204,9 +216,185 @@ void BM_Baseline_JpegFullDecodeThenScaled(benchmark::State& state) {
     });
 }
 
+/// A camera photo of `width` by `height` written by libjpeg a row at a time (never held whole): a gradient
+/// with grain, at quality 90, 4:2:0.
+std::vector<std::uint8_t> cameraJpeg(int w, int h, bool progressive) {
+    jpeg_compress_struct compress{};
+    jpeg_error_mgr errors{};
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compress, &data, &size);
+    compress.image_width = static_cast<JDIMENSION>(w);
+    compress.image_height = static_cast<JDIMENSION>(h);
+    compress.input_components = 3;
+    compress.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compress);
+    jpeg_set_quality(&compress, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&compress);
+    jpeg_start_compress(&compress, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+    std::uint32_t grain = 7;
+    while (compress.next_scanline < compress.image_height) {
+        const auto y = static_cast<int>(compress.next_scanline);
+        for (int x = 0; x < w; ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int d = static_cast<int>(grain >> 27) - 16;
+            row[3 * x] = static_cast<std::uint8_t>(std::clamp(40 + 180 * x / w + d, 0, 255));
+            row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(60 + 150 * y / h + d, 0, 255));
+            row[3 * x + 2] = static_cast<std::uint8_t>(std::clamp(200 - 120 * (x + y) / (w + h) + d, 0, 255));
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&compress, rows, 1);
+    }
+    jpeg_finish_compress(&compress);
+    jpeg_destroy_compress(&compress);
+    std::vector<std::uint8_t> out(data, data + size);
+    std::free(data);
+    return out;
+}
+
+/// A 7,800 by 7,800 PNG with transparency, of the same grain and an alpha that falls across it.
+std::vector<std::uint8_t> largePng() {
+    constexpr int side = 7800;
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* into = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            into->insert(into->end(), data, data + size);
+        },
+        nullptr);
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(side) * 4);
+    std::uint32_t grain = 11;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int d = static_cast<int>(grain >> 27) - 16;
+            row[4 * x] = static_cast<png_byte>(std::clamp(40 + 180 * x / side + d, 0, 255));
+            row[4 * x + 1] = static_cast<png_byte>(std::clamp(60 + 150 * y / side + d, 0, 255));
+            row[4 * x + 2] = static_cast<png_byte>(std::clamp(120 + d, 0, 255));
+            row[4 * x + 3] = static_cast<png_byte>(255 * x / side);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+struct LargePhoto {
+    const char* what;
+    std::function<std::vector<std::uint8_t>()> file;
+};
+
+const LargePhoto largePhotos[] = {
+    {"12 MP baseline JPEG", [] { return cameraJpeg(4000, 3000, false); }},
+    {"12 MP progressive JPEG", [] { return cameraJpeg(4000, 3000, true); }},
+    {"48 MP baseline JPEG", [] { return cameraJpeg(8000, 6000, false); }},
+    {"48 MP progressive JPEG", [] { return cameraJpeg(8000, 6000, true); }},
+    {"200 MP baseline JPEG", [] { return cameraJpeg(16320, 12240, false); }},
+    {"200 MP progressive JPEG", [] { return cameraJpeg(16320, 12240, true); }},
+    {"61 MP RGBA PNG", largePng},
+};
+
+/// What `/usr/bin/time -v` tells of `command`: its wall-clock seconds and its peak resident MiB.
+std::pair<double, double> timeOf(const std::string& command, const std::string& log) {
+    const auto start = std::chrono::steady_clock::now();
+    (void)std::system(("/usr/bin/time -v " + command + " 2> " + log).c_str());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(log);
+    std::string line;
+    double peak = 0;
+    const std::string field = "Maximum resident set size (kbytes):";
+    while (std::getline(in, line))
+        if (const auto at = line.find(field); at != std::string::npos)
+            peak = std::atof(line.c_str() + at + field.size()) / 1024;
+    return {wall, peak};
+}
+
+void BM_ReadLarge(benchmark::State& state) {
+    const LargePhoto& photo = largePhotos[state.range(0)];
+    state.SetLabel(photo.what);
+    (void)application();
+    const std::vector<std::uint8_t> file = photo.file();
+    state.counters["file_MiB"] = static_cast<double>(file.size()) / (1 << 20);
+    char folder[] = "/tmp/photo-read-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    const std::string in = std::string(folder) + "/in", out = std::string(folder) + "/out.v";
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    // The reading process, its bytes handed over in a sealed memory file as the codec hands them, from a
+    // process forked for the case: the most its children held is then the reading process's own.
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    if (const pid_t child = ::fork(); child == 0) {
+        ::close(ends[0]);
+        const auto codec = platform::makeQtImageCodec();
+        bool read = false;
+        const double took = seconds([&] { read = codec->decoded(file, longest).has_value(); }, 2);
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        const double report[2] = {read ? took : -1, static_cast<double>(children.ru_maxrss) / 1024};
+        (void)!::write(ends[1], report, sizeof report);
+        std::_Exit(0);
+    } else {
+        ::close(ends[1]);
+        double report[2] = {-1, 0};
+        (void)!::read(ends[0], report, sizeof report);
+        ::close(ends[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (report[0] >= 0) {
+            state.counters["reader_s"] = report[0];
+            state.counters["reader_MiB"] = report[1];
+        }
+    }
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const double before = statusMiB("VmRSS");
+    bool here = false;
+    state.counters["here_s"] =
+        seconds([&] { here = platform::readPicture(file, longest, false, nullptr, true).has_value(); }, 1);
+    state.counters["here_MiB"] = statusMiB("VmHWM") - before;
+    if (haveVips()) {
+        const auto [wall, peak] =
+            timeOf("vipsthumbnail " + in + " --size " + std::to_string(longest) + " -o " + out,
+                   std::string(folder) + "/log");
+        state.counters["vips_s"] = wall;
+        state.counters["vips_MiB"] = peak;
+        std::remove(out.c_str());
+        std::remove((std::string(folder) + "/log").c_str());
+    }
+    std::remove(in.c_str());
+    rmdir(folder);
+    if (!here)
+        state.SkipWithError("no picture");
+    for (auto _ : state) {
+    }
+}
+
 BENCHMARK(BM_ReadHeic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_HeicFullRgbaCopiedThenScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_JpegFullDecodeThenScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLarge)
+    ->DenseRange(0, std::size(largePhotos) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,7 +15,9 @@
 #include <utility>
 
 #include "platform/image/heif_boxes.hpp"
+#include "platform/image/qt/jpeg_rows.hpp"
 #include "platform/image/qt/picture_work.hpp"
+#include "platform/image/qt/png_rows.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 
 #include "platform/image/qt/heif_library.hpp" // last: it redirects libheif's functions above
@@ -297,6 +299,17 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
     // A HEIF picture libheif reads is read by libheif alone: refused there, no other reader sees it.
     if (!format && isHeif(file))
         return readHeif(file, longest, shorter);
+    // A JPEG, and a PNG of rows one after another, are read by libjpeg and libpng here a band of rows at a
+    // time, never whole, for the reader `format` names or for none; refused there, no other reader sees it.
+    const QByteArray named = QByteArray(format).toLower();
+    if ((named.isEmpty() || named == "jpeg" || named == "jpg") && startsAsJpeg(file)) {
+        auto read = jpegRows(file, longest, shorter, apart);
+        if (!read)
+            return std::nullopt;
+        return upright(std::move(read->picture), read->turn);
+    }
+    if ((named.isEmpty() || named == "png") && pngOfRows(file))
+        return pngRows(file, longest, shorter);
     return withReader(
         file,
         [&](QImageReader& reader) -> std::optional<QImage> {
@@ -309,24 +322,6 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
             const QSize stored = reader.size();
             if (!stored.isValid() || stored.isEmpty())
                 return std::nullopt;
-            const QSize target = fitted(stored, longest, shorter);
-            // A JPEG is decoded by libjpeg at the smallest of an eighth, a quarter or a half the target still
-            // fits in that divides its sides, made whole and scaled here; where none divides, or its picture
-            // would be more than 16 MP, Qt's reader scales its rows to the target as they come.
-            const QByteArray kind = reader.format().toLower();
-            if ((kind == "jpeg" || kind == "jpg") && target != stored) {
-                QSize decodedAt = target;
-                for (int part : {8, 4, 2}) {
-                    const QSize reduced(stored.width() / part, stored.height() / part);
-                    if (stored.width() % part == 0 && stored.height() % part == 0 &&
-                        reduced.width() >= target.width() && reduced.height() >= target.height()) {
-                        if (std::int64_t{reduced.width()} * reduced.height() <= 16'000'000)
-                            decodedAt = reduced;
-                        break;
-                    }
-                }
-                reader.setScaledSize(decodedAt);
-            }
             QImage image = reader.read();
             if (image.isNull())
                 return std::nullopt;

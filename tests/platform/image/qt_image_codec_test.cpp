@@ -376,18 +376,17 @@ std::vector<std::uint8_t> flatJpeg(int width, int height) {
 // One thread's work alone, left out of the ThreadSanitizer's run.
 struct LargeJpeg : QtImageCodec {};
 
-// The readers hold at most 256 MB. A very large JPEG is read at the eighth, quarter or half of its size that
-// divides it only where that fits; else Qt's reader reads it at the size asked for.
+// The readers hold at most 256 MB. A baseline JPEG far larger than that held whole is decoded at its stored
+// size a band of rows at a time, whatever divides its sides.
 TEST_F(LargeJpeg, TooLargeToHoldIsReadAtTheSizeAskedFor) {
     const struct {
         int width, height;
         QSize out;
     } cases[] = {
-        {17002, 17002, {2400, 2400}}, // a half divides, at 275 MB
-        {65500, 20000, {2400, 733}},  // a quarter divides, at 312 MB
-        {16004, 16004, {2400, 2400}}, // a quarter divides and fits
-        {10002, 10002, {2400, 2400}}, // a half divides and fits
-        {8000, 8000, {2400, 2400}},   // an eighth divides, held whole too
+        {17002, 17002, {2400, 2400}}, // 1.1 GB held whole
+        {65500, 20000, {2400, 733}},  // 5.2 GB held whole, the largest side
+        {16004, 16004, {2400, 2400}}, {10002, 10002, {2400, 2400}},
+        {8000, 8000, {2400, 2400}}, // an eighth divides
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
