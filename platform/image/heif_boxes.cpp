@@ -61,6 +61,63 @@ const Box* find(const std::vector<Box>& boxes, std::string_view type) {
     return it == boxes.end() ? nullptr : &*it;
 }
 
+/// An item's entry in `iinf`: its type, and where the byte of its flags that holds "hidden" lies.
+struct ItemEntry {
+    std::uint64_t id = 0;
+    std::string_view type;
+    const std::uint8_t* hiddenFlag = nullptr;
+};
+
+/// The item entries of version 2 or 3 that `iinf` holds; none when it cannot be read.
+std::optional<std::vector<ItemEntry>> itemEntries(const Box& iinf) {
+    const auto& b = iinf.body;
+    if (b.size() < 6)
+        return std::nullopt;
+    const std::size_t countLength = b[0] == 0 ? 2 : 4;
+    if (b.size() < 4 + countLength)
+        return std::nullopt;
+    const auto entries = boxesIn(b.subspan(4 + countLength));
+    if (!entries)
+        return std::nullopt;
+    std::vector<ItemEntry> out;
+    for (const auto& infe : *entries) {
+        const auto& e = infe.body;
+        // Its version and flags, the item's number (two bytes in version 2, four in 3), its protection, type.
+        if (infe.type != "infe" || e.size() < 4 || e[0] < 2 || e[0] > 3)
+            continue;
+        const std::size_t idLength = e[0] == 2 ? 2 : 4;
+        if (e.size() < 4 + idLength + 2 + 4)
+            continue;
+        out.push_back({big(e, 4, static_cast<int>(idLength)),
+                       {reinterpret_cast<const char*>(&e[4 + idLength + 2]), 4},
+                       &e[3]});
+    }
+    return out;
+}
+
+/// The items `from` refers to by references of `type` in `iref`, in their order.
+std::vector<std::uint64_t> references(const Box& iref, std::string_view type, std::uint64_t from) {
+    std::vector<std::uint64_t> out;
+    if (iref.body.size() < 4)
+        return out;
+    const int idLength = iref.body[0] == 0 ? 2 : 4;
+    const auto each = boxesIn(iref.body.subspan(4));
+    if (!each)
+        return out;
+    for (const auto& reference : *each) {
+        const auto& r = reference.body;
+        const auto n = static_cast<std::size_t>(idLength);
+        if (reference.type != type || r.size() < n + 2 || big(r, 0, idLength) != from)
+            continue;
+        const std::uint64_t count = big(r, n, 2);
+        if ((r.size() - n - 2) / n < count)
+            return {};
+        for (std::uint64_t i = 0; i < count; ++i)
+            out.push_back(big(r, n + 2 + static_cast<std::size_t>(i) * n, idLength));
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file) {
@@ -132,6 +189,27 @@ std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file) {
                 else if (property.type == "clap")
                     out.cropped = true;
             }
+        }
+    }
+    // A grid's tiles, each with its entry.
+    const Box* iinf = find(*inMeta, "iinf");
+    const Box* iref = find(*inMeta, "iref");
+    const auto entries = iinf ? itemEntries(*iinf) : std::nullopt;
+    const auto entryOf = [&](std::uint64_t id) -> const ItemEntry* {
+        const auto it =
+            std::find_if(entries->begin(), entries->end(), [&](const ItemEntry& e) { return e.id == id; });
+        return it == entries->end() ? nullptr : &*it;
+    };
+    if (entries && iref && entryOf(primary) && entryOf(primary)->type == "grid") {
+        for (const std::uint64_t tile : references(*iref, "dimg", primary)) {
+            const ItemEntry* entry = entryOf(tile);
+            if (!entry || (entry->type != "hvc1" && entry->type != "av01")) {
+                out.tiles.clear(), out.tileHiddenFlags.clear();
+                break;
+            }
+            out.tiles.push_back(static_cast<std::uint32_t>(tile));
+            if (*entry->hiddenFlag & 1)
+                out.tileHiddenFlags.push_back(static_cast<std::size_t>(entry->hiddenFlag - file.data()));
         }
     }
     return out;
