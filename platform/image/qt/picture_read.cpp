@@ -9,9 +9,11 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -246,27 +248,42 @@ struct HeifTiles {
 
     void release() {
         for (heif_image* image : decoded)
-            heif_image_release(image);
+            if (image)
+                heif_image_release(image);
         decoded.clear(), planes.clear();
         decodedRow = -1;
     }
 
-    /// The row of tiles `r` decoded, the one before let go first.
+    /// The row of tiles `r` decoded, the one before let go first: a few tiles at once, each on a thread of
+    /// its own, as libheif decodes a grid's (each thread's allocations may take an arena of the address
+    /// space).
     bool decodeRow(int r) {
         release();
-        for (int c = 0; c < columns; ++c) {
-            heif_image* image = nullptr;
-            if (heif_decode_image(handles[static_cast<std::size_t>(r * columns + c)], &image,
-                                  heif_colorspace_undefined, heif_chroma_undefined, options)
-                    .code != heif_error_Ok)
-                return false;
-            decoded.push_back(image);
-            HeifPlanes one;
-            one.size = tile;
-            if (!one.open(image) || one.planes[3])
-                return false;
-            planes.push_back(one);
-        }
+        decoded.assign(static_cast<std::size_t>(columns), nullptr);
+        planes.assign(static_cast<std::size_t>(columns), HeifPlanes{});
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        const auto work = [&] {
+            for (int c = next++; c < columns && !failed; c = next++) {
+                const auto i = static_cast<std::size_t>(c);
+                planes[i].size = tile;
+                if (heif_decode_image(handles[static_cast<std::size_t>(r * columns + c)], &decoded[i],
+                                      heif_colorspace_undefined, heif_chroma_undefined, options)
+                            .code != heif_error_Ok ||
+                    !planes[i].open(decoded[i]) || planes[i].planes[3])
+                    failed = true;
+            }
+        };
+        std::vector<std::thread> threads;
+        const int helpers =
+            std::min(columns, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4)) - 1;
+        for (int t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (auto& thread : threads)
+            thread.join();
+        if (failed)
+            return false;
         decodedRow = r;
         return true;
     }
