@@ -222,12 +222,11 @@ struct HeifTiles {
             heif_image_handle_release(handle);
     }
 
-    /// The tiles of `file`'s grid picture of `stored` pixels, their items `ids` row by row; false when they
-    /// are not all there, of one size, covering the picture.
-    bool open(const HeifFile& file, const std::vector<std::uint32_t>& ids, QSize stored,
-              heif_decoding_options* with) {
+    /// The tiles of `file`'s grid picture of `stored` pixels, as its boxes lay them out; false when they are
+    /// not all there, of one size, each row and column of them in the picture and covering it.
+    bool open(const HeifFile& file, const HeifBoxes& boxes, QSize stored, heif_decoding_options* with) {
         size = stored, options = with;
-        for (const std::uint32_t id : ids) {
+        for (const std::uint32_t id : boxes.tiles) {
             heif_image_handle* handle = nullptr;
             if (heif_context_get_image_handle(file.context, id, &handle).code != heif_error_Ok)
                 return false;
@@ -239,11 +238,13 @@ struct HeifTiles {
             if (side != tile || heif_image_handle_has_alpha_channel(handle))
                 return false;
         }
-        if (tile.isEmpty())
-            return false;
-        columns = (size.width() + tile.width() - 1) / tile.width();
-        const int rows = (size.height() + tile.height() - 1) / tile.height();
-        return std::int64_t{columns} * rows == static_cast<std::int64_t>(handles.size());
+        columns = boxes.gridColumns;
+        const int rows = boxes.gridRows;
+        const auto covers = [](int count, int side, int whole) {
+            return std::int64_t{count} * side >= whole && std::int64_t{count - 1} * side < whole;
+        };
+        return !tile.isEmpty() && std::int64_t{columns} * rows == static_cast<std::int64_t>(handles.size()) &&
+               covers(columns, tile.width(), size.width()) && covers(rows, tile.height(), size.height());
     }
 
     void release() {
@@ -322,14 +323,14 @@ std::optional<QImage> readHeifTiles(std::span<const std::uint8_t> file, const He
     HeifFile held(file, boxes.tileHiddenFlags);
     if (!held.handle || heif_image_handle_has_alpha_channel(held.handle))
         return std::nullopt;
-    const QSize stored(heif_image_handle_get_ispe_width(held.handle),
-                       heif_image_handle_get_ispe_height(held.handle));
+    const QSize stored(static_cast<int>(std::min<std::uint32_t>(boxes.gridWidth, 1u << 20)),
+                       static_cast<int>(std::min<std::uint32_t>(boxes.gridHeight, 1u << 20)));
     held.options = heif_decoding_options_alloc();
     if (stored.isEmpty() || !held.options)
         return std::nullopt;
     held.options->ignore_transformations = 1;
     HeifTiles tiles;
-    if (!tiles.open(held, boxes.tiles, stored, held.options) || !tiles.decodeRow(0))
+    if (!tiles.open(held, boxes, stored, held.options) || !tiles.decodeRow(0))
         return std::nullopt;
     QImage out = smoothScaledRows(
         stored, tiles.planes.front().format(), [&](int from, QImage& band) { return tiles.fill(from, band); },
