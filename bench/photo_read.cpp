@@ -4,6 +4,7 @@
 #include "bench/support/pictures.hpp"
 #include "platform/image/qt/picture_read.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
+#include "tests/support/heic_files.hpp"
 
 #include <QImage>
 
@@ -19,14 +20,27 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+// Reading a phone's photo to the program's longest side of 2,048 through the codec: a HEIC as phones write
+// them (a grid of tiles of 512) of 24, 48 and 56 MP at 8 and 10 bits, a HEIC of one coded picture of 24 MP,
+// and a JPEG of 24 MP, all of photo-like content (a smooth scene under grain). The time of a read in the
+// reading process, its start included, and `peak_MiB`, what this process's peak resident memory rose by over
+// one read, `reader_MiB` the reading process's own peak. `to_in_process` is its time over the same read done
+// in this process (as the codec read every picture before it had a reading process; at most 1.25 is the
+// goal), and where libvips' `vipsthumbnail` is installed, `to_vipsthumbnail` its time over vipsthumbnail's
+// `--size 2048` of the same file and `vips_MiB` vipsthumbnail's own peak. Beside them, the read as it was
+// done before the codec scaled rows: libheif's (or Qt's) full decode to 32-bit pixels, copied, then shrunk by
+// Qt.
 // Reading a phone's 24 MP photo (5712 by 4284) to the program's longest side of 2,048, as a HEIC and as a
 // JPEG, through the codec: the time of a read in the reading process, its start included, and `peak_MiB`,
 // what this process's peak resident memory rose by over one read, `reader_MiB` the reading process's own
@@ -50,55 +64,32 @@ using bench::application;
 
 constexpr int width = 5712, height = 4284, longest = 2048;
 
-/// A gradient photo at 24 MP in RGB.
+/// The photo-like scene at 24 MP in RGB.
 QImage photo() {
     QImage image(width, height, QImage::Format_RGB888);
+    int rgb[3];
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<std::uint8_t>(255 * x / (width - 1));
-            row[3 * x + 1] = static_cast<std::uint8_t>(255 * y / (height - 1));
-            row[3 * x + 2] = static_cast<std::uint8_t>(64 + 127 * (x + y) / (width + height - 2));
+            test::heic_detail::colourAt(x, y, width, height, rgb);
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = static_cast<std::uint8_t>(rgb[c]);
         }
     }
     return image;
 }
 
-const std::vector<std::uint8_t>& heic() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> out;
-        const QImage rgb = photo();
-        heif_context* context = heif_context_alloc();
-        heif_encoder* encoder = nullptr;
-        heif_image* picture = nullptr;
-        if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code ==
-                heif_error_Ok &&
-            heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture)
-                    .code == heif_error_Ok &&
-            heif_image_add_plane(picture, heif_channel_interleaved, width, height, 8).code == heif_error_Ok) {
-            int stride = 0;
-            std::uint8_t* rows = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-            for (int y = 0; y < height; ++y)
-                std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * stride, rgb.constScanLine(y),
-                            static_cast<std::size_t>(width) * 3);
-            heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
-            heif_encoder_set_lossy_quality(encoder, 80);
-            heif_writer writer{1, [](heif_context*, const void* data, std::size_t size, void* into) {
-                                   auto* b = static_cast<const std::uint8_t*>(data);
-                                   static_cast<std::vector<std::uint8_t>*>(into)->assign(b, b + size);
-                                   return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-                               }};
-            if (heif_context_encode_image(context, picture, encoder, nullptr, nullptr).code == heif_error_Ok)
-                heif_context_write(context, &writer, &out);
-        }
-        if (picture)
-            heif_image_release(picture);
-        if (encoder)
-            heif_encoder_release(encoder);
-        heif_context_free(context);
-        return out;
-    }();
+/// The HEIC of `shape`, made once.
+const std::vector<std::uint8_t>& heicOf(const test::HeicShape& shape) {
+    static std::map<std::tuple<int, int, int, int>, std::vector<std::uint8_t>> made;
+    auto& bytes = made[{shape.width, shape.height, shape.bits, shape.tile}];
+    if (bytes.empty())
+        bytes = test::heicOf(shape);
     return bytes;
+}
+
+const std::vector<std::uint8_t>& heic() {
+    return heicOf({width, height, 8});
 }
 
 const std::vector<std::uint8_t>& jpeg() {
@@ -141,12 +132,34 @@ double seconds(const std::function<void()>& run, int times = 5) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
 }
 
+/// The peak resident memory of `vipsthumbnail` making the program's thumbnail of `in` into `out`, in MiB; 0
+/// when it did not run. Told by `time`, a small process that starts it: a process started from this one would
+/// count this one's peak before it, its pages before its program replaced them.
+double vipsPeak(const std::string& in, const std::string& out) {
+    const std::string command = "/usr/bin/time -f %M vipsthumbnail " + in + " --size " +
+                                std::to_string(longest) + " -o " + out + " 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    double kilobytes = 0;
+    if (std::fscanf(pipe, "%lf", &kilobytes) != 1)
+        kilobytes = 0;
+    pclose(pipe);
+    return kilobytes / 1024;
+}
+
 /// Whether `vipsthumbnail` is on PATH.
 bool haveVips() {
     return std::system("command -v vipsthumbnail >/dev/null 2>&1") == 0;
 }
 
-/// The codec's read timed, and beside it the same read in this process and libvips' thumbnail of the file.
+/// The seconds a read through the codec took, by its file.
+std::map<const std::vector<std::uint8_t>*, double>& took() {
+    static std::map<const std::vector<std::uint8_t>*, double> out;
+    return out;
+}
+
+/// The codec's read timed, and beside it the same read in this process.
 void readThroughTheCodec(benchmark::State& state, const std::vector<std::uint8_t>& file) {
     const auto codec = platform::makeQtImageCodec();
     const auto read = [&] { return codec->decoded(file, longest).has_value(); };
@@ -154,27 +167,70 @@ void readThroughTheCodec(benchmark::State& state, const std::vector<std::uint8_t
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     state.counters["reader_MiB"] = static_cast<double>(children.ru_maxrss) / 1024;
-    const double apart = seconds([&] { (void)read(); });
-    const double here = seconds([&] { (void)platform::readPicture(file, longest, false, nullptr, false); });
+    // Fewer runs of the largest.
+    const int times = file.size() > (8 << 20) ? 2 : 5;
+    const double apart = seconds([&] { (void)read(); }, times);
+    const double here =
+        seconds([&] { (void)platform::readPicture(file, longest, false, nullptr, false); }, times);
     state.counters["to_in_process"] = apart / here;
-    if (haveVips()) {
-        char folder[] = "/tmp/photo-read-XXXXXX";
-        if (mkdtemp(folder)) {
-            const std::string in = std::string(folder) + "/in", out = std::string(folder) + "/out.v";
-            std::ofstream(in, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-            const std::string command =
-                "vipsthumbnail " + in + " -s " + std::to_string(longest) + " -o " + out;
-            state.counters["to_vipsthumbnail"] = apart / seconds([&] { (void)std::system(command.c_str()); });
-            std::remove(out.c_str());
-            std::remove(in.c_str());
-            rmdir(folder);
-        }
-    }
+    took()[&file] = apart;
 }
 
+/// vipsthumbnail's `--size 2048` of the file timed, and its peak: run after every read through the codec, so
+/// that the reading process's peak, the most of any child's so far, is its own.
+void vipsThumbnail(benchmark::State& state, const std::vector<std::uint8_t>& file) {
+    for (auto _ : state) {
+    }
+    if (!haveVips()) {
+        state.SkipWithError("no vipsthumbnail");
+        return;
+    }
+    char folder[] = "/tmp/photo-read-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    const std::string in = std::string(folder) + "/in", out = std::string(folder) + "/out.v";
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const std::string command = "vipsthumbnail " + in + " --size " + std::to_string(longest) + " -o " + out;
+    const double vips = seconds([&] { (void)std::system(command.c_str()); }, file.size() > (8 << 20) ? 2 : 5);
+    state.counters["vips_s"] = vips;
+    if (took().count(&file))
+        state.counters["to_vipsthumbnail"] = took()[&file] / vips;
+    state.counters["vips_MiB"] = vipsPeak(in, out);
+    std::remove(out.c_str());
+    std::remove(in.c_str());
+    rmdir(folder);
+}
+
+/// A HEIC as a phone writes it: a grid of tiles of 512 of state.range(0) MP (24, 48 or 56) at
+/// state.range(1) bits.
+const std::vector<std::uint8_t>& grid(const benchmark::State& state) {
+    const int megapixels = static_cast<int>(state.range(0));
+    const auto [w, h] = megapixels == 56   ? std::pair{8640, 6480}
+                        : megapixels == 48 ? std::pair{8064, 6048}
+                                           : std::pair{width, height};
+    return heicOf({w, h, static_cast<int>(state.range(1)), heif_orientation_normal, 512});
+}
+
+void BM_ReadHeicGrid(benchmark::State& state) {
+    readThroughTheCodec(state, grid(state));
+}
+
+void BM_VipsThumbnailHeicGrid(benchmark::State& state) {
+    vipsThumbnail(state, grid(state));
+}
+
+/// A HEIC of one coded picture of 24 MP at state.range(0) bits.
 void BM_ReadHeic(benchmark::State& state) {
-    readThroughTheCodec(state, heic());
+    readThroughTheCodec(state, heicOf({width, height, static_cast<int>(state.range(0))}));
+}
+
+void BM_VipsThumbnailHeic(benchmark::State& state) {
+    vipsThumbnail(state, heicOf({width, height, static_cast<int>(state.range(0))}));
+}
+
+void BM_VipsThumbnailJpeg(benchmark::State& state) {
+    vipsThumbnail(state, jpeg());
 }
 
 void BM_Baseline_HeicFullRgbaCopiedThenScaled(benchmark::State& state) {
@@ -216,6 +272,20 @@ void BM_Baseline_JpegFullDecodeThenScaled(benchmark::State& state) {
     });
 }
 
+BENCHMARK(BM_ReadHeicGrid)
+    ->ArgsProduct({{24, 48, 56}, {8, 10}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHeic)->Arg(8)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_HeicFullRgbaCopiedThenScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_JpegFullDecodeThenScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsThumbnailHeicGrid)
+    ->ArgsProduct({{24, 48, 56}, {8, 10}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsThumbnailHeic)->Arg(8)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsThumbnailJpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
 /// A camera photo of `width` by `height` written by libjpeg a row at a time (never held whole): a gradient
 /// with grain, at quality 90, 4:2:0.
 std::vector<std::uint8_t> cameraJpeg(int w, int h, bool progressive) {

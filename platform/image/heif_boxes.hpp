@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +23,15 @@ struct HeifBoxes {
     std::vector<Turn> turns;
     /// Whether the primary picture is cropped (a clean aperture), which a reader applies among its turns.
     bool cropped = false;
+    /// For a primary picture that is a grid of coded tiles: the tiles' items, row by row, as many rows and
+    /// columns of them as the grid says, and the size of the picture they make (its `ispe`, as libheif 1.15
+    /// writes it, may be the size once turned).
+    std::vector<std::uint32_t> tiles;
+    int gridRows = 0, gridColumns = 0;
+    std::uint32_t gridWidth = 0, gridHeight = 0;
+    /// Where in the file lies the byte of flags of each tile's item entry that says it is hidden (its lowest
+    /// bit): cleared, libheif 1.15 opens a tile as a picture of its own, which it does for no hidden item.
+    std::vector<std::size_t> tileHiddenFlags;
     bool operator==(const HeifBoxes&) const = default;
 };
 

@@ -13,7 +13,6 @@
 
 #include "platform/image/qt/picture_read.hpp"
 #include "platform/image/qt/picture_work.hpp"
-#include "platform/image/qt/qt_image_codec.hpp"
 
 namespace tandro::platform {
 
@@ -219,7 +218,7 @@ std::optional<JpegRows> jpegRows(std::span<const std::uint8_t> file, int longest
     // In the program, libjpeg holds its buffers (a progressive file's coefficients) within the read limit
     // as Qt's reader is held there: past it, the read is none before any of them is taken.
     if (!apart)
-        d.info.mem->max_memory_to_use = static_cast<long>(imageReadLimitMB) << 20;
+        d.info.mem->max_memory_to_use = static_cast<long>(inProgramReadLimitMB) << 20;
     if (!startDecoding(d))
         return std::nullopt;
     const QSize stored(static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height));

@@ -9,10 +9,13 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/image/heif_boxes.hpp"
 #include "platform/image/qt/jpeg_rows.hpp"
@@ -52,18 +55,67 @@ bool isHeif(std::span<const std::uint8_t> file) {
                heif_filetype_yes_supported;
 }
 
+/// A HEIF file's bytes as libheif reads them, the bytes at `cleared` with their lowest bit cleared.
+struct HeifSource {
+    std::span<const std::uint8_t> file;
+    std::vector<std::size_t> cleared;
+    std::size_t at = 0;
+
+    static heif_reader reader() {
+        heif_reader out{};
+        out.reader_api_version = 1;
+        out.get_position = [](void* self) -> std::int64_t {
+            return static_cast<std::int64_t>(static_cast<HeifSource*>(self)->at);
+        };
+        out.read = [](void* data, std::size_t size, void* self) {
+            auto& source = *static_cast<HeifSource*>(self);
+            if (size > source.file.size() - source.at)
+                return 1;
+            auto* into = static_cast<std::uint8_t*>(data);
+            std::memcpy(into, source.file.data() + source.at, size);
+            for (const std::size_t at : source.cleared)
+                if (at >= source.at && at - source.at < size)
+                    into[at - source.at] &= 0xFE;
+            source.at += size;
+            return 0;
+        };
+        out.seek = [](std::int64_t position, void* self) {
+            auto& source = *static_cast<HeifSource*>(self);
+            if (position < 0 || static_cast<std::uint64_t>(position) > source.file.size())
+                return 1;
+            source.at = static_cast<std::size_t>(position);
+            return 0;
+        };
+        out.wait_for_file_size = [](std::int64_t size, void* self) {
+            return size >= 0 &&
+                           static_cast<std::uint64_t>(size) <= static_cast<HeifSource*>(self)->file.size()
+                       ? heif_reader_grow_status_size_reached
+                       : heif_reader_grow_status_size_beyond_eof;
+        };
+        return out;
+    }
+};
+
 /// A HEIF file's context and its primary picture's handle, let go together.
 struct HeifFile {
     heif_context* context = nullptr;
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
     heif_decoding_options* options = nullptr;
+    HeifSource source;
+    heif_reader reader = HeifSource::reader();
 
-    explicit HeifFile(std::span<const std::uint8_t> file) {
+    /// The file read in place; read through `source` when bytes of it are to be cleared.
+    explicit HeifFile(std::span<const std::uint8_t> file, std::vector<std::size_t> cleared = {})
+        : source{file, std::move(cleared)} {
         context = heif_context_alloc();
-        if (context &&
-            heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code ==
-                heif_error_Ok &&
+        if (!context)
+            return;
+        const heif_error read =
+            source.cleared.empty()
+                ? heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr)
+                : heif_context_read_from_reader(context, &reader, &source, nullptr);
+        if (read.code == heif_error_Ok &&
             heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
             handle = nullptr;
     }
@@ -117,32 +169,138 @@ struct HeifPlanes {
         return planes[3] ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     }
 
-    bool fill(int first, QImage& band) const {
+    /// `width` pixels of row `y` of the planes, from their left, into `out`.
+    void row(int y, QRgb* out, int width) const {
         // Samples of more than eight bits are made eight by rounding: v · 255 / most.
         const std::uint32_t most = (1u << bits) - 1;
-        const auto byte = [&](int c, int x, int y) -> std::uint32_t {
-            const std::uint8_t* row = planes[c] + static_cast<std::ptrdiff_t>(y) * strides[c];
+        const auto byte = [&](int c, int x) -> std::uint32_t {
+            const std::uint8_t* line = planes[c] + static_cast<std::ptrdiff_t>(y) * strides[c];
             if (bits <= 8)
-                return row[x];
+                return line[x];
             const std::uint32_t v =
-                std::min<std::uint32_t>(most, reinterpret_cast<const std::uint16_t*>(row)[x]);
+                std::min<std::uint32_t>(most, reinterpret_cast<const std::uint16_t*>(line)[x]);
             return (v * 255 + most / 2) / most;
         };
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t red = byte(0, x);
+            std::uint32_t green = grey ? red : byte(1, x), blue = grey ? red : byte(2, x);
+            std::uint32_t alpha = 255;
+            if (planes[3]) {
+                alpha = byte(3, x);
+                red = (red * alpha + 127) / 255, green = (green * alpha + 127) / 255,
+                blue = (blue * alpha + 127) / 255;
+            }
+            out[x] = qRgba(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue),
+                           static_cast<int>(alpha));
+        }
+    }
+
+    bool fill(int first, QImage& band) const {
+        for (int r = 0; r < band.height(); ++r)
+            row(first + r, reinterpret_cast<QRgb*>(band.scanLine(r)), size.width());
+        return true;
+    }
+};
+
+/// A grid picture's tiles, decoded by libheif a row of tiles at a time as the rows of the picture are asked
+/// for, made 0xAARRGGBB words as `HeifPlanes` makes a whole picture's: each tile is decoded and made red,
+/// green and blue alone, as libheif does before it pastes it into a whole picture, and only one row of them
+/// is held at once.
+struct HeifTiles {
+    QSize size, tile;
+    int columns = 0;
+    std::vector<heif_image_handle*> handles;
+    std::vector<heif_image*> decoded;
+    std::vector<HeifPlanes> planes;
+    int decodedRow = -1;
+    heif_decoding_options* options = nullptr;
+
+    HeifTiles() = default;
+    HeifTiles(const HeifTiles&) = delete;
+    HeifTiles& operator=(const HeifTiles&) = delete;
+    ~HeifTiles() {
+        release();
+        for (heif_image_handle* handle : handles)
+            heif_image_handle_release(handle);
+    }
+
+    /// The tiles of `file`'s grid picture of `stored` pixels, as its boxes lay them out; false when they are
+    /// not all there, of one size, each row and column of them in the picture and covering it.
+    bool open(const HeifFile& file, const HeifBoxes& boxes, QSize stored, heif_decoding_options* with) {
+        size = stored, options = with;
+        for (const std::uint32_t id : boxes.tiles) {
+            heif_image_handle* handle = nullptr;
+            if (heif_context_get_image_handle(file.context, id, &handle).code != heif_error_Ok)
+                return false;
+            handles.push_back(handle);
+            const QSize side(heif_image_handle_get_ispe_width(handle),
+                             heif_image_handle_get_ispe_height(handle));
+            if (tile.isEmpty())
+                tile = side;
+            if (side != tile || heif_image_handle_has_alpha_channel(handle))
+                return false;
+        }
+        columns = boxes.gridColumns;
+        const int rows = boxes.gridRows;
+        const auto covers = [](int count, int side, int whole) {
+            return std::int64_t{count} * side >= whole && std::int64_t{count - 1} * side < whole;
+        };
+        return !tile.isEmpty() && std::int64_t{columns} * rows == static_cast<std::int64_t>(handles.size()) &&
+               covers(columns, tile.width(), size.width()) && covers(rows, tile.height(), size.height());
+    }
+
+    void release() {
+        for (heif_image* image : decoded)
+            if (image)
+                heif_image_release(image);
+        decoded.clear(), planes.clear();
+        decodedRow = -1;
+    }
+
+    /// The row of tiles `r` decoded, the one before let go first: a few tiles at once, each on a thread of
+    /// its own, as libheif decodes a grid's (each thread's allocations may take an arena of the address
+    /// space).
+    bool decodeRow(int r) {
+        release();
+        decoded.assign(static_cast<std::size_t>(columns), nullptr);
+        planes.assign(static_cast<std::size_t>(columns), HeifPlanes{});
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        const auto work = [&] {
+            for (int c = next++; c < columns && !failed; c = next++) {
+                const auto i = static_cast<std::size_t>(c);
+                planes[i].size = tile;
+                if (heif_decode_image(handles[static_cast<std::size_t>(r * columns + c)], &decoded[i],
+                                      heif_colorspace_undefined, heif_chroma_undefined, options)
+                            .code != heif_error_Ok ||
+                    !planes[i].open(decoded[i]) || planes[i].planes[3])
+                    failed = true;
+            }
+        };
+        std::vector<std::thread> threads;
+        const int helpers =
+            std::min(columns, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4)) - 1;
+        for (int t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (auto& thread : threads)
+            thread.join();
+        if (failed)
+            return false;
+        decodedRow = r;
+        return true;
+    }
+
+    bool fill(int first, QImage& band) {
         for (int r = 0; r < band.height(); ++r) {
             const int y = first + r;
+            if (y / tile.height() != decodedRow && !decodeRow(y / tile.height()))
+                return false;
             auto* out = reinterpret_cast<QRgb*>(band.scanLine(r));
-            for (int x = 0; x < size.width(); ++x) {
-                std::uint32_t red = byte(0, x, y);
-                std::uint32_t green = grey ? red : byte(1, x, y), blue = grey ? red : byte(2, x, y);
-                std::uint32_t alpha = 255;
-                if (planes[3]) {
-                    alpha = byte(3, x, y);
-                    red = (red * alpha + 127) / 255, green = (green * alpha + 127) / 255,
-                    blue = (blue * alpha + 127) / 255;
-                }
-                out[x] = qRgba(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue),
-                               static_cast<int>(alpha));
-            }
+            for (int c = 0; c < columns; ++c)
+                planes[static_cast<std::size_t>(c)].row(
+                    y % tile.height(), out + c * tile.width(),
+                    std::min(tile.width(), size.width() - c * tile.width()));
         }
         return true;
     }
@@ -159,6 +317,31 @@ QImage turned(QImage image, const std::vector<HeifBoxes::Turn>& turns) {
     return image;
 }
 
+/// A grid picture of opaque tiles scaled as it is stored, its tiles decoded a row at a time; none when its
+/// tiles are not of a shape read so (the whole picture is then read by libheif).
+std::optional<QImage> readHeifTiles(std::span<const std::uint8_t> file, const HeifBoxes& boxes, int longest,
+                                    bool shorter) {
+    // The tiles are hidden items, which libheif opens only once the file it reads says they are not.
+    HeifFile held(file, boxes.tileHiddenFlags);
+    if (!held.handle || heif_image_handle_has_alpha_channel(held.handle))
+        return std::nullopt;
+    const QSize stored(static_cast<int>(std::min<std::uint32_t>(boxes.gridWidth, 1u << 20)),
+                       static_cast<int>(std::min<std::uint32_t>(boxes.gridHeight, 1u << 20)));
+    held.options = heif_decoding_options_alloc();
+    if (stored.isEmpty() || !held.options)
+        return std::nullopt;
+    held.options->ignore_transformations = 1;
+    HeifTiles tiles;
+    if (!tiles.open(held, boxes, stored, held.options) || !tiles.decodeRow(0))
+        return std::nullopt;
+    QImage out = smoothScaledRows(
+        stored, tiles.planes.front().format(), [&](int from, QImage& band) { return tiles.fill(from, band); },
+        fitted(stored, longest, shorter));
+    if (out.isNull())
+        return std::nullopt;
+    return out;
+}
+
 /// A HEIC or other HEIF picture, its rotation and mirror applied. libheif's planes are made one colour a band
 /// of rows at a time as they are scaled, and the picture is turned once it is scaled: the picture is never
 /// held at its stored size but in libheif's planes (libheif 1.15 turns a whole copy of them). A cropped
@@ -167,15 +350,22 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
     const auto boxes = heifBoxes(file);
     if (!boxes)
         return std::nullopt;
+    const bool ownTurns = !boxes->cropped;
+    // A grid of tiles, the way phones write their photos, is decoded a row of tiles at a time: libheif 1.15
+    // pastes them into a whole picture in red, green and blue.
+    if (ownTurns && !boxes->tiles.empty()) {
+        if (auto out = readHeifTiles(file, *boxes, longest, shorter))
+            return turned(std::move(*out), boxes->turns);
+    }
     HeifFile held(file);
     if (!held.handle)
         return std::nullopt;
     held.options = heif_decoding_options_alloc();
     if (!held.options)
         return std::nullopt;
-    const bool ownTurns = !boxes->cropped;
     held.options->ignore_transformations = ownTurns ? 1 : 0;
-    // Asked for in no colour space, the planes come in libheif's own conversion to red, green and blue.
+    // Asked for in no colour space, the planes come in libheif's own conversion to red, green and blue:
+    // libheif 1.15 makes one of the decoded picture whatever it is asked for, and back again for YCbCr.
     if (heif_decode_image(held.handle, &held.image, heif_colorspace_undefined, heif_chroma_undefined,
                           held.options)
             .code != heif_error_Ok)
@@ -315,7 +505,7 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
         [&](QImageReader& reader) -> std::optional<QImage> {
             // Apart, the kernel bounds the read; in the program (a picture of under a megapixel), Qt's check
             // stands past a reader that makes more than its header said.
-            reader.setAllocationLimit(apart ? 0 : 64);
+            reader.setAllocationLimit(apart ? 0 : inProgramReadLimitMB);
             // The picture is turned upright once scaled, never at its stored size.
             reader.setAutoTransform(false);
             const QImageIOHandler::Transformations turn = reader.transformation();

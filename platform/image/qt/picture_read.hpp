@@ -12,6 +12,10 @@
 
 namespace tandro::platform {
 
+/// The most memory Qt's reader and libjpeg may take for a picture read in the program itself (one of under a
+/// megapixel), in megabytes.
+inline constexpr int inProgramReadLimitMB = 64;
+
 /// `size` scaled down (never up) so that its longest side (with `shorter`, its shortest) is at most
 /// `longest`.
 QSize fitted(QSize size, int longest, bool shorter = false);

@@ -15,6 +15,7 @@
 #include "tests/platform/image/gui_application.hpp"
 #include "tests/platform/image/read_peak.hpp"
 #include "tests/platform/image/sideways_jpeg.hpp"
+#include "tests/support/heic_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ using namespace tandro::platform;
 using tandro::platform::test::expectWithinTheBound;
 using tandro::platform::test::readInItsOwnProcess;
 using tandro::platform::test::ReadKind;
+using tandro::test::heicOf;
+using tandro::test::HeicShape;
 
 namespace {
 
@@ -49,60 +52,6 @@ QImage photo(int width, int height, QImage::Format format = QImage::Format_RGB32
             colourAt(x, y, width, height, row + 3 * x);
     }
     return image.convertToFormat(format);
-}
-
-/// A HEIC of the photo at `bits` a channel, written by libheif's HEVC encoder (or an AVIF by its AV1 one)
-/// with the turn its header asks; empty when this libheif has no such encoder.
-std::vector<std::uint8_t> heicOf(int width, int height, int bits, heif_orientation turn,
-                                 heif_compression_format coding = heif_compression_HEVC) {
-    std::vector<std::uint8_t> out;
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    heif_image* picture = nullptr;
-    heif_encoding_options* options = heif_encoding_options_alloc();
-    const heif_chroma chroma = bits > 8 ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB;
-    if (heif_context_get_encoder_for_format(context, coding, &encoder).code == heif_error_Ok &&
-        heif_image_create(width, height, heif_colorspace_RGB, chroma, &picture).code == heif_error_Ok &&
-        heif_image_add_plane(picture, heif_channel_interleaved, width, height, bits).code == heif_error_Ok) {
-        int stride = 0;
-        std::uint8_t* rows = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-        std::uint8_t rgb[3];
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
-            for (int x = 0; x < width; ++x) {
-                colourAt(x, y, width, height, rgb);
-                for (int c = 0; c < 3; ++c) {
-                    if (bits > 8) {
-                        const auto v = static_cast<std::uint16_t>(rgb[c] << (bits - 8));
-                        std::memcpy(row + 6 * x + 2 * c, &v, 2);
-                    } else {
-                        row[3 * x + c] = rgb[c];
-                    }
-                }
-            }
-        }
-        // The fastest encoding: the picture's size and kind matter here, not its quality.
-        if (coding == heif_compression_HEVC)
-            heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
-        else
-            heif_encoder_set_parameter_integer(encoder, "speed", 9);
-        heif_encoder_set_lossy_quality(encoder, 60);
-        options->image_orientation = turn;
-        heif_writer writer{1, [](heif_context*, const void* data, std::size_t size, void* into) {
-                               auto* bytes = static_cast<const std::uint8_t*>(data);
-                               static_cast<std::vector<std::uint8_t>*>(into)->assign(bytes, bytes + size);
-                               return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-                           }};
-        if (heif_context_encode_image(context, picture, encoder, options, nullptr).code == heif_error_Ok)
-            heif_context_write(context, &writer, &out);
-    }
-    heif_encoding_options_free(options);
-    if (picture)
-        heif_image_release(picture);
-    if (encoder)
-        heif_encoder_release(encoder);
-    heif_context_free(context);
-    return out;
 }
 
 /// libheif's own decode of the HEIC at its full size, turned, in RGB.
@@ -262,26 +211,91 @@ void readsWithinTheLimit(const std::vector<Photo>& photos) {
     }
 }
 
+/// The picture at `size`, each pixel the exact mean of the area of `full` it covers.
+QImage areaMean(const QImage& full, QSize size) {
+    // Each side's weights: how much of each source pixel falls in each target pixel.
+    const auto weights = [](int from, int to) {
+        std::vector<std::vector<std::pair<int, double>>> out(static_cast<std::size_t>(to));
+        const double scale = static_cast<double>(from) / to;
+        for (int t = 0; t < to; ++t)
+            for (int s = static_cast<int>(t * scale); s < from && s < (t + 1) * scale; ++s)
+                out[static_cast<std::size_t>(t)].emplace_back(
+                    s, (std::min<double>(s + 1, (t + 1) * scale) - std::max<double>(s, t * scale)) / scale);
+        return out;
+    };
+    const auto across = weights(full.width(), size.width()), down = weights(full.height(), size.height());
+    const QImage source = full.convertToFormat(QImage::Format_RGBX8888);
+    QImage out(size, QImage::Format_RGBX8888);
+    std::vector<double> row(static_cast<std::size_t>(size.width()) * 3);
+    for (int y = 0; y < size.height(); ++y) {
+        std::fill(row.begin(), row.end(), 0.0);
+        for (const auto& [sy, wy] : down[static_cast<std::size_t>(y)]) {
+            const std::uint8_t* line = source.constScanLine(sy);
+            for (int x = 0; x < size.width(); ++x)
+                for (const auto& [sx, wx] : across[static_cast<std::size_t>(x)])
+                    for (int c = 0; c < 3; ++c)
+                        row[static_cast<std::size_t>(3 * x + c)] += wy * wx * line[4 * sx + c];
+        }
+        std::uint8_t* line = out.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            for (int c = 0; c < 3; ++c)
+                line[4 * x + c] =
+                    static_cast<std::uint8_t>(std::lround(row[static_cast<std::size_t>(3 * x + c)]));
+            line[4 * x + 3] = 255;
+        }
+    }
+    return out;
+}
+
 TEST_F(PhotoRead, HeicPhotosReadWithinTheLimit) {
-    if (heicOf(64, 64, 8, heif_orientation_normal).empty())
+    if (heicOf({64, 64}).empty())
         GTEST_SKIP() << "this libheif has no HEVC encoder to make the test pictures";
+    // As phones write them: one coded picture, or a grid of tiles of 512.
+    const auto heic = [](HeicShape shape) { return [shape] { return heicOf(shape); }; };
     readsWithinTheLimit({
         {"12 MP HEIC, turned and mirrored",
-         [] { return heicOf(4032, 3024, 8, heif_orientation_rotate_90_cw_then_flip_horizontally); },
+         heic({4032, 3024, 8, heif_orientation_rotate_90_cw_then_flip_horizontally}), heicDecodedByLibheif},
+        {"24 MP HEIC of 10 bits, turned", heic({5712, 4284, 10, heif_orientation_rotate_90_cw}),
          heicDecodedByLibheif},
-        {"24 MP HEIC, mirrored", [] { return heicOf(5712, 4284, 8, heif_orientation_flip_horizontally); },
+        {"12 MP grid HEIC, mirrored", heic({4032, 3024, 8, heif_orientation_flip_horizontally, 512}),
          heicDecodedByLibheif},
-        {"24 MP HEIC of 10 bits, turned",
-         [] { return heicOf(5712, 4284, 10, heif_orientation_rotate_90_cw); }, heicDecodedByLibheif},
-        {"48 MP HEIC, turned", [] { return heicOf(8064, 6048, 8, heif_orientation_rotate_270_cw); },
+        {"24 MP grid HEIC of 10 bits", heic({5712, 4284, 10, heif_orientation_normal, 512}),
+         heicDecodedByLibheif},
+        {"48 MP grid HEIC, turned", heic({8064, 6048, 8, heif_orientation_rotate_270_cw, 512}),
+         heicDecodedByLibheif},
+        {"48 MP grid HEIC of 10 bits", heic({8064, 6048, 10, heif_orientation_normal, 512}),
+         heicDecodedByLibheif},
+        {"56 MP grid HEIC of 10 bits, turned", heic({8640, 6480, 10, heif_orientation_rotate_90_cw, 512}),
          heicDecodedByLibheif},
     });
-    if (heicOf(64, 64, 8, heif_orientation_normal, heif_compression_AV1).empty())
+    if (heicOf({64, 64, 8, heif_orientation_normal, 0, heif_compression_AV1}).empty()) {
+        std::printf("12 MP AVIF: skipped, this libheif has no AV1 encoder\n");
         return;
+    }
     readsWithinTheLimit(
-        {{"12 MP AVIF, turned",
-          [] { return heicOf(4032, 3024, 8, heif_orientation_rotate_90_cw, heif_compression_AV1); },
+        {{"12 MP AVIF, turned", heic({4032, 3024, 8, heif_orientation_rotate_90_cw, 0, heif_compression_AV1}),
           heicDecodedByLibheif}});
+}
+
+// A grid's tiles, each decoded alone, come out as libheif's decode of the whole picture shrunk by exact
+// means, within a level, at 8 and 10 bits.
+TEST_F(PhotoRead, HeicGridReadsAsLibheifDecodesIt) {
+    if (heicOf({64, 64}).empty())
+        GTEST_SKIP() << "this libheif has no HEVC encoder to make the test pictures";
+    for (const int bits : {8, 10}) {
+        SCOPED_TRACE(bits);
+        const auto file = heicOf({1500, 1100, bits, heif_orientation_normal, 512});
+        const auto picture = makeQtImageCodec()->decoded(file, 640);
+        ASSERT_TRUE(picture);
+        const QImage read = QImage(picture->pixels.data(), picture->width, picture->height,
+                                   static_cast<qsizetype>(picture->stride), QImage::Format_RGBX8888);
+        const QImage reference = areaMean(heicDecodedByLibheif(file), read.size());
+        int most = 0;
+        for (int y = 0; y < read.height(); ++y)
+            for (int i = 0; i < read.width() * 4; ++i)
+                most = std::max(most, std::abs(read.constScanLine(y)[i] - reference.constScanLine(y)[i]));
+        EXPECT_LE(most, 1);
+    }
 }
 
 TEST_F(PhotoRead, CameraPhotosReadWithinTheLimit) {

@@ -347,7 +347,7 @@ TEST_F(RowsRead, OnlyItsOwnReaderReadsItAndABrokenFileIsNoneOrAPicture) {
 // coefficients libjpeg holds whole (three bytes a pixel at 4:2:0), of as many pixels as the bound holds them
 // for up to 200 MP, and a 61 MP PNG with transparency.
 TEST_F(RowsRead, TheLargestPhotosReadWithinTheBound) {
-    const double most = std::min(200e6, 0.7 * (std::int64_t{imageReadLimitMB} << 20) / 3);
+    const double most = std::min(200e6, 0.7 * (std::int64_t{imageReadFloorMB} << 20) / 3);
     const int side = static_cast<int>(std::sqrt(most * 3 / 4));
     const int across = side * 4 / 3, down = side;
     const struct {
