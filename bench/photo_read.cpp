@@ -3,6 +3,7 @@
 
 #include "bench/support/pictures.hpp"
 #include "platform/image/qt/picture_read.hpp"
+#include "platform/image/qt/picture_reader.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "tests/support/heic_files.hpp"
 
@@ -20,8 +21,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -41,20 +40,13 @@
 // `--size 2048` of the same file and `vips_MiB` vipsthumbnail's own peak. Beside them, the read as it was
 // done before the codec scaled rows: libheif's (or Qt's) full decode to 32-bit pixels, copied, then shrunk by
 // Qt.
-// Reading a phone's 24 MP photo (5712 by 4284) to the program's longest side of 2,048, as a HEIC and as a
-// JPEG, through the codec: the time of a read in the reading process, its start included, and `peak_MiB`,
-// what this process's peak resident memory rose by over one read, `reader_MiB` the reading process's own
-// peak (at most the bound of 256 MiB). `to_in_process` is its time over the same read done in this process
-// (as the codec read every picture before it had a reading process; at most 1.25 is the goal), and
-// `to_vipsthumbnail` over libvips' `vipsthumbnail` on the same file where it is installed. Beside each, the
-// read as it was done before the codec scaled rows: libheif's (or Qt's) full decode to 32-bit pixels,
-// copied, then shrunk by Qt.
 //
 // BM_ReadLarge reads camera photos of 12, 48 and 200 MP as baseline and progressive JPEGs, and a 61 MP PNG
 // with transparency, to 2,048 the same ways: `reader_MiB` and `reader_s` the reading process's peak and
 // time (none where its bound refuses the picture: a progressive JPEG's coefficients are held whole),
 // `here_MiB` and `here_s` the same read in this process (unbounded), and `vips_MiB` and `vips_s` what
-// `/usr/bin/time -v` tells of `vipsthumbnail --size 2048` on the same file where it is installed.
+// `/usr/bin/time -v` tells of `vipsthumbnail --size 2048` on the same file where it is installed, and
+// `to_vipsthumbnail` and `to_vipsthumbnail_MiB` the reading process's time and peak over vipsthumbnail's.
 // `file_MiB` is the file's size: the reading process maps it, and its pages stand in its peak.
 
 namespace {
@@ -153,6 +145,42 @@ bool haveVips() {
     return std::system("command -v vipsthumbnail >/dev/null 2>&1") == 0;
 }
 
+/// What `/usr/bin/time -v` tells of `command`: its wall-clock seconds and its peak resident MiB; a peak of
+/// -1 where it failed.
+std::pair<double, double> timeOf(const std::string& command, const std::string& log) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(("/usr/bin/time -v " + command + " 2> " + log).c_str());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(log);
+    std::string line;
+    double peak = 0;
+    const std::string field = "Maximum resident set size (kbytes):";
+    while (std::getline(in, line))
+        if (const auto at = line.find(field); at != std::string::npos)
+            peak = std::atof(line.c_str() + at + field.size()) / 1024;
+    return {wall, status == 0 ? peak : -1};
+}
+
+/// The reading process's own peak resident MiB over a read of `file` to `longest`, run by itself on the file
+/// (its peak told through the codec would be this process's: a child started by a spawn shares this
+/// process's memory until it runs the reader); -1 where it read none.
+double readerPeakMiB(const std::vector<std::uint8_t>& file) {
+    char folder[] = "/tmp/photo-reader-XXXXXX";
+    if (!mkdtemp(folder))
+        return -1;
+    const std::string in = std::string(folder) + "/in", log = std::string(folder) + "/log";
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const auto [wall, peak] = timeOf(platform::pictureReader().executable.string() + " " +
+                                         std::to_string(longest) + " longest - < " + in + " > /dev/null",
+                                     log);
+    (void)wall;
+    std::remove(in.c_str());
+    std::remove(log.c_str());
+    rmdir(folder);
+    return peak;
+}
+
 /// The seconds a read through the codec took, by its file.
 std::map<const std::vector<std::uint8_t>*, double>& took() {
     static std::map<const std::vector<std::uint8_t>*, double> out;
@@ -164,9 +192,7 @@ void readThroughTheCodec(benchmark::State& state, const std::vector<std::uint8_t
     const auto codec = platform::makeQtImageCodec();
     const auto read = [&] { return codec->decoded(file, longest).has_value(); };
     timed(state, read);
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    state.counters["reader_MiB"] = static_cast<double>(children.ru_maxrss) / 1024;
+    state.counters["reader_MiB"] = readerPeakMiB(file);
     // Fewer runs of the largest.
     const int times = file.size() > (8 << 20) ? 2 : 5;
     const double apart = seconds([&] { (void)read(); }, times);
@@ -376,21 +402,6 @@ const LargePhoto largePhotos[] = {
     {"61 MP RGBA PNG", largePng},
 };
 
-/// What `/usr/bin/time -v` tells of `command`: its wall-clock seconds and its peak resident MiB.
-std::pair<double, double> timeOf(const std::string& command, const std::string& log) {
-    const auto start = std::chrono::steady_clock::now();
-    (void)std::system(("/usr/bin/time -v " + command + " 2> " + log).c_str());
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ifstream in(log);
-    std::string line;
-    double peak = 0;
-    const std::string field = "Maximum resident set size (kbytes):";
-    while (std::getline(in, line))
-        if (const auto at = line.find(field); at != std::string::npos)
-            peak = std::atof(line.c_str() + at + field.size()) / 1024;
-    return {wall, peak};
-}
-
 void BM_ReadLarge(benchmark::State& state) {
     const LargePhoto& photo = largePhotos[state.range(0)];
     state.SetLabel(photo.what);
@@ -412,14 +423,13 @@ void BM_ReadLarge(benchmark::State& state) {
         state.SkipWithError("no pipe");
         return;
     }
+    double readerSeconds = -1;
     if (const pid_t child = ::fork(); child == 0) {
         ::close(ends[0]);
         const auto codec = platform::makeQtImageCodec();
         bool read = false;
         const double took = seconds([&] { read = codec->decoded(file, longest).has_value(); }, 2);
-        rusage children{};
-        getrusage(RUSAGE_CHILDREN, &children);
-        const double report[2] = {read ? took : -1, static_cast<double>(children.ru_maxrss) / 1024};
+        const double report[2] = {read ? took : -1, 0};
         (void)!::write(ends[1], report, sizeof report);
         std::_Exit(0);
     } else {
@@ -429,9 +439,10 @@ void BM_ReadLarge(benchmark::State& state) {
         ::close(ends[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
+        readerSeconds = report[0];
         if (report[0] >= 0) {
             state.counters["reader_s"] = report[0];
-            state.counters["reader_MiB"] = report[1];
+            state.counters["reader_MiB"] = readerPeakMiB(file);
         }
     }
     malloc_trim(0);
@@ -447,6 +458,10 @@ void BM_ReadLarge(benchmark::State& state) {
                    std::string(folder) + "/log");
         state.counters["vips_s"] = wall;
         state.counters["vips_MiB"] = peak;
+        if (readerSeconds >= 0 && peak > 0) {
+            state.counters["to_vipsthumbnail"] = readerSeconds / wall;
+            state.counters["to_vipsthumbnail_MiB"] = state.counters["reader_MiB"] / peak;
+        }
         std::remove(out.c_str());
         std::remove((std::string(folder) + "/log").c_str());
     }
@@ -458,10 +473,6 @@ void BM_ReadLarge(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ReadHeic)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_HeicFullRgbaCopiedThenScaled)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_JpegFullDecodeThenScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)
     ->DenseRange(0, std::size(largePhotos) - 1)
     ->Iterations(1)

@@ -25,6 +25,8 @@
 #include "platform/image/qt/picture_reader.hpp"
 #include "platform/image/qt/picture_work.hpp"
 
+#include <unistd.h>
+
 namespace tandro::platform {
 
 namespace {
@@ -104,6 +106,25 @@ std::uint32_t little32(const std::uint8_t* at) {
     return little16(at) | little16(at + 2) << 16;
 }
 
+/// The reader a file's signature names, for the reading process to load and read with alone (as Qt's reader
+/// would choose it from the same bytes); none where the signature is another's, a HEIF's among them.
+const char* readerBySignature(std::span<const std::uint8_t> file) {
+    const auto at = [&](std::size_t offset, std::string_view with) {
+        return file.size() >= offset + with.size() &&
+               std::equal(with.begin(), with.end(), file.begin() + static_cast<std::ptrdiff_t>(offset),
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    };
+    if (at(0, "\xff\xd8\xff"sv))
+        return "jpeg";
+    if (at(0, "\x89PNG\r\n\x1a\n"sv))
+        return "png";
+    if (at(0, "RIFF"sv) && at(8, "WEBP"sv))
+        return "webp";
+    if (at(0, "II*\0"sv) || at(0, "MM\0*"sv))
+        return "tiff";
+    return nullptr;
+}
+
 /// What a look at fixed places of the file's first bytes tells of a picture the program reads itself: a PNG
 /// whose pixel data follows its header straight (no text, no colour profile, no palette, not interlaced), a
 /// GIF, or an uncompressed BMP, under a megapixel. None for every other file, which only the reading process
@@ -162,8 +183,11 @@ public:
     }
 
     std::optional<EncodedImage> jpegOfFile(int descriptor, int longest, double quality) const override {
-        // A file is never looked into here: the reading process reads it all.
-        const auto read = readApart(reader_, descriptor, {longest, ReadFit::longest, nullptr});
+        // A file is never looked into here but for its signature: the reading process reads it all.
+        std::uint8_t first[16];
+        const ssize_t got = ::pread(descriptor, first, sizeof first, 0);
+        const char* named = got > 0 ? readerBySignature({first, static_cast<std::size_t>(got)}) : nullptr;
+        const auto read = readApart(reader_, descriptor, {longest, ReadFit::longest, named});
         return jpegOf(read ? read->picture : std::nullopt, quality);
     }
 
@@ -330,7 +354,7 @@ private:
                                       ReadFit fit = ReadFit::longest, const char* format = nullptr) const {
         if (const auto head = sniffed(file); head && (!format || head->kind == format))
             return platform::readPicture(file, longest, fit == ReadFit::square, head->reader.c_str(), false);
-        auto read = readApart(reader_, file, {longest, fit, format});
+        auto read = readApart(reader_, file, {longest, fit, format ? format : readerBySignature(file)});
         if (!read)
             return std::nullopt;
         return std::move(read->picture);
@@ -340,7 +364,7 @@ private:
     std::optional<PictureHead> headOf(std::span<const std::uint8_t> file) const {
         if (auto head = sniffed(file))
             return head;
-        auto read = readApart(reader_, file, {0, ReadFit::none, nullptr});
+        auto read = readApart(reader_, file, {0, ReadFit::none, readerBySignature(file)});
         if (!read)
             return std::nullopt;
         return std::move(read->head);
