@@ -264,6 +264,11 @@ std::optional<HeifBoxes> heifBoxes(std::span<const std::uint8_t> file) {
             if (*entry->hiddenFlag & 1)
                 out.tileHiddenFlags.push_back(static_cast<std::size_t>(entry->hiddenFlag - file.data()));
         }
+        // A grid short of a tile or with one too many, or of no picture's size, has no tiles to read.
+        if (out.tiles.size() !=
+                static_cast<std::size_t>(out.gridRows) * static_cast<std::size_t>(out.gridColumns) ||
+            out.gridWidth == 0 || out.gridHeight == 0)
+            out.tiles.clear(), out.tileHiddenFlags.clear();
     }
     return out;
 }

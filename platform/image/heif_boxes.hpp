@@ -24,8 +24,8 @@ struct HeifBoxes {
     /// Whether the primary picture is cropped (a clean aperture), which a reader applies among its turns.
     bool cropped = false;
     /// For a primary picture that is a grid of coded tiles: the tiles' items, row by row, as many rows and
-    /// columns of them as the grid says, and the size of the picture they make (its `ispe`, as libheif 1.15
-    /// writes it, may be the size once turned).
+    /// columns of them as the grid says (none when they are not all there, or the size is empty), and the
+    /// size of the picture they make (its `ispe`, as libheif 1.15 writes it, may be the size once turned).
     std::vector<std::uint32_t> tiles;
     int gridRows = 0, gridColumns = 0;
     std::uint32_t gridWidth = 0, gridHeight = 0;
