@@ -1,0 +1,20 @@
+#pragma once
+// A WebP read by libwebp itself, its rows scaled as they come (platform/image/qt/picture_work.hpp).
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace tandro::platform {
+
+/// Whether the bytes are a WebP of one picture (not animated), as `webpRows` reads them.
+bool webpOfOnePicture(std::span<const std::uint8_t> file);
+
+/// The WebP decoded by libwebp, scaled smoothly so that its longest side (with `shorter`, its shortest) is at
+/// most `longest`, in the pixels Qt's reader makes of it: 32-bit RGB, or premultiplied ARGB. None when
+/// libwebp cannot read it.
+std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, bool shorter);
+
+} // namespace tandro::platform
