@@ -505,11 +505,11 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
     // A TIFF of strips of 8-bit grey or RGB, and a WebP of one picture, likewise by libtiff and libwebp; a
     // TIFF of another kind is Qt's reader's.
     if (named.isEmpty() || named == "tiff" || named == "tif") {
-        if (auto read = startsAsTiff(file) ? tiffRows(file, longest, shorter) : std::nullopt)
+        if (auto read = startsAsTiff(file) ? tiffRows(file, longest, shorter, apart) : std::nullopt)
             return upright(std::move(read->picture), read->turn);
     }
     if ((named.isEmpty() || named == "webp") && webpOfOnePicture(file))
-        return webpRows(file, longest, shorter);
+        return webpRows(file, longest, shorter, apart);
     return withReader(
         file,
         [&](QImageReader& reader) -> std::optional<QImage> {

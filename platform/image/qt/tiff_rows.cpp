@@ -11,6 +11,7 @@
 
 #include "platform/image/qt/picture_read.hpp"
 #include "platform/image/qt/picture_work.hpp"
+#include "platform/image/qt/read_pages.hpp"
 
 namespace tandro::platform {
 
@@ -81,7 +82,7 @@ struct TiffFile {
             return;
         TIFFOpenOptionsSetErrorHandlerExtR(options, tiffSaid, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options, tiffSaid, nullptr);
-        tiff = TIFFClientOpenExt("picture", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
+        tiff = TIFFClientOpenExt("picture", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
                                  tiffMap, tiffUnmap, options);
         TIFFOpenOptionsFree(options);
     }
@@ -131,7 +132,7 @@ bool startsAsTiff(std::span<const std::uint8_t> file) {
            starts({'M', 'M', 0, 43});
 }
 
-std::optional<TiffRows> tiffRows(std::span<const std::uint8_t> file, int longest, bool shorter) {
+std::optional<TiffRows> tiffRows(std::span<const std::uint8_t> file, int longest, bool shorter, bool apart) {
     if (!startsAsTiff(file))
         return std::nullopt;
     TiffFile d(file);
@@ -198,6 +199,11 @@ std::optional<TiffRows> tiffRows(std::span<const std::uint8_t> file, int longest
                 if (!TIFFRGBAImageGet(&d.image, strip.data(), width, rows))
                     return false;
                 held = at;
+                // Apart, the file is a mapping of its own: the strip's bytes, read, are given back.
+                const std::uint64_t offset = TIFFGetStrileOffset(d.tiff, at),
+                                    count = TIFFGetStrileByteCount(d.tiff, at);
+                if (apart && offset < file.size() && count <= file.size() - offset)
+                    giveBackPages(file.subspan(offset, count));
             }
             const std::uint32_t* from = strip.data() + static_cast<std::size_t>(y % rowsPerStrip) * width;
             if (out == QImage::Format_Grayscale8) {

@@ -23,7 +23,8 @@ bool startsAsTiff(std::span<const std::uint8_t> file);
 /// The first picture of the TIFF decoded by libtiff a strip at a time, its rows scaled smoothly as they come
 /// so that its longest side (with `shorter`, its shortest) is at most `longest`, in the pixels Qt's reader
 /// makes of it: grey of 8 bits, 32-bit RGB or premultiplied ARGB. None when it is not a stripped picture of
-/// 8-bit grey or RGB (with or without alpha) in one plane, which Qt's reader is left to read.
-std::optional<TiffRows> tiffRows(std::span<const std::uint8_t> file, int longest, bool shorter);
+/// 8-bit grey or RGB (with or without alpha) in one plane, which Qt's reader is left to read. `apart`: in the
+/// reading process, whose file is a mapping of its own, each strip's bytes are given back once it is read.
+std::optional<TiffRows> tiffRows(std::span<const std::uint8_t> file, int longest, bool shorter, bool apart);
 
 } // namespace tandro::platform

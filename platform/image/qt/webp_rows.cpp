@@ -9,6 +9,7 @@
 
 #include "platform/image/qt/picture_read.hpp"
 #include "platform/image/qt/picture_work.hpp"
+#include "platform/image/qt/read_pages.hpp"
 
 namespace tandro::platform {
 
@@ -17,7 +18,7 @@ namespace {
 /// A lossy picture's planes of luma and half-sized chroma (and alpha) as libwebp decodes them, made the
 /// pixels libwebp's own conversion to RGB makes of them a row at a time: its "fancy" upsampling of the
 /// chroma (each sample 9:3:3:1 of its four nearest) and its fixed-point BT.601. Qt's reader has libwebp
-/// make the whole picture so; here only the planes (a byte and a half a pixel) are held whole.
+/// make the whole picture so.
 struct WebpPlanes {
     const WebPYUVABuffer* planes = nullptr;
     int width = 0, height = 0;
@@ -77,34 +78,78 @@ struct WebpPlanes {
     }
 };
 
-/// A lossless picture's rows at their stored size, in pages of their own: those taken are given back as the
-/// decoding goes on, so that only the rows not yet scaled are held.
-struct WebpRows {
+/// Rows of a picture (or of a plane of it) at their stored size, in pages of their own: those taken are given
+/// back as the decoding goes on, so that only the rows not yet scaled are held.
+struct Pages {
     std::uint8_t* bytes = nullptr;
     std::size_t size = 0, released = 0;
-    WebPIDecoder* decoder = nullptr;
 
-    explicit WebpRows(std::size_t length) : size(length) {
+    Pages() = default;
+    explicit Pages(std::size_t length) : size(length) {
         void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         bytes = mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
     }
-    ~WebpRows() {
-        if (decoder)
-            WebPIDelete(decoder);
+    ~Pages() {
         if (bytes)
             ::munmap(bytes, size);
     }
-    WebpRows(const WebpRows&) = delete;
-    WebpRows& operator=(const WebpRows&) = delete;
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
 
-    /// The pages wholly before `end` let go of: read again, they would be zeros.
+    /// The pages wholly before `end` let go of (a megabyte at least at once): read again, they are zeros.
     void release(std::size_t end) {
         static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t upTo = end / page * page;
-        if (upTo > released + (std::size_t{1} << 20) || (upTo > released && end == size)) {
+        const std::size_t upTo = std::min(end, size) / page * page;
+        if (bytes && upTo > released && (upTo - released >= (std::size_t{1} << 20) || end >= size)) {
             ::madvise(bytes + released, upTo - released, MADV_DONTNEED);
             released = upTo;
         }
+    }
+};
+
+/// libwebp's incremental decoding of a file into a buffer of the caller's, given the file a megabyte more at
+/// a time until as many rows as are asked for are made.
+struct Incremental {
+    std::span<const std::uint8_t> file;
+    bool apart = false;
+    bool yuv = false;
+    WebPIDecoder* decoder = nullptr;
+    std::size_t given = 0;
+    int ready = 0;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+
+    Incremental(std::span<const std::uint8_t> bytes, bool inItsOwnProcess, bool planes,
+                WebPDecoderConfig& config)
+        : file(bytes), apart(inItsOwnProcess), yuv(planes), decoder(WebPIDecode(nullptr, 0, &config)) {}
+    ~Incremental() {
+        if (decoder)
+            WebPIDelete(decoder);
+    }
+    Incremental(const Incremental&) = delete;
+    Incremental& operator=(const Incremental&) = delete;
+
+    /// Whether the first `rows` rows are made, as many more given as it takes.
+    bool until(int rows) {
+        while (ready < rows) {
+            if (status != VP8_STATUS_SUSPENDED || given == file.size())
+                return false;
+            const std::size_t before = given;
+            given = std::min(file.size(), given + (std::size_t{1} << 20));
+            status = WebPIUpdate(decoder, file.data(), given);
+            if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
+                return false;
+            int last = 0;
+            const bool got = yuv ? WebPIDecGetYUVA(decoder, &last, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr) != nullptr
+                                 : WebPIDecGetRGB(decoder, &last, nullptr, nullptr, nullptr) != nullptr;
+            if (got)
+                ready = last;
+            // Apart, the file's pages are the mapped file's: those a few megabytes behind are given back. A
+            // lossless stream is read on from where it was, a lossy one's first partition throughout.
+            if (apart && !yuv && before > (std::size_t{4} << 20))
+                giveBackPages(file.subspan(0, before - (std::size_t{4} << 20)));
+        }
+        return true;
     }
 };
 
@@ -122,7 +167,7 @@ bool webpOfOnePicture(std::span<const std::uint8_t> file) {
            !features.has_animation;
 }
 
-std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, bool shorter) {
+std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, bool shorter, bool apart) {
     WebpOutput held;
     WebPDecoderConfig& config = held.config;
     if (!WebPInitDecoderConfig(&config) ||
@@ -135,19 +180,42 @@ std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, 
     const QSize target = fitted(stored, longest, shorter);
     const bool alpha = config.input.has_alpha != 0;
     const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    const bool lossless = config.input.format == 2;
-    if (!lossless) {
-        // A lossy picture decoded into its planes, made RGB a band of rows at a time as they are scaled:
+    const auto width = static_cast<std::size_t>(stored.width()),
+               height = static_cast<std::size_t>(stored.height());
+    // Both kinds come in libwebp's incremental decoding, into rows of their stored size that are the address
+    // space's alone: the rows scaled are let go of, a few pages at a time, as they are taken.
+    if (config.input.format != 2) {
+        // A lossy picture's planes, made RGB a band of rows at a time as Qt's reader has libwebp make them:
         // libwebp's own scaling scales the planes apart, far from the mean of the RGB a whole decode makes.
-        config.output.colorspace = alpha ? MODE_YUVA : MODE_YUV;
-        if (WebPDecode(file.data(), file.size(), &config) != VP8_STATUS_OK)
+        const std::size_t chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+        Pages luma(width * height), u(chromaWidth * chromaHeight), v(chromaWidth * chromaHeight),
+            clear(alpha ? width * height : 0);
+        if (!luma.bytes || !u.bytes || !v.bytes || (alpha && !clear.bytes))
             return std::nullopt;
-        const WebpPlanes planes{&config.output.u.YUVA, stored.width(), stored.height()};
+        config.output.colorspace = alpha ? MODE_YUVA : MODE_YUV;
+        config.output.is_external_memory = 1;
+        WebPYUVABuffer& planes = config.output.u.YUVA;
+        planes.y = luma.bytes, planes.y_stride = stored.width(), planes.y_size = luma.size;
+        planes.u = u.bytes, planes.u_stride = static_cast<int>(chromaWidth), planes.u_size = u.size;
+        planes.v = v.bytes, planes.v_stride = static_cast<int>(chromaWidth), planes.v_size = v.size;
+        planes.a = clear.bytes, planes.a_stride = alpha ? stored.width() : 0, planes.a_size = clear.size;
+        Incremental decoding(file, apart, true, config);
+        if (!decoding.decoder)
+            return std::nullopt;
+        const WebpPlanes rows{&planes, stored.width(), stored.height()};
         QImage out = smoothScaledRows(
             stored, format,
             [&](int first, QImage& band) {
+                const int end = first + band.height();
+                // A row's chroma is of the rows of chroma on either side of it.
+                if (!decoding.until(std::min(stored.height(), end + 2)))
+                    return false;
                 for (int r = 0; r < band.height(); ++r)
-                    planes.row(first + r, reinterpret_cast<QRgb*>(band.scanLine(r)));
+                    rows.row(first + r, reinterpret_cast<QRgb*>(band.scanLine(r)));
+                const auto done = static_cast<std::size_t>(end);
+                luma.release(done * width), clear.release(done * width);
+                const std::size_t chromaDone = done / 2 > 0 ? done / 2 - 1 : 0;
+                u.release(chromaDone * chromaWidth), v.release(chromaDone * chromaWidth);
                 return true;
             },
             target);
@@ -155,12 +223,10 @@ std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, 
             return std::nullopt;
         return out;
     }
-    // A lossless one holds its whole picture inside libwebp as it decodes. Its rows come in libwebp's
-    // incremental decoding, as Qt's reader has them made (straight BGRA), into a picture of their stored size
-    // that is the address space's alone: the rows scaled are let go of, a few pages at a time, as they are
-    // taken. (libwebp's own scaling scales straight alpha, a level and more from the mean.)
-    const auto stride = static_cast<std::size_t>(stored.width()) * 4;
-    WebpRows rows(stride * static_cast<std::size_t>(stored.height()));
+    // A lossless one, made straight BGRA as Qt's reader has libwebp make it (libwebp's own scaling scales
+    // straight alpha, a level and more from the mean); libwebp holds its whole picture as it decodes it.
+    const std::size_t stride = width * 4;
+    Pages rows(stride * height);
     if (!rows.bytes)
         return std::nullopt;
     config.output.colorspace = MODE_BGRA;
@@ -168,28 +234,15 @@ std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, 
     config.output.u.RGBA.rgba = rows.bytes;
     config.output.u.RGBA.stride = static_cast<int>(stride);
     config.output.u.RGBA.size = rows.size;
-    WebPIDecoder* decoder = WebPIDecode(nullptr, 0, &config);
-    if (!decoder)
+    Incremental decoding(file, apart, false, config);
+    if (!decoding.decoder)
         return std::nullopt;
-    rows.decoder = decoder;
-    std::size_t given = 0;
-    int ready = 0;
-    VP8StatusCode status = VP8_STATUS_SUSPENDED;
     QImage out = smoothScaledRows(
         stored, format,
         [&](int first, QImage& band) {
             const int end = first + band.height();
-            while (ready < end) {
-                if (status != VP8_STATUS_SUSPENDED || given == file.size())
-                    return false;
-                given = std::min(file.size(), given + (std::size_t{1} << 20));
-                status = WebPIUpdate(decoder, file.data(), given);
-                if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
-                    return false;
-                int last = 0;
-                if (WebPIDecGetRGB(decoder, &last, nullptr, nullptr, nullptr))
-                    ready = last;
-            }
+            if (!decoding.until(end))
+                return false;
             for (int r = 0; r < band.height(); ++r) {
                 const std::uint8_t* from = rows.bytes + static_cast<std::size_t>(first + r) * stride;
                 auto* to = reinterpret_cast<QRgb*>(band.scanLine(r));
