@@ -327,8 +327,9 @@ struct RowsRead : ::testing::Test {
     static void SetUpTestSuite() { tandro::platform::test::guiApplication(); }
 };
 
-// Every JPEG, and every PNG of rows one after another, is read a band of rows at a time and comes out the
-// exact mean of its whole decode, within a level: sides even and odd, at the program's sizes, upright.
+// Every JPEG, every PNG of rows one after another, every TIFF of 8-bit strips and every WebP is read a band
+// of rows at a time and comes out the exact mean of its whole decode (Qt's reader's), within a level: sides
+// even and odd, at the program's sizes, upright.
 TEST_F(RowsRead, EachPictureIsTheExactMeanOfItsWholeDecode) {
     const struct {
         std::string what;
@@ -444,7 +445,8 @@ TEST_F(RowsRead, OnlyItsOwnReaderReadsItAndABrokenFileIsNoneOrAPicture) {
 
 // The largest photos read through the reading process within its bound: a progressive JPEG, whose
 // coefficients libjpeg holds whole (three bytes a pixel at 4:2:0), of as many pixels as the bound holds them
-// for up to 200 MP, and a 61 MP PNG with transparency.
+// for up to 200 MP, a 61 MP PNG with transparency, a 50 MP TIFF, and a 50 MP lossless WebP, whose whole
+// picture libwebp holds as it decodes it.
 TEST_F(RowsRead, TheLargestPhotosReadWithinTheBound) {
     const double most = std::min(200e6, 0.7 * (std::int64_t{imageReadFloorMB} << 20) / 3);
     const int side = static_cast<int>(std::sqrt(most * 3 / 4));
@@ -458,6 +460,8 @@ TEST_F(RowsRead, TheLargestPhotosReadWithinTheBound) {
          [&] { return jpegOf(across, down, true); },
          {across, down}},
         {"61 MP RGBA PNG", [] { return pngOf(7800, 7800, PNG_COLOR_TYPE_RGBA, 8); }, {7800, 7800}},
+        {"50 MP RGB TIFF, LZW", [] { return tiffOf(8660, 5773); }, {8660, 5773}},
+        {"50 MP lossless WebP with alpha", [] { return webpOf(8660, 5773, true, true); }, {8660, 5773}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
