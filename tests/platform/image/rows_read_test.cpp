@@ -417,8 +417,9 @@ TEST_F(RowsRead, EachPictureIsTheExactMeanOfItsWholeDecode) {
     }
 }
 
-// A JPEG or a PNG is read only where its reader is the one named, or none is; a file cut short or with bytes
-// changed anywhere is none or a picture, never a crash, and one cut before its pixels is none.
+// A JPEG, a PNG, a TIFF or a WebP is read only where its reader is the one named, or none is; a file cut
+// short or with bytes changed anywhere is none or a picture, never a crash, and one cut before its pixels is
+// none.
 TEST_F(RowsRead, OnlyItsOwnReaderReadsItAndABrokenFileIsNoneOrAPicture) {
     const auto jpeg = jpegOf(320, 240, false);
     const auto progressive = jpegOf(320, 240, true);
@@ -428,7 +429,15 @@ TEST_F(RowsRead, OnlyItsOwnReaderReadsItAndABrokenFileIsNoneOrAPicture) {
     EXPECT_FALSE(readPicture(jpeg, 100, false, "png", false));
     EXPECT_FALSE(readPicture(png, 100, false, "jpeg", false));
     EXPECT_FALSE(readPicture(jpeg, 100, false, "gif", true));
-    for (const auto* file : {&jpeg, &progressive, &png}) {
+    const auto tiff = tiffOf(320, 240, {.samples = 4});
+    const auto lossy = webpOf(320, 240, false, true);
+    const auto lossless = webpOf(320, 240, true, true);
+    EXPECT_TRUE(readPicture(tiff, 100, false, "tiff", false));
+    EXPECT_TRUE(readPicture(lossy, 100, false, "webp", false));
+    EXPECT_FALSE(readPicture(tiff, 100, false, "webp", false));
+    EXPECT_FALSE(readPicture(lossless, 100, false, "tiff", false));
+    EXPECT_FALSE(readPicture(lossy, 100, false, "png", false));
+    for (const auto* file : {&jpeg, &progressive, &png, &tiff, &lossy, &lossless}) {
         // Cut within its header: none.
         for (std::size_t at : {std::size_t{2}, std::size_t{20}, std::size_t{60}})
             EXPECT_FALSE(readPicture(std::span(*file).first(at), 100, false, nullptr, true)) << at;
