@@ -156,9 +156,9 @@ std::optional<TiffRows> tiffRows(std::span<const std::uint8_t> file, int longest
     const bool grey = photometric == PHOTOMETRIC_MINISBLACK;
     const int colours = grey ? 1 : 3;
     // Only what Qt's reader and libtiff's RGBA reading agree on, pixel for pixel; anything else (deeper
-    // samples, CMYK, a palette, YCbCr, planes apart) is Qt's reader's.
+    // samples, CMYK, a palette, YCbCr, planes apart, grey with alpha) is Qt's reader's.
     if ((!grey && photometric != PHOTOMETRIC_RGB) || bits != 8 || format != SAMPLEFORMAT_UINT ||
-        planar != PLANARCONFIG_CONTIG || (samples != colours && samples != colours + 1) ||
+        planar != PLANARCONFIG_CONTIG || (samples != colours && (grey || samples != colours + 1)) ||
         samples - colours != extras)
         return std::nullopt;
     const bool alpha =

@@ -125,6 +125,9 @@ std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, 
     // mean of the RGB a whole decode makes, and straight alpha, a level and more from the mean.) A lossless
     // picture is held whole by libwebp as it decodes it.
     const std::size_t stride = width * 4;
+    // In the program, the read limit Qt's reader would hold it to (the mapping takes as much address space).
+    if (!apart && stride * height > (std::size_t{inProgramReadLimitMB} << 20))
+        return std::nullopt;
     Pages rows(stride * height);
     if (!rows.bytes)
         return std::nullopt;

@@ -17,7 +17,8 @@ bool webpOfOnePicture(std::span<const std::uint8_t> file);
 /// most `longest`, in the pixels Qt's reader makes of it: 32-bit RGB, or premultiplied ARGB. None when
 /// libwebp cannot read it. Only the rows not yet scaled are held (and, for a lossless one, what libwebp holds
 /// as it decodes: the whole picture, four bytes a pixel). `apart`: in the reading process, whose file is a
-/// mapping of its own, the file's pages read are given back as the read goes on.
+/// mapping of its own, the file's pages read are given back as the read goes on; else a picture past the read
+/// limit is none.
 std::optional<QImage> webpRows(std::span<const std::uint8_t> file, int longest, bool shorter, bool apart);
 
 } // namespace tandro::platform
