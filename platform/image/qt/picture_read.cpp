@@ -22,6 +22,8 @@
 #include "platform/image/qt/picture_work.hpp"
 #include "platform/image/qt/png_rows.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
+#include "platform/image/qt/tiff_rows.hpp"
+#include "platform/image/qt/webp_rows.hpp"
 
 #include "platform/image/qt/heif_library.hpp" // last: it redirects libheif's functions above
 
@@ -500,6 +502,14 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
     }
     if ((named.isEmpty() || named == "png") && pngOfRows(file))
         return pngRows(file, longest, shorter);
+    // A TIFF of strips of 8-bit grey or RGB, and a WebP of one picture, likewise by libtiff and libwebp; a
+    // TIFF of another kind is Qt's reader's.
+    if (named.isEmpty() || named == "tiff" || named == "tif") {
+        if (auto read = startsAsTiff(file) ? tiffRows(file, longest, shorter, apart) : std::nullopt)
+            return upright(std::move(read->picture), read->turn);
+    }
+    if ((named.isEmpty() || named == "webp") && webpOfOnePicture(file))
+        return webpRows(file, longest, shorter, apart);
     return withReader(
         file,
         [&](QImageReader& reader) -> std::optional<QImage> {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
+#include <webp/encode.h>
 
 #include "tests/platform/image/gui_application.hpp"
 #include "tests/platform/image/read_peak.hpp"
@@ -163,6 +165,81 @@ std::vector<std::uint8_t> pngOf(int width, int height, int type, int depth, PngM
     return out;
 }
 
+/// How a TIFF is made.
+struct TiffMade {
+    /// 1 (grey), 3 (RGB) or 4 (RGB and alpha).
+    int samples = 3;
+    int compression = COMPRESSION_LZW;
+    /// For four samples, alpha premultiplied (associated) or not.
+    bool associated = false;
+    int orientation = ORIENTATION_TOPLEFT;
+    int rowsPerStrip = 16;
+};
+
+/// A TIFF of 8-bit noise written by libtiff to memory, in strips.
+std::vector<std::uint8_t> tiffOf(int width, int height, TiffMade made = {}) {
+    struct Sink {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t at = 0;
+    } sink;
+    TIFF* tiff = TIFFClientOpen(
+        "noise", "w", &sink, [](thandle_t, void*, tmsize_t) -> tmsize_t { return 0; },
+        [](thandle_t h, void* data, tmsize_t size) -> tmsize_t {
+            auto& s = *static_cast<Sink*>(h);
+            if (s.bytes.size() < s.at + static_cast<std::uint64_t>(size))
+                s.bytes.resize(s.at + static_cast<std::uint64_t>(size));
+            std::memcpy(s.bytes.data() + s.at, data, static_cast<std::size_t>(size));
+            s.at += static_cast<std::uint64_t>(size);
+            return size;
+        },
+        [](thandle_t h, toff_t offset, int whence) -> toff_t {
+            auto& s = *static_cast<Sink*>(h);
+            s.at = (whence == SEEK_CUR ? s.at : whence == SEEK_END ? s.bytes.size() : 0) + offset;
+            return s.at;
+        },
+        [](thandle_t) { return 0; },
+        [](thandle_t h) -> toff_t { return static_cast<Sink*>(h)->bytes.size(); }, nullptr, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, made.samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, made.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, made.compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(made.rowsPerStrip));
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, made.orientation);
+    if (made.samples == 4) {
+        const std::uint16_t kind = made.associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+    }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * made.samples);
+    for (int y = 0; y < height; ++y) {
+        for (auto& byte : row)
+            byte = noise();
+        if (made.associated)
+            for (std::size_t x = 0; x < row.size(); x += 4)
+                for (int c = 0; c < 3; ++c)
+                    row[x + c] = static_cast<std::uint8_t>(row[x + c] * row[x + 3] / 255);
+        TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+    }
+    TIFFClose(tiff);
+    return std::move(sink.bytes);
+}
+
+/// A WebP of noise, lossy or lossless, with alpha or without, written by libwebp.
+std::vector<std::uint8_t> webpOf(int width, int height, bool lossless, bool alpha) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = alpha || i % 4 != 3 ? noise() : 255;
+    std::uint8_t* data = nullptr;
+    const int stride = width * 4;
+    const std::size_t size = lossless ? WebPEncodeLosslessRGBA(pixels.data(), width, height, stride, &data)
+                                      : WebPEncodeRGBA(pixels.data(), width, height, stride, 85, &data);
+    std::vector<std::uint8_t> out(data, data + size);
+    WebPFree(data);
+    return out;
+}
+
 /// Qt's own read of the whole file at its stored size, turned as it records.
 QImage readByQt(const std::vector<std::uint8_t>& file) {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
@@ -250,8 +327,9 @@ struct RowsRead : ::testing::Test {
     static void SetUpTestSuite() { tandro::platform::test::guiApplication(); }
 };
 
-// Every JPEG, and every PNG of rows one after another, is read a band of rows at a time and comes out the
-// exact mean of its whole decode, within a level: sides even and odd, at the program's sizes, upright.
+// Every JPEG, every PNG of rows one after another, every TIFF of 8-bit strips and every WebP is read a band
+// of rows at a time and comes out the exact mean of its whole decode (Qt's reader's), within a level: sides
+// even and odd, at the program's sizes, upright.
 TEST_F(RowsRead, EachPictureIsTheExactMeanOfItsWholeDecode) {
     const struct {
         std::string what;
@@ -296,6 +374,28 @@ TEST_F(RowsRead, EachPictureIsTheExactMeanOfItsWholeDecode) {
          [] { return pngOf(601, 401, PNG_COLOR_TYPE_PALETTE, 8, {.keyed = true}); },
          {300}},
         {"palette PNG of 4 bits", [] { return pngOf(601, 401, PNG_COLOR_TYPE_PALETTE, 4); }, {300}},
+        {"RGB TIFF, LZW", [] { return tiffOf(1501, 999); }, {1000}},
+        {"RGB TIFF, uncompressed, in one strip",
+         [] { return tiffOf(601, 401, {.compression = COMPRESSION_NONE, .rowsPerStrip = 401}); },
+         {300}},
+        {"RGBA TIFF", [] { return tiffOf(601, 401, {.samples = 4}); }, {300}},
+        {"RGBA TIFF, premultiplied",
+         [] { return tiffOf(601, 401, {.samples = 4, .associated = true}); },
+         {300}},
+        {"grey TIFF",
+         [] { return tiffOf(601, 401, {.samples = 1, .compression = COMPRESSION_NONE}); },
+         {300}},
+        {"TIFF mirrored", [] { return tiffOf(641, 479, {.orientation = ORIENTATION_TOPRIGHT}); }, {300}},
+        {"TIFF turned clockwise",
+         [] { return tiffOf(641, 479, {.orientation = ORIENTATION_RIGHTTOP}); },
+         {300}},
+        {"TIFF mirrored and turned",
+         [] { return tiffOf(641, 479, {.orientation = ORIENTATION_RIGHTBOT}); },
+         {300}},
+        {"lossy WebP", [] { return webpOf(1501, 999, false, false); }, {1000, 480}},
+        {"lossy WebP with alpha", [] { return webpOf(601, 401, false, true); }, {300}},
+        {"lossless WebP", [] { return webpOf(601, 401, true, false); }, {300}},
+        {"lossless WebP with alpha", [] { return webpOf(601, 401, true, true); }, {300}},
         {"interlaced PNG (Qt's reader)",
          [] { return pngOf(601, 401, PNG_COLOR_TYPE_RGBA, 8, {.interlaced = true}); },
          {300}},
@@ -317,8 +417,9 @@ TEST_F(RowsRead, EachPictureIsTheExactMeanOfItsWholeDecode) {
     }
 }
 
-// A JPEG or a PNG is read only where its reader is the one named, or none is; a file cut short or with bytes
-// changed anywhere is none or a picture, never a crash, and one cut before its pixels is none.
+// A JPEG, a PNG, a TIFF or a WebP is read only where its reader is the one named, or none is; a file cut
+// short or with bytes changed anywhere is none or a picture, never a crash, and one cut before its pixels is
+// none.
 TEST_F(RowsRead, OnlyItsOwnReaderReadsItAndABrokenFileIsNoneOrAPicture) {
     const auto jpeg = jpegOf(320, 240, false);
     const auto progressive = jpegOf(320, 240, true);
@@ -328,7 +429,15 @@ TEST_F(RowsRead, OnlyItsOwnReaderReadsItAndABrokenFileIsNoneOrAPicture) {
     EXPECT_FALSE(readPicture(jpeg, 100, false, "png", false));
     EXPECT_FALSE(readPicture(png, 100, false, "jpeg", false));
     EXPECT_FALSE(readPicture(jpeg, 100, false, "gif", true));
-    for (const auto* file : {&jpeg, &progressive, &png}) {
+    const auto tiff = tiffOf(320, 240, {.samples = 4});
+    const auto lossy = webpOf(320, 240, false, true);
+    const auto lossless = webpOf(320, 240, true, true);
+    EXPECT_TRUE(readPicture(tiff, 100, false, "tiff", false));
+    EXPECT_TRUE(readPicture(lossy, 100, false, "webp", false));
+    EXPECT_FALSE(readPicture(tiff, 100, false, "webp", false));
+    EXPECT_FALSE(readPicture(lossless, 100, false, "tiff", false));
+    EXPECT_FALSE(readPicture(lossy, 100, false, "png", false));
+    for (const auto* file : {&jpeg, &progressive, &png, &tiff, &lossy, &lossless}) {
         // Cut within its header: none.
         for (std::size_t at : {std::size_t{2}, std::size_t{20}, std::size_t{60}})
             EXPECT_FALSE(readPicture(std::span(*file).first(at), 100, false, nullptr, true)) << at;
@@ -345,7 +454,8 @@ TEST_F(RowsRead, OnlyItsOwnReaderReadsItAndABrokenFileIsNoneOrAPicture) {
 
 // The largest photos read through the reading process within its bound: a progressive JPEG, whose
 // coefficients libjpeg holds whole (three bytes a pixel at 4:2:0), of as many pixels as the bound holds them
-// for up to 200 MP, and a 61 MP PNG with transparency.
+// for up to 200 MP, a 61 MP PNG with transparency, a 50 MP TIFF, and a 50 MP lossless WebP, whose whole
+// picture libwebp holds as it decodes it.
 TEST_F(RowsRead, TheLargestPhotosReadWithinTheBound) {
     const double most = std::min(200e6, 0.7 * (std::int64_t{imageReadFloorMB} << 20) / 3);
     const int side = static_cast<int>(std::sqrt(most * 3 / 4));
@@ -359,6 +469,8 @@ TEST_F(RowsRead, TheLargestPhotosReadWithinTheBound) {
          [&] { return jpegOf(across, down, true); },
          {across, down}},
         {"61 MP RGBA PNG", [] { return pngOf(7800, 7800, PNG_COLOR_TYPE_RGBA, 8); }, {7800, 7800}},
+        {"50 MP RGB TIFF, LZW", [] { return tiffOf(8660, 5773); }, {8660, 5773}},
+        {"50 MP lossless WebP with alpha", [] { return webpOf(8660, 5773, true, true); }, {8660, 5773}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
