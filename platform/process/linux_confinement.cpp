@@ -232,6 +232,9 @@ Filter::Code allowList(bool sanitizer) {
 #ifdef __NR_poll
     filter.call(__NR_poll);
 #endif
+    // A sanitizer's runtime tells whether memory can be read by writing it to a pipe of its own.
+    if (sanitizer)
+        filter.calls({__NR_write, __NR_writev});
     // Its answer and its error, no other descriptor.
     filter.when(__NR_write, Filter::oneOf(0, {1, 2}));
     filter.when(__NR_writev, Filter::oneOf(0, {1, 2}));
