@@ -4,6 +4,9 @@
 // tree and one the window in front, a walk started every 50 ms, while the person opens and closes the
 // palette, the chat, the settings, the queue of what needs their OK and a question, by keys, by Escape and by
 // the window manager. The program is still running and answering after every round.
+#include "TandroApp/app/demo_facts.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/home/today_rules.hpp"
 #include "tests/TandroDesktop/accessible_reader.hpp"
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -328,10 +332,20 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
                    waitNode([&](const AccessibleNode& n) { return n.role == "frame" && n.name == name; });
         };
     };
-    // A booking of Maya's shows in the day.
-    const auto mayas = [this] {
-        return waitNode([](const AccessibleNode& n) { return n.name.ends_with("with Maya Lindqvist"); },
-                        1s) != nullptr;
+    // Whose booking the demo's day shows (the day Home names where the program runs, its visits with whoever
+    // works then: a Sunday's all Theo's, a Saturday's all Maya's), and the other of the team, whom the picker
+    // is set to so that those bookings go.
+    const std::string booked = [&] {
+        const tandro::TimeZone zone(home.env["TZ"]);
+        const auto now = std::chrono::system_clock::now();
+        const auto visits = tandro::BookingsModel::demoDay(
+            tandro::demo::Story::bikeShop, tandro::TodayRules::shownDay(now, zone).range.lowerBound, zone,
+            now);
+        return visits.empty() ? std::string("Maya Lindqvist") : visits.front().host.name;
+    }();
+    const std::string other = booked == "Theo Okafor" ? "Maya Lindqvist" : "Theo Okafor";
+    const auto bookedShown = [this, with = " with " + booked] {
+        return waitNode([&](const AccessibleNode& n) { return n.name.ends_with(with); }, 1s) != nullptr;
     };
     // What a row does with its control, as a screen reader does it.
     enum class How { press, toggle, choose, setNumber };
@@ -427,9 +441,9 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
          {"combo box"},
          "Whose bookings",
          How::choose,
-         "Theo Okafor",
-         mayas,
-         no(mayas)},
+         other,
+         bookedShown,
+         no(bookedShown)},
         opens("Bookings", nothing, "New booking", "New booking"),
         cancels("Bookings \u203a New booking", "New booking"),
         opens("Customers", section("Customers"), "Add a customer", "Add a customer"),
