@@ -6,6 +6,7 @@
 #include "platform/image/qt/picture_reader.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "tests/support/heic_files.hpp"
+#include "tests/support/written_pictures.hpp"
 
 #include <QImage>
 
@@ -358,13 +359,7 @@ std::vector<std::uint8_t> largePng() {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t size) {
-            auto* into = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-            into->insert(into->end(), data, data + size);
-        },
-        nullptr);
+    tandro::test::pngWritesInto(png, out);
     png_set_compression_level(png, 6);
     png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

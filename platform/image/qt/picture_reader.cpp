@@ -155,12 +155,11 @@ bool asked(const PictureHeader& header, const ReadAsk& ask) {
     return std::max(header.width, header.height) <= ask.longest;
 }
 
-/// The bytes of what the reader takes descriptors of: `input` opened again for reading alone (a descriptor
-/// of a file the person may write is never handed over as it is), or `input` itself where /proc is not.
+/// `input` opened again for reading alone, for the reader: a descriptor of a file the person may write is
+/// never handed over as it is. -1 where it cannot be (no /proc): then nothing is read.
 int readOnly(int input) {
     const std::string path = "/proc/self/fd/" + std::to_string(input);
-    const int again = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return again;
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 /// Ends the reader and whatever it started, and reaps it: its exit status as waitpid gives it.

@@ -106,14 +106,17 @@ std::uint32_t little32(const std::uint8_t* at) {
     return little16(at) | little16(at + 2) << 16;
 }
 
+/// Whether the file holds `with` at `offset`.
+bool bytesAt(std::span<const std::uint8_t> file, std::size_t offset, std::string_view with) {
+    return file.size() >= offset + with.size() &&
+           std::equal(with.begin(), with.end(), file.begin() + static_cast<std::ptrdiff_t>(offset),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
 /// The reader a file's signature names, for the reading process to load and read with alone (as Qt's reader
 /// would choose it from the same bytes); none where the signature is another's, a HEIF's among them.
 const char* readerBySignature(std::span<const std::uint8_t> file) {
-    const auto at = [&](std::size_t offset, std::string_view with) {
-        return file.size() >= offset + with.size() &&
-               std::equal(with.begin(), with.end(), file.begin() + static_cast<std::ptrdiff_t>(offset),
-                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-    };
+    const auto at = [&](std::size_t offset, std::string_view with) { return bytesAt(file, offset, with); };
     if (at(0, "\xff\xd8\xff"sv))
         return "jpeg";
     if (at(0, "\x89PNG\r\n\x1a\n"sv))
@@ -130,11 +133,7 @@ const char* readerBySignature(std::span<const std::uint8_t> file) {
 /// GIF, or an uncompressed BMP, under a megapixel. None for every other file, which only the reading process
 /// looks into.
 std::optional<PictureHead> sniffed(std::span<const std::uint8_t> file) {
-    const auto starts = [&](std::string_view with) {
-        return file.size() >= with.size() &&
-               std::equal(with.begin(), with.end(), file.begin(),
-                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-    };
+    const auto starts = [&](std::string_view with) { return bytesAt(file, 0, with); };
     std::int64_t width = 0, height = 0;
     std::string kind;
     if (starts("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"sv) && file.size() >= 41 && file[28] == 0 &&

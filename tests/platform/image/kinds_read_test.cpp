@@ -19,6 +19,7 @@
 #include "tests/platform/image/read_peak.hpp"
 #include "tests/platform/image/reader/tried_outside.hpp"
 #include "tests/support/picture_files.hpp"
+#include "tests/support/written_pictures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,7 @@ using tandro::platform::test::ReadKind;
 
 namespace {
 
-/// Bytes of noise, the same in every run: a picture's real content, which no reader holds as little as a flat
-/// colour.
-std::uint8_t noise() {
-    static std::uint32_t state = 2463534242u;
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return static_cast<std::uint8_t>(state >> 24);
-}
+using tandro::test::noise;
 
 /// A PNG of `width` by `height` of libpng's colour `type` at `depth` bits, of noise (a palette of 256 colours
 /// for the indexed one).
@@ -53,13 +46,7 @@ std::vector<std::uint8_t> pngOf(int width, int height, int type, int depth) {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t size) {
-            auto* into = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-            into->insert(into->end(), data, data + size);
-        },
-        nullptr);
+    tandro::test::pngWritesInto(png, out);
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -16,6 +16,7 @@
 
 #include "tests/platform/image/gui_application.hpp"
 #include "tests/platform/image/read_peak.hpp"
+#include "tests/support/written_pictures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,7 @@ using tandro::platform::test::readInItsOwnProcess;
 
 namespace {
 
-/// Bytes of noise, the same in every run: a picture's real content, which no shortcut of a decoder's keeps
-/// the mean of as it keeps a flat colour's.
-std::uint8_t noise() {
-    static std::uint32_t state = 2463534242u;
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return static_cast<std::uint8_t>(state >> 24);
-}
+using tandro::test::noise;
 
 /// How a JPEG's samples are stored.
 enum class Inks { rgb, grey, cmyk };
@@ -104,13 +97,7 @@ std::vector<std::uint8_t> pngOf(int width, int height, int type, int depth, PngM
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t size) {
-            auto* into = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-            into->insert(into->end(), data, data + size);
-        },
-        nullptr);
+    tandro::test::pngWritesInto(png, out);
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, type,
                  made.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
