@@ -63,25 +63,39 @@ std::string eventLine(const CalendarEvent& event) {
     if (event.location && !event.location->empty())
         line += kDot + DeviceFormat::clip(*event.location, 80);
     std::vector<std::string> names;
-    for (const auto& attendee : event.attendees)
+    std::size_t more = 0;
+    for (const auto& attendee : event.attendees) {
         if (attendee && names.size() < 6)
             names.push_back(*attendee);
+        else if (attendee)
+            ++more;
+    }
     if (!names.empty()) {
         line += " \u00B7 with ";
         for (std::size_t i = 0; i < names.size(); ++i)
             line += (i ? ", " : "") + names[i];
+        if (more > 0)
+            line += " and " + std::to_string(more) + " more";
     }
     return line;
 }
 
-std::string joinedLines(const std::vector<std::string>& lines) {
+/// The first `lineCap` lines, and after them how many were left out (`what` names them: "events").
+std::string joinedLines(const std::vector<std::string>& lines, const char* what) {
     std::string out;
     for (std::size_t i = 0; i < lines.size() && i < EventKitBridge::lineCap; ++i)
         out += (i ? "\n" : "") + lines[i];
+    if (lines.size() > EventKitBridge::lineCap)
+        out += "\n" + EventKitBridge::leftOutLine(EventKitBridge::lineCap, lines.size(), what);
     return out;
 }
 
 } // namespace
+
+std::string EventKitBridge::leftOutLine(std::size_t listed, std::size_t read, const char* what) {
+    return "Only the first " + std::to_string(listed) + " of " + std::to_string(read) + " " + what +
+           " are listed: " + std::to_string(read - listed) + " more were left out.";
+}
 
 WallTime EventKitBridge::endOfToday(WallTime now) {
     const Calendar local(systemTimeZoneId());
@@ -108,7 +122,7 @@ std::string EventKitBridge::events(WallTime from, WallTime to) const {
     std::vector<std::string> lines;
     for (const auto& event : found)
         lines.push_back(eventLine(event));
-    std::string out = joinedLines(lines);
+    std::string out = joinedLines(lines, "events");
     if (cut)
         out += std::string("\n") + readInPartLine;
     return out;
@@ -197,7 +211,7 @@ std::string EventKitBridge::reminders(const std::optional<std::string>& list, bo
             line += kDot + DeviceFormat::clip(DeviceFormat::oneLine(*reminder.notes), 120);
         lines.push_back(std::move(line));
     }
-    return joinedLines(lines);
+    return joinedLines(lines, "reminders");
 }
 
 } // namespace tandro::device

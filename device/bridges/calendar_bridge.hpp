@@ -49,13 +49,19 @@ public:
     static constexpr const char* readInPartLine =
         "The calendar was read only in part: some events may be missing.";
 
-    /// One line per event, by start, and `readInPartLine` after them when the calendar was read only in
-    /// part; throws DeviceDataError without access or for a range of over 400 days.
+    /// The line that ends an answer of more than `lineCap` lines read: how many of them are listed, and how
+    /// many were left out ("Only the first 200 of 300 events are listed: 100 more were left out.").
+    static std::string leftOutLine(std::size_t listed, std::size_t read, const char* what);
+
+    /// One line per event, by start, at most `lineCap` of them and then `leftOutLine` when more were read,
+    /// and `readInPartLine` last when the calendar was read only in part; throws DeviceDataError without
+    /// access or for a range of over 400 days.
     std::string events(WallTime from, WallTime to) const;
     Glance<NextStart> nextEventStart(WallTime now) const;
     Glance<std::string> currentEventTitle(WallTime at) const;
     Glance<NextEvent> nextEvent(WallTime now) const;
-    /// One line per reminder, by due date (undated last); throws DeviceDataError without access.
+    /// One line per reminder, by due date (undated last), at most `lineCap` and then `leftOutLine`; throws
+    /// DeviceDataError without access.
     std::string reminders(const std::optional<std::string>& list, bool includeCompleted) const;
 
     /// 23:59:59 of the day of `now` in the system's time zone.

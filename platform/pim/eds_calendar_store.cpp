@@ -82,8 +82,8 @@ template <class T> struct SourcesRead {
 /// Each enabled source of the kind (calendars or task lists), connected, read by `visit` with its uid and
 /// title, all at once; the results in the sources' order. A source that does not connect, or whose read
 /// has not ended when the limit is reached, gives nothing: the read is cancelled, `stop` turns true, and
-/// the read ends without waiting for it. `cut`, when given, says whether a source gave nothing so, or
-/// stopped short of what it reads.
+/// the read ends without waiting for it. `cut`, when given, says whether a source gave nothing so (or did
+/// not open, or no registry answered), or stopped short of what it reads.
 template <class T>
 std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visit<T> visit,
                           bool* cut = nullptr) {
@@ -91,7 +91,10 @@ std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visi
     GError* error = nullptr;
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
     if (!registry) {
+        // No calendar was read at all: nothing found is no proof of nothing.
         g_clear_error(&error);
+        if (cut)
+            *cut = true;
         return {};
     }
     auto read = std::make_shared<SourcesRead<T>>(
@@ -112,6 +115,10 @@ std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visi
                 const char* title = e_source_get_display_name(source);
                 found = read->visit(E_CAL_CLIENT(client), uid ? uid : "", title ? title : "", read->reading);
                 g_object_unref(client);
+            } else {
+                // A calendar the service did not open (a busy machine's service answering late, one
+                // that failed): the read is partial, never an empty calendar.
+                read->cut = true;
             }
             std::lock_guard lock(read->mutex);
             if (!read->over)
@@ -220,7 +227,8 @@ class Objects {
 public:
     Objects(ECalClient* client, const Reading& reading) {
         GError* error = nullptr;
-        if (!e_cal_client_get_object_list_sync(client, "#t", &list_, reading.cancel, &error))
+        read_ = e_cal_client_get_object_list_sync(client, "#t", &list_, reading.cancel, &error);
+        if (!read_)
             list_ = nullptr;
         g_clear_error(&error);
     }
@@ -228,9 +236,12 @@ public:
     Objects(const Objects&) = delete;
     Objects& operator=(const Objects&) = delete;
     GSList* list() const { return list_; }
+    /// Whether the service gave the list: none given is no empty calendar.
+    bool read() const { return read_; }
 
 private:
     GSList* list_ = nullptr;
+    bool read_ = false;
 };
 
 /// How long one zone lookup waits for the service: a zone not answered by then reads as unknown.
@@ -384,7 +395,7 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
                 *to = true;
         }
     } said{cut, reading.cut};
-    if (!learnZones(client, objects, zones, reading))
+    if (!objects.read() || !learnZones(client, objects, zones, reading))
         return out;
     // The starts that detached occurrences replace, by the event's uid; and the detached components.
     std::map<std::string, std::set<time_t>> replaced;

@@ -7,14 +7,15 @@
 
 namespace tandro::platform::test {
 
-/// A new local source of the given kind (an address book, a calendar, a task list) committed to the
-/// registry, as the registry holds it (only that one can be removed: the scratch one made here cannot);
-/// none when the registry refuses it. The caller removes and releases it.
-inline ESource* madeLocalSource(ESourceRegistry* registry, const char* extension, const char* title) {
+/// A new local source (or one of `backend`) of the given kind (an address book, a calendar, a task list)
+/// committed to the registry, as the registry holds it (only that one can be removed: the scratch one made
+/// here cannot); none when the registry refuses it. The caller removes and releases it.
+inline ESource* madeLocalSource(ESourceRegistry* registry, const char* extension, const char* title,
+                                const char* backend = "local") {
     GError* error = nullptr;
     ESource* scratch = e_source_new(nullptr, nullptr, &error);
     e_source_set_display_name(scratch, title);
-    e_source_backend_set_backend_name(E_SOURCE_BACKEND(e_source_get_extension(scratch, extension)), "local");
+    e_source_backend_set_backend_name(E_SOURCE_BACKEND(e_source_get_extension(scratch, extension)), backend);
     ESource* source = nullptr;
     if (e_source_registry_commit_source_sync(registry, scratch, nullptr, &error))
         source = e_source_registry_ref_source(registry, e_source_get_uid(scratch));

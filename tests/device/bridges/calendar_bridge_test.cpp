@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tandro::device {
@@ -89,7 +90,7 @@ TEST_F(CalendarBridgeTest, EventLines) {
               "- 2026-12-02 (all day) \u00B7 Market \u00B7 Work\n"
               "- 2026-12-02 09:00\u201309:30 \u00B7 Delivery \u00B7 Work \u00B7 " +
                   std::string(80, 'x') +
-                  "\u2026 \u00B7 with Ann, Bo, Cy, Di, Ed, Flo\n"
+                  "\u2026 \u00B7 with Ann, Bo, Cy, Di, Ed, Flo and 1 more\n"
                   "- 2026-12-02 09:00\u201310:00 \u00B7 (no title) \u00B7 Work\n"
                   "- 2026-12-02 23:00\u201301:00 \u00B7 Stock count \u00B7 Work");
     EXPECT_EQ(bridge.events(at(10, 0, 0), at(11, 0, 0)),
@@ -167,6 +168,51 @@ TEST_F(CalendarBridgeTest, EveryAnswerOfAReadCutShortSaysSo) {
     store->occurrenceCap = 5000;
     EXPECT_FALSE(bridge.nextEventStart(at(1, 0, 0)).readInPart);
     EXPECT_FALSE(bridge.events(at(1, 0, 0), at(1, 1, 0)).ends_with(inPart));
+}
+
+// Mended: an answer listed its first 200 events and said nothing of those it left out (300 read, 200 listed).
+TEST_F(CalendarBridgeTest, AnAnswerOfMoreThanItListsSaysHowManyWereLeftOut) {
+    const struct {
+        int read;
+        bool cut;
+    } cases[] = {{200, false}, {201, false}, {300, false}, {300, true}};
+    const std::string inPart = EventKitBridge::readInPartLine;
+    for (const auto& c : cases) {
+        // One event a minute from midnight: `read` of them in the range, or, cut, the first `read` of
+        // every minute of the day.
+        const std::string until = stamp(2, (c.read - 1) / 60, (c.read - 1) % 60);
+        events({event("ticks", "Tick", ":" + stamp(2, 0, 0), ":" + stamp(2, 0, 1),
+                      "RRULE:FREQ=MINUTELY" + (c.cut ? std::string() : ";UNTIL=" + until) + "\r\n")});
+        store->occurrenceCap = c.cut ? static_cast<std::size_t>(c.read) : 5000;
+        const std::string answer = bridge.events(at(2, 0, 0), at(3, 0, 0));
+        const auto lines = std::count(answer.begin(), answer.end(), '\n') + 1;
+        const std::string name = std::to_string(c.read) + (c.cut ? " cut" : "");
+        const std::string leftOut = "Only the first 200 of " + std::to_string(c.read) +
+                                    " events are listed: " + std::to_string(c.read - 200) +
+                                    " more were left out.";
+        EXPECT_EQ(answer.find("- 2026-12-02 00:00\u201300:01 \u00B7 Tick \u00B7 Work\n"), 0u) << name;
+        if (c.read <= 200) {
+            EXPECT_EQ(lines, c.read) << name;
+            EXPECT_EQ(answer.find("left out"), std::string::npos) << name;
+        } else if (!c.cut) {
+            EXPECT_EQ(lines, 201) << name;
+            EXPECT_TRUE(answer.ends_with("\n" + leftOut))
+                << name << ": " << answer.substr(answer.rfind('\n'));
+        } else {
+            EXPECT_EQ(lines, 202) << name;
+            EXPECT_TRUE(answer.ends_with("\n" + leftOut + "\n" + inPart)) << name;
+        }
+    }
+
+    // Reminders the same way.
+    std::vector<std::string> tasks;
+    for (int i = 0; i < 250; ++i)
+        tasks.push_back(task("t" + std::to_string(i), "Task " + std::to_string(i)));
+    store->taskLists = {{"home", "Home", tasks}};
+    const std::string reminders = bridge.reminders(std::nullopt, false);
+    EXPECT_EQ(std::count(reminders.begin(), reminders.end(), '\n'), 200);
+    EXPECT_TRUE(
+        reminders.ends_with("\nOnly the first 200 of 250 reminders are listed: 50 more were left out."));
 }
 
 TEST_F(CalendarBridgeTest, RemindersByDueDateUndatedLast) {

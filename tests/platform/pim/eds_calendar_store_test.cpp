@@ -112,8 +112,8 @@ struct EdsCalendarStoreTest : ::testing::Test {
     }
 
     /// A new local calendar or task list holding the components; none when the registry refuses it.
-    ESource* source(const char* extension, const char* title) {
-        ESource* source = test::madeLocalSource(registry, extension, title);
+    ESource* source(const char* extension, const char* title, const char* backend = "local") {
+        ESource* source = test::madeLocalSource(registry, extension, title, backend);
         if (source)
             made.push_back(source);
         return source;
@@ -237,6 +237,27 @@ TEST_F(EdsCalendarStoreTest, EventInstancesInARangeAndTheTasksOfAList) {
     EXPECT_EQ(open[0].title, "Milk");
     EXPECT_TRUE(open[0].due.has_value());
     EXPECT_EQ(store->reminders(ids, true).size(), 2u);
+}
+
+// Mended: a calendar the service did not open (as a busy machine's service does when it answers after the
+// read's wait) gave nothing and the read said it was whole, so the person was told of an empty calendar. The
+// read gives what it read, and says it is partial.
+TEST_F(EdsCalendarStoreTest, ACalendarTheServiceDoesNotOpenMakesTheReadPartialNotEmpty) {
+    ESource* calendar = source(E_SOURCE_EXTENSION_CALENDAR, "tandro partial read");
+    ESource* unopened = source(E_SOURCE_EXTENSION_CALENDAR, "tandro never opened", "tandro-no-such-backend");
+    if (!calendar || !unopened)
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    ASSERT_TRUE(add(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
+                    "BEGIN:VEVENT\r\nUID:count\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Count\r\n"
+                    "DTSTART:20261201T090000Z\r\nDTEND:20261201T091500Z\r\nEND:VEVENT\r\n"));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    bool cut = false;
+    std::vector<std::string> read;
+    for (const auto& event : store->events(from, from + std::chrono::hours(48), &cut))
+        read.push_back(event.calendar + ": " + event.title.value_or(""));
+    EXPECT_NE(std::find(read.begin(), read.end(), "tandro partial read: Count"), read.end());
+    EXPECT_TRUE(cut) << "a calendar was not read";
 }
 
 // Every calendar is read, all of them at once; an occurrence moved on its own stands in place of the one
