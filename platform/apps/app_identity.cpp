@@ -1,6 +1,7 @@
 #include "platform/apps/app_identity.hpp"
 
 #include "base/error.hpp"
+#include "platform/apps/gio_launch.hpp"
 #include "platform/process/process_info.hpp"
 
 #include <gio/gdesktopappinfo.h>
@@ -213,7 +214,7 @@ public:
         // raise the new window; it may still do so.
         GAppLaunchContext* context = activate ? g_app_launch_context_new() : nullptr;
         GError* error = nullptr;
-        const gboolean ok = g_app_info_launch(G_APP_INFO(info), nullptr, context, &error);
+        const bool ok = launchInOwnSession(G_APP_INFO(info), nullptr, context, &error);
         if (context) {
             g_object_unref(context);
         }

@@ -64,7 +64,7 @@ public:
     virtual void launch(const InstalledApp& app, bool activate) = 0;
 };
 
-/// GIO's launcher (g_app_info_launch).
+/// GIO's launcher of desktop entries, each in a session of its own (gio_launch.hpp).
 std::shared_ptr<AppLauncher> makeGioAppLauncher();
 
 } // namespace tandro::platform::apps

@@ -70,6 +70,23 @@ int startProgram(const std::string& executable, const std::vector<std::string>& 
     return pid;
 }
 
+void setUpChild(ProgramGroup group) noexcept {
+    if (group == ProgramGroup::own)
+        ::setpgid(0, 0);
+    else if (group == ProgramGroup::ownSession)
+        ::setsid();
+    struct sigaction initial = {};
+    initial.sa_handler = SIG_DFL;
+    sigemptyset(&initial.sa_mask);
+    // The C library refuses its own two (32 and 33), as the spawn's reset leaves them.
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &initial, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 void reapWhenEnded(int pid) {
     ChildWatch::shared().watch(pid);
 }

@@ -49,6 +49,11 @@ int startProgram(const std::string& executable, const std::vector<std::string>& 
 int startProgram(const std::string& executable, const std::vector<std::string>& arguments,
                  ProgramLookup lookup, const StandardStreams& streams = {});
 
+/// What `startProgram` gives a child before its program runs (its place by `group`, every signal at its
+/// default and none blocked), for a library's own spawn that takes a step in the child between its fork and
+/// its exec (GIO's launch of a desktop entry); only async-signal-safe calls, so that step may make it.
+void setUpChild(ProgramGroup group) noexcept;
+
 /// Reaps the child whenever it ends, for a program nobody waits for: on the program's one watch of its
 /// children (ChildWatch::shared), never a thread per child.
 void reapWhenEnded(int pid);

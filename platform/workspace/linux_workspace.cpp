@@ -1,6 +1,7 @@
 #include "platform/workspace/workspace.hpp"
 
 #include "base/error.hpp"
+#include "platform/apps/gio_launch.hpp"
 #include "platform/process/child_watch.hpp"
 #include "platform/process/program_start.hpp"
 
@@ -111,7 +112,7 @@ bool LinuxWorkspace::open(std::string_view url, std::string_view application) {
     GList uris{};
     uris.data = const_cast<char*>(link.c_str());
     GError* error = nullptr;
-    const gboolean started = g_app_info_launch_uris(G_APP_INFO(app.get()), &uris, nullptr, &error);
+    const bool started = apps::launchInOwnSession(G_APP_INFO(app.get()), &uris, nullptr, &error);
     dropError(error);
     return started;
 }
@@ -141,7 +142,7 @@ bool LinuxWorkspace::startHandler(std::string_view scheme) {
     if (id && ownDesktopId_ == id)
         return false;
     GError* error = nullptr;
-    const gboolean started = g_app_info_launch(app.get(), nullptr, nullptr, &error);
+    const bool started = apps::launchInOwnSession(app.get(), nullptr, nullptr, &error);
     dropError(error);
     return started;
 }

@@ -1,4 +1,5 @@
 #include "base/async/serial_queue.hpp"
+#include "platform/apps/app_identity.hpp"
 #include "platform/workspace/workspace.hpp"
 #include "tests/platform/process/started_child.hpp"
 
@@ -73,9 +74,18 @@ protected:
         std::ofstream(root / "data/applications/tandro-test-mail.desktop")
             << "[Desktop Entry]\nType=Application\nName=Test Mail\nExec=" << (root / "mail").string()
             << " %u\nMimeType=x-scheme-handler/mailto;\n";
+        // Writes where it stands among the processes: its id, its parent's, its group's and its session's.
+        writeScript(root / "where",
+                    "set -- $(cat /proc/$$/stat); printf 'where %s %s %s %s\\n' \"$1\" \"$4\" "
+                    "\"$5\" \"$6\" > " +
+                        fifo.string());
+        std::ofstream(root / "data/applications/tandro-test-where.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Where\nExec=" << (root / "where").string()
+            << " %u\nMimeType=x-scheme-handler/tandro-where;\n";
         std::ofstream(root / "config/mimeapps.list")
             << "[Default Applications]\nx-scheme-handler/https=tandro-test-browser.desktop\n"
-            << "x-scheme-handler/mailto=tandro-test-mail.desktop\n";
+            << "x-scheme-handler/mailto=tandro-test-mail.desktop\n"
+            << "x-scheme-handler/tandro-where=tandro-test-where.desktop\n";
 
         // GLib reads these once per process, so they are set before the first desktop lookup.
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
@@ -197,6 +207,54 @@ TEST_F(LinuxWorkspaceTest, TheOpenerRunsInASessionOfItsOwn) {
     ASSERT_EQ(word, "session") << report;
     EXPECT_EQ(session, pid) << "it leads a session of its own";
     EXPECT_NE(session, ::getsid(0));
+}
+
+// Mended: GIO's launches (a link with a named application, a scheme's handler, an application) ran in this
+// program's own session and group, so a Ctrl+C or a hang-up in the terminal that started it ended them too.
+// Each runs in a session of its own, and is not this program's child.
+TEST_F(LinuxWorkspaceTest, GiosLaunchesRunInASessionOfTheirOwn) {
+    auto workspace = makeLinuxWorkspace("tandro.desktop", (root / "opener").string());
+    auto launcher = tandro::platform::apps::makeGioAppLauncher();
+    const struct {
+        const char* name;
+        std::function<bool()> launch;
+    } cases[] = {
+        {"a link with a named application",
+         [&] { return workspace->open("tandro-where://link", "tandro-test-where.desktop"); }},
+        {"the scheme's handler", [&] { return workspace->startHandler("tandro-where"); }},
+        {"an application",
+         [&] {
+             launcher->launch({.id = "tandro-test-where",
+                               .name = "Test Where",
+                               .file = root / "data/applications/tandro-test-where.desktop"},
+                              false);
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.launch()) << c.name;
+        const std::string report = nextReport();
+        std::istringstream words(report);
+        std::string word;
+        pid_t pid = 0, parent = 0, group = 0, session = 0;
+        words >> word >> pid >> parent >> group >> session;
+        ASSERT_EQ(word, "where") << c.name << ": " << report;
+        EXPECT_EQ(session, pid) << c.name << ": it leads a session of its own";
+        EXPECT_EQ(group, pid) << c.name;
+        EXPECT_NE(session, ::getsid(0)) << c.name;
+        EXPECT_NE(group, ::getpgrp()) << c.name;
+        EXPECT_NE(parent, ::getpid()) << c.name << ": GIO reaps it";
+    }
+
+    // Started afresh too, whatever this program blocks, ignores or holds open.
+    const tandro::platform::test::Inheritable inheritable;
+    const fs::path program = tandro::platform::test::childReport(root, "fresh-app");
+    const fs::path entry = root / "fresh-app.desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Fresh\nExec=" << program.string()
+                         << "\n";
+    launcher->launch({.id = "fresh-app", .name = "Fresh", .file = entry}, false);
+    const std::string report = tandro::platform::test::reportOf(program);
+    EXPECT_TRUE(tandro::platform::test::startedAfresh(report)) << report;
 }
 
 // An opener that runs on (xdg-open running a browser in the foreground) has taken the link once its first

@@ -20,6 +20,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
 std::size_t threadCount() {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                                   std::filesystem::directory_iterator()));
@@ -127,6 +132,47 @@ TEST(ChildWatch, TellsAtTheMarkOrAtTheEndAndReaps) {
         }
         EXPECT_TRUE(reapedSoon(pid)) << c.name;
     }
+}
+
+// Mended: the watch held a pidfd for each child still running, so 1,030 live children left the program no
+// descriptor (its soft limit 1,024), and each wake asked every watched child whether it had ended. Past a few
+// hundred pidfds the rest are watched by SIGCHLD, and only those that ended are reaped: a child the watch was
+// not handed is left to whoever waits for it.
+TEST(ChildWatch, ElevenHundredLiveChildrenKeepTheDescriptorsBoundedAndEachIsReapedAsItEnds) {
+    const std::size_t before = openDescriptors();
+    // Someone else's child, ended while the watch looks at its own: it stays theirs to reap.
+    const pid_t theirs = startProgram("/bin/sh", {"-c", "exit 7"}, ProgramLookup::exact);
+    ChildWatch watch;
+    std::vector<pid_t> children;
+    std::vector<std::promise<std::optional<int>>> told(1100);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        children.push_back(sleeper());
+        watch.watch(children.back(), std::chrono::hours(1),
+                    [&told, i](std::optional<int> status) { told[i].set_value(status); });
+    }
+    EXPECT_LE(openDescriptors(), before + 300) << "a few hundred pidfds, the rest by one look";
+    // The first and the last handed over end first; the others run on.
+    for (const std::size_t i : {std::size_t{0}, told.size() - 1})
+        ::kill(children[i], SIGTERM);
+    for (const std::size_t i : {std::size_t{0}, told.size() - 1}) {
+        auto answer = told[i].get_future();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready) << i;
+        const auto status = answer.get();
+        ASSERT_TRUE(status.has_value()) << i;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << i;
+        EXPECT_TRUE(reapedSoon(children[i])) << i;
+    }
+    for (std::size_t i = 1; i + 1 < children.size(); ++i)
+        EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(children[i])))
+            << "still running: " << i;
+    for (std::size_t i = 1; i + 1 < children.size(); ++i)
+        ::kill(children[i], SIGKILL);
+    for (std::size_t i = 1; i + 1 < children.size(); ++i)
+        EXPECT_TRUE(reapedSoon(children[i])) << i;
+    EXPECT_LE(openDescriptors(), before + 3);
+    int status = 0;
+    ASSERT_EQ(::waitpid(theirs, &status, 0), theirs) << "the watch reaped a child it was not handed";
+    EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 } // namespace
