@@ -6,7 +6,10 @@
 // writes the frames raw, as object and offset, and scripts/timed-out names them once the process has gone.
 // It writes to a copy of the standard error made at the start, which gtest does not redirect while a death
 // test runs. The test leads a process group of its own, ended with it: a death test's child, or anything
-// else it started, would otherwise keep ctest's output open.
+// else it started, would otherwise keep ctest's output open. And the test runs as the child of a keeper, the
+// process ctest started, which outlives it: whatever the test started, and they in turn, ends when the test
+// ends, however it ends (the kernel's SIGKILL under a lack of memory too), before the keeper ends as the
+// test did.
 #include "tests/support/bound/test_bound.hpp"
 
 #include <gtest/gtest.h>
@@ -14,17 +17,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -296,6 +305,112 @@ std::string commandLine() {
     return line;
 }
 
+// The keeper's children: its test, and, once the test has ended, whatever the test left running, handed to
+// the keeper by the kernel as their parents end.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> out;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return out;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char stat[1024];
+        const std::size_t n = std::fread(stat, 1, sizeof stat - 1, f);
+        std::fclose(f);
+        stat[n] = 0;
+        // After the name, which may hold spaces and parentheses: the state, then the parent.
+        const char* after = std::strrchr(stat, ')');
+        char state = 0;
+        int ppid = 0;
+        if (after && std::sscanf(after + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+            out.push_back(pid);
+    }
+    ::closedir(proc);
+    return out;
+}
+
+// Runs this test program again as its child, with the same arguments, and outlives it as the subreaper of
+// all it starts: once it has ended, everything still running below it is killed and reaped, and this
+// process ends as the test did. Returns (to run the test in place) only where the child cannot start.
+void keepTheTest(const std::string& args) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < args.size();) {
+        const auto end = args.find('\0', at);
+        words.push_back(args.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? args.size() : end + 1;
+    }
+    if (words.empty() || ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+        return;
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::setenv("TANDRO_TEST_KEPT", "1", 1);
+    // Started as ctest starts a test, every signal at its default: the C library's spawn would leave its
+    // own two (32 and 33) ignored in the test, and in all the test starts.
+    const pid_t test = ::fork();
+    if (test == 0) {
+        for (const int own : {32, 33}) {
+            struct {
+                void (*handler)(int);
+                unsigned long flags;
+                void (*restorer)();
+                std::uint64_t mask;
+            } initial{SIG_DFL, 0, nullptr, 0};
+            ::syscall(SYS_rt_sigaction, own, &initial, nullptr, sizeof initial.mask);
+        }
+        ::execve("/proc/self/exe", argv.data(), environ);
+        ::_exit(127);
+    }
+    if (test < 0) {
+        ::unsetenv("TANDRO_TEST_KEPT");
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        return;
+    }
+    // A Ctrl+C or ctest's end of the run reaches the test through its parent-death signal, once this ends.
+    // Meanwhile what the test's children leave running when they end comes here, and is reaped as it ends,
+    // as the system's first process would.
+    int status = 0;
+    for (;;) {
+        int ended = 0;
+        const pid_t reaped = ::waitpid(-1, &ended, 0);
+        if (reaped == test) {
+            status = ended;
+            break;
+        }
+        if (reaped < 0 && errno != EINTR) {
+            status = 1 << 8;
+            break;
+        }
+    }
+    ::kill(-test, SIGKILL);
+    for (;;) {
+        for (const pid_t left : childrenOf(::getpid())) {
+            ::kill(-left, SIGKILL);
+            ::kill(left, SIGKILL);
+        }
+        const pid_t reaped = ::waitpid(-1, nullptr, 0);
+        if (reaped < 0 && errno == ECHILD)
+            break;
+    }
+    if (WIFSIGNALED(status)) {
+        ::signal(WTERMSIG(status), SIG_DFL);
+        sigset_t all;
+        sigfillset(&all);
+        ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+        ::kill(::getpid(), WTERMSIG(status));
+        ::_exit(128 + WTERMSIG(status));
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
 const bool installed = [] {
     // A test that takes longer than its kind has a bound of its own.
     const char* own = std::getenv("TANDRO_TEST_OWN_BOUND");
@@ -317,6 +432,9 @@ const bool installed = [] {
     // A death test's child that gtest started anew ("threadsafe") runs one test, named by its filter, and
     // hears no test's start.
     const std::string args = commandLine();
+    if (!std::getenv("TANDRO_TEST_KEPT") &&
+        args.find(std::string("--gtest_internal_run_death_test=")) == std::string::npos)
+        keepTheTest(args);
     if (args.find(std::string("--gtest_internal_run_death_test=")) != std::string::npos) {
         const auto at = args.find("--gtest_filter=");
         const std::string name = at == std::string::npos ? "a death test" : args.substr(at + 15).c_str();
