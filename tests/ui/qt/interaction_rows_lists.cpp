@@ -87,8 +87,9 @@ struct SearchedList {
     }
 };
 
-// A list whose row opens its page in the list's place, the page's field under the fold of a short window;
-// the page's first rebuild after it shows makes the field anew (its draft read), as a product's page does.
+// A list whose row opens its page in the list's place, its field in view at first and under the fold of a
+// short window once the page's first rebuild after it shows has grown what lies above it and made the field
+// anew (its draft read), as a product's page does.
 struct RowPageBelowTheFold {
     RecordPtr record;
     Node body(Context& c) const {
@@ -98,7 +99,10 @@ struct RowPageBelowTheFold {
             return List(ListOptions{ListStyle::plain, choosing(chosen, record)}, {row("a"), row("b")});
         auto typed = c.state<std::string>("typed", std::string());
         Node field = TextField("Name", typed.binding()).testId("name").id(*read ? "read" : "new");
-        Node page = ScrollView(VStack({Text("Photos").frame(FrameSpec{.height = 600}), std::move(field)}));
+        // The photos' card grows as its pictures come: the details under it move, the field inside them not.
+        Node details = VStack({Text("Details"), std::move(field)});
+        Node page = ScrollView(
+            VStack({Text("Photos").frame(FrameSpec{.height = *read ? 600.0 : 200.0}), std::move(details)}));
         page.onAppear([read] { read.set(true); });
         return page;
     }
