@@ -188,6 +188,9 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     EXPECT_TRUE(host.has(by::textContaining("Showing what you had at 9:55\u202FAM.")));
     EXPECT_FALSE(host.has(by::button("Try again")));
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
+    // The line keeps its room, blank and unseen, so that the page's length stays as the note comes.
+    ASSERT_TRUE(host.has(by::text("\u00A0")));
+    EXPECT_TRUE(host.find(by::text("\u00A0")).accessibilityHidden());
     // The status, second on the page: under the title, above the filter and the day.
     EXPECT_TRUE(
         drawnBefore(host.find(by::text("Today \u00B7 Thu, Jan 15")), host.find(by::testId("outcome-room"))));
