@@ -710,20 +710,13 @@ ui::Node HomeView::body(ui::Context& context) const {
         ui::Node day = ui::FirstFitting(ui::Axis::horizontal, {cells(whole, 2), cells(280, 1)});
         day.id("day");
         column.push_back(std::move(day));
-        if (const auto asOf = home.asOf()) {
-            // What a failed reload shows says its own time in the status note: the line keeps its room as a
-            // blank one (nothing unseen may be found), so that the page's length stays as the note comes.
-            const bool saved = home.showingSaved();
-            ui::Node updated = kit::Text(
-                saved ? ui::Words("\u00A0")
-                      : ui::Words("Updated " + TodayWords::shortTime(*asOf, home.zone(),
-                                                                     text::Locale(context.env().locale))),
-                {.style = ui::TextStyle::caption, .color = Palette::muted});
-            if (saved)
-                updated.hidden().accessibilityHidden();
-            updated.id("updated");
-            column.push_back(std::move(updated));
-        }
+        // A reload the person asked for takes the status room under the title as they act, and the caption
+        // goes in that same frame: its failure, which keeps the caption away, then changes the page's length
+        // no more when it comes.
+        if (const auto asOf = home.asOf(); asOf && !home.showingSaved() && home.reloadsAsked.get() == 0)
+            column.push_back(kit::Text(
+                "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),
+                {.style = ui::TextStyle::caption, .color = Palette::muted}));
     }
     ui::FrameSpec page{.maxWidth = 1040, .alignment = ui::Alignment::topLeading()};
     ui::Node content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16}, std::move(column));

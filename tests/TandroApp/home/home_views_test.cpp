@@ -188,9 +188,6 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     EXPECT_TRUE(host.has(by::textContaining("Showing what you had at 9:55\u202FAM.")));
     EXPECT_FALSE(host.has(by::button("Try again")));
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
-    // The line keeps its room, blank and unseen, so that the page's length stays as the note comes.
-    ASSERT_TRUE(host.has(by::text("\u00A0")));
-    EXPECT_TRUE(host.find(by::text("\u00A0")).accessibilityHidden());
     // The status, second on the page: under the title, above the filter and the day.
     EXPECT_TRUE(
         drawnBefore(host.find(by::text("Today \u00B7 Thu, Jan 15")), host.find(by::testId("outcome-room"))));
@@ -205,9 +202,12 @@ TEST_F(HomeScreen, AnAskedReloadTakesTheStatusRoomAsThePersonActs) {
     host.mount(HomeView{session->home, session});
     EXPECT_FALSE(host.has(by::testId("outcome-room")));
     EXPECT_FALSE(host.has(by::testId("problem-note"))); // no room kept past the last row either
+    EXPECT_TRUE(host.has(by::textContaining("Updated ")));
     session->home->reloadsAsked = 1;
     host.settle();
     ASSERT_TRUE(host.has(by::testId("outcome-room")));
+    // The caption goes in the same frame, so that the failure, which keeps it away, moves nothing later.
+    EXPECT_FALSE(host.has(by::textContaining("Updated ")));
     EXPECT_TRUE(drawnBefore(host.find(by::testId("outcome-room")), host.find(by::testId("chip-all"))));
     session->home->problem = app::offlineProblem();
     session->home->reloadsAsked = 0;
