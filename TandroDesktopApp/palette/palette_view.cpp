@@ -139,28 +139,16 @@ ui::Node results(const std::shared_ptr<PaletteModel>& model,
         for (const auto& item : group.items)
             rows.push_back(row(model, item, selected && selected->id == item.id, perform));
     }
-    // The first row's key: each opening starts at the top, its first header and row whole.
-    std::optional<std::string> top;
-    if (!groups.empty())
-        top = groups.front().scope != PaletteScope::all
-                  ? "header." + std::string(groups.front().id())
-                  : (groups.front().items.empty() ? std::optional<std::string>()
-                                                  : groups.front().items.front().id);
     ui::Node list = ui::LazyVStack({.alignment = ui::HAlign::leading, .spacing = 2}, std::move(rows));
     ui::Node scroll = ui::ScrollView({.axes = ui::Axis::vertical, .showsIndicators = true, .proxy = proxy},
                                      std::move(list));
     scroll.frame(ui::FrameSpec{.minWidth = 320, .maxWidth = ui::infinity})
-        .onChange(model->selectedId.get(),
-                  [proxy, model](const std::optional<std::string>& id) {
-                      // A row the pointer is over shows already: scrolled to, the list would move under the
-                      // pointer (one resting over the lower rows as the palette opens would open it
-                      // scrolled).
-                      if (id && !model->pointed())
-                          proxy->scrollTo(*id);
-                  })
-        .onAppear([proxy, top] {
-            if (top)
-                proxy->scrollTo(*top, ui::UnitPoint::top());
+        .onChange(model->selectedId.get(), [proxy, model](const std::optional<std::string>& id) {
+            // A row the pointer is over shows already: scrolled to, the list would move under the
+            // pointer (one resting over the lower rows as the palette opens would open it
+            // scrolled).
+            if (id && !model->pointed())
+                proxy->scrollTo(*id);
         });
     return scroll;
 }
