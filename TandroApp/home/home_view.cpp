@@ -710,7 +710,10 @@ ui::Node HomeView::body(ui::Context& context) const {
         ui::Node day = ui::FirstFitting(ui::Axis::horizontal, {cells(whole, 2), cells(280, 1)});
         day.id("day");
         column.push_back(std::move(day));
-        if (const auto asOf = home.asOf(); asOf && !home.showingSaved())
+        // A reload the person asked for takes the status room under the title as they act, and the caption
+        // goes in that same frame: its failure, which keeps the caption away, then changes the page's length
+        // no more when it comes.
+        if (const auto asOf = home.asOf(); asOf && !home.showingSaved() && home.reloadsAsked.get() == 0)
             column.push_back(kit::Text(
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),
                 {.style = ui::TextStyle::caption, .color = Palette::muted}));

@@ -40,31 +40,39 @@ ui::Node unseenNote() {
 
 } // namespace
 
-ui::Node noteRoom(bool pending, std::vector<ui::Node> lines) {
+ui::Node noteRoom(bool pending, std::vector<ui::Node> lines, NoteRoomHolds holds) {
     if (!pending && lines.empty())
         return ui::Empty();
-    // With a line of its retry button's height under it (a blank text, for nothing unseen may offer a press
-    // or be found).
-    ui::Node again = ui::Text("\u00A0");
-    again.padding(ui::EdgeInsets{8, 12, 8, 12});
-    ui::Node measure =
-        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, {unseenNote(), std::move(again)});
-    measure.hidden().accessibilityHidden();
     const bool any = !lines.empty();
+    std::vector<ui::Node> layers;
+    // A note with no retry to come under it says all it has: it takes its own room and no more.
+    if (!any || holds == NoteRoomHolds::noteAndRetry) {
+        std::vector<ui::Node> unseen{unseenNote()};
+        // With a line of its retry button's height under it (a blank text, for nothing unseen may offer a
+        // press or be found).
+        if (holds == NoteRoomHolds::noteAndRetry) {
+            ui::Node again = ui::Text("\u00A0");
+            again.padding(ui::EdgeInsets{8, 12, 8, 12});
+            unseen.push_back(std::move(again));
+        }
+        ui::Node measure = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(unseen));
+        measure.hidden().accessibilityHidden().id("measure");
+        layers.push_back(std::move(measure));
+    }
     ui::Node shown = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(lines));
     shown.id("shown");
     if (any)
         shown.testId("problem-note");
-    ui::Node room =
-        ui::ZStack({.alignment = ui::Alignment::topLeading()}, {std::move(measure), std::move(shown)});
+    layers.push_back(std::move(shown));
+    ui::Node room = ui::ZStack({.alignment = ui::Alignment::topLeading()}, std::move(layers));
     room.frame(ui::FrameSpec{.maxWidth = 640, .alignment = ui::Alignment::topLeading()});
     return room;
 }
 
 ui::Node noteRoom(bool pending, const std::optional<Problem>& problem) {
     if (!problem)
-        return noteRoom(pending);
-    return noteRoom(pending, {NoteView{*problem}});
+        return noteRoom(pending, {}, NoteRoomHolds::note);
+    return noteRoom(pending, {NoteView{*problem}}, NoteRoomHolds::note);
 }
 
 ui::Node outcomeRoom(bool waiting, const std::optional<Problem>& outcome) {

@@ -202,7 +202,7 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
                                       "with its tracking instead.",
                                       {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
-        items.push_back(noteRoom(busy || m->loading(), std::move(notes)));
+        items.push_back(noteRoom(busy || m->loading(), std::move(notes), NoteRoomHolds::note));
         shown = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(items)), 16);
         shown.disabled(busy);
     }

@@ -152,6 +152,7 @@ rt::Task<void> PaletteModel::fetchBookings() {
 
 void PaletteModel::rebuild(const std::string& q, const Found& found) {
     groups = build(q, scope.peek(), found, context_);
+    pointed_ = false;
     const auto all = items();
     const auto& id = selectedId.peek();
     if (id && std::any_of(all.begin(), all.end(), [&](const PaletteItem& i) { return i.id == *id; }))
@@ -170,10 +171,12 @@ void PaletteModel::move(int step) {
                 at = i;
     const long last = static_cast<long>(all.size()) - 1;
     const long to = std::clamp(static_cast<long>(at) + step, 0L, last);
+    pointed_ = false;
     selectedId = all[static_cast<std::size_t>(to)].id;
 }
 
 void PaletteModel::select(const PaletteItem& item) {
+    pointed_ = true;
     selectedId = item.id;
 }
 

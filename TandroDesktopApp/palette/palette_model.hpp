@@ -73,7 +73,10 @@ public:
     rt::Task<void> search();
     /// Moves the selection by `step` items, stopping at either end.
     void move(int step);
+    /// Selects the item the pointer is over.
     void select(const PaletteItem& item);
+    /// Whether the pointer chose the selection: its row is under the pointer, already in view.
+    [[nodiscard]] bool pointed() const { return pointed_; }
     void cycleScope(int step);
 
     static std::vector<PaletteGroup> build(const std::string& query, PaletteScope scope, const Found& found,
@@ -107,6 +110,7 @@ private:
     std::shared_ptr<PaletteSource> source_;
     std::shared_ptr<platform::PaletteFileSearch> files_;
     Context context_;
+    bool pointed_ = false;
     rt::Prop<std::optional<UpcomingBookings>> bookingsCache_{};
     rt::Prop<bool> bookingsRefused_{false};
 };

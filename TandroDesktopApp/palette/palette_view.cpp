@@ -143,8 +143,11 @@ ui::Node results(const std::shared_ptr<PaletteModel>& model,
     ui::Node scroll = ui::ScrollView({.axes = ui::Axis::vertical, .showsIndicators = true, .proxy = proxy},
                                      std::move(list));
     scroll.frame(ui::FrameSpec{.minWidth = 320, .maxWidth = ui::infinity})
-        .onChange(model->selectedId.get(), [proxy](const std::optional<std::string>& id) {
-            if (id)
+        .onChange(model->selectedId.get(), [proxy, model](const std::optional<std::string>& id) {
+            // A row the pointer is over shows already: scrolled to, the list would move under the
+            // pointer (one resting over the lower rows as the palette opens would open it
+            // scrolled).
+            if (id && !model->pointed())
                 proxy->scrollTo(*id);
         });
     return scroll;

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,12 +134,24 @@ TEST_F(RowClickJourney, AProductOpenedByAClickHasTheKeyboardWhereReturnWouldPutI
     })) << "the key typed next lands in the name";
 }
 
-// On a short screen (a desktop of the test's own), a product opened by Return on its row has the keyboard in
-// its Name field, and the field shows whole.
-TEST(ShortScreenProduct, OpenedByReturnShowsTheFieldWithTheKeyboard) {
+// On a short screen (a desktop of the test's own), a product opened from its row, by Return on it or by a
+// click on it, has the keyboard in its Name field, and the field shows whole: the key typed next lands
+// where the person sees it.
+struct ShortScreen {
+    std::string screen;
+    bool byClick = false;
+};
+
+void PrintTo(const ShortScreen& s, std::ostream* out) {
+    *out << s.screen << (s.byClick ? " by a click" : " by Return");
+}
+
+struct ShortScreenProduct : ::testing::TestWithParam<ShortScreen> {};
+
+TEST_P(ShortScreenProduct, OpenedFromItsRowShowsTheFieldWithTheKeyboard) {
     if (std::system("command -v openbox >/dev/null") != 0)
         GTEST_SKIP() << "openbox is needed";
-    Desktop desk("1024x600");
+    Desktop desk(GetParam().screen);
     if (!desk.missing().empty() || !desk.accessibilityMissing().empty())
         GTEST_SKIP() << desk.missing() << desk.accessibilityMissing();
     Home home;
@@ -181,18 +196,22 @@ TEST(ShortScreenProduct, OpenedByReturnShowsTheFieldWithTheKeyboard) {
         [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Back to the list"; });
     ASSERT_NE(way, nullptr) << "the product shows alone with its way back";
     desk.click(way->x + way->width / 2, way->y + way->height / 2);
-    // The way back puts the keyboard on the row it came from; Return opens it again.
-    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
-        return n.focused && startsWith(n.name, "Winter tyre");
-    })) << "the way back lands on the product's row";
-    desk.chord({}, XKB_KEY_Return);
+    // The way back puts the keyboard on the row it came from; Return or a click opens it again.
+    const AccessibleNode* row = waitNode([](const AccessibleNode& n) {
+        return n.focused && n.width > 0 && startsWith(n.name, "Winter tyre");
+    });
+    ASSERT_NE(row, nullptr) << "the way back lands on the product's row";
+    if (GetParam().byClick)
+        desk.click(row->x + row->width / 2, row->y + row->height / 2);
+    else
+        desk.chord({}, XKB_KEY_Return);
     // Its first field has the keyboard, where the page's top leaves room for it or below.
-    const AccessibleNode* name = waitNode(
+    const AccessibleNode* focusedName = waitNode(
         [](const AccessibleNode& n) {
             return n.focused && n.role == "text" && n.name == "Name" && n.text == "Winter tyre";
         },
         false);
-    ASSERT_NE(name, nullptr) << "the product opens with the keyboard in its name";
+    ASSERT_NE(focusedName, nullptr) << "the product opens with the keyboard in its name";
     const auto placed = desk.mainWindow(program.pid);
     ASSERT_TRUE(placed);
     // Under the fold of a short screen the page comes down to it: no key is typed where it does not show.
@@ -201,9 +220,34 @@ TEST(ShortScreenProduct, OpenedByReturnShowsTheFieldWithTheKeyboard) {
                n.y + n.height <= placed->y + placed->height;
     });
     if (const auto shot = desk.picture(*placed))
-        shot->savePng(std::string(TANDRO_BINARY_DIR) +
-                      "/test-artifacts/desktop/product-by-return-1024x600.png");
-    ASSERT_NE(shown, nullptr) << "the field with the keyboard shows whole in the window";
+        shot->savePng(std::string(TANDRO_BINARY_DIR) + "/test-artifacts/desktop/product-by-" +
+                      (GetParam().byClick ? "click-" : "return-") + GetParam().screen + ".png");
+    std::string said = " (the window at " + std::to_string(placed->x) + "," + std::to_string(placed->y) +
+                       ", " + std::to_string(placed->width) + "x" + std::to_string(placed->height) + ")";
+    if (!shown && tree) {
+        std::vector<const AccessibleNode*> names;
+        tree->collect([](const AccessibleNode& n) { return n.role == "text" && n.name == "Name"; }, names);
+        for (const auto* n : names)
+            said += "\n  Name at " + std::to_string(n->x) + "," + std::to_string(n->y) + " " +
+                    std::to_string(n->width) + "x" + std::to_string(n->height) +
+                    (n->showing ? " showing" : "") + (n->focused ? " focused" : "");
+    }
+    ASSERT_NE(shown, nullptr) << "the field with the keyboard shows whole in the window" << said;
+    desk.type("Z");
+    EXPECT_TRUE(waitNode([&](const AccessibleNode& n) {
+        return n.role == "text" && n.name == "Name" && n.text.find('Z') != std::string::npos && n.width > 0 &&
+               n.y >= placed->y && n.y + n.height <= placed->y + placed->height;
+    })) << "the key typed next lands in the name, where it shows";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShortScreenProduct,
+                         ::testing::Values(ShortScreen{"1024x600", false}, ShortScreen{"800x480", false},
+                                           ShortScreen{"800x480", true}),
+                         [](const auto& info) {
+                             std::string name =
+                                 info.param.screen + (info.param.byClick ? "_click" : "_return");
+                             std::replace(name.begin(), name.end(), 'x', '_');
+                             return name;
+                         });
 
 } // namespace

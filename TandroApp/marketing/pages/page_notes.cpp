@@ -26,8 +26,8 @@ ui::Node PageNotes::body(ui::Context&) const {
 
 ui::Node PageNotes::room(const std::shared_ptr<MarketingPagesModel>& model) {
     if (!model->problem.get() && !model->done.get())
-        return noteRoom(model->loading.get() || model->busy.get());
-    return noteRoom(true, {PageNotes{model}});
+        return noteRoom(model->loading.get() || model->busy.get(), {}, NoteRoomHolds::note);
+    return noteRoom(true, {PageNotes{model}}, NoteRoomHolds::note);
 }
 
 ui::Node Stars::body(ui::Context&) const {

@@ -202,9 +202,12 @@ TEST_F(HomeScreen, AnAskedReloadTakesTheStatusRoomAsThePersonActs) {
     host.mount(HomeView{session->home, session});
     EXPECT_FALSE(host.has(by::testId("outcome-room")));
     EXPECT_FALSE(host.has(by::testId("problem-note"))); // no room kept past the last row either
+    EXPECT_TRUE(host.has(by::textContaining("Updated ")));
     session->home->reloadsAsked = 1;
     host.settle();
     ASSERT_TRUE(host.has(by::testId("outcome-room")));
+    // The caption goes in the same frame, so that the failure, which keeps it away, moves nothing later.
+    EXPECT_FALSE(host.has(by::textContaining("Updated ")));
     EXPECT_TRUE(drawnBefore(host.find(by::testId("outcome-room")), host.find(by::testId("chip-all"))));
     session->home->problem = app::offlineProblem();
     session->home->reloadsAsked = 0;

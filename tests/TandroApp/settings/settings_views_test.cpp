@@ -258,6 +258,10 @@ TEST_F(SettingsViews, OfflineTheNoteIsThereBeforeTheReadsFail) {
     mount(host, SettingsView{session});
     EXPECT_FALSE(sent("GET me/deletion").empty()) << "the reads are under way";
     EXPECT_TRUE(host.has(by::textContaining("You\u2019re offline")));
+    // A note with no retry has nothing more to say: its room is its own, nothing unseen kept beside or
+    // under it for a longer note or a retry line.
+    EXPECT_EQ(host.findAll(by::textContaining("You\u2019re offline")).size(), 1u);
+    EXPECT_FALSE(host.has(by::text("\u00A0")));
 }
 
 TEST_F(SettingsViews, TheOpenAtLoginSwitchShowsWhatTheSystemReadsBack) {

@@ -95,6 +95,21 @@ TEST_F(PaletteViewTest, TabAndShiftTabWrapAndTheArrowsMove) {
     EXPECT_EQ(model->selectedId.get(), "action.approvals");
 }
 
+// The pointer over a row selects it where it shows, the list staying where it is (the pointer resting over
+// the lower rows as the palette opens must not open it scrolled); the arrows select and bring into view.
+TEST_F(PaletteViewTest, ThePointerSelectsTheRowUnderItAndOnlyTheArrowsScroll) {
+    host.find(by::button("Pages")).tap();
+    const auto items = model->items();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(model->selectedId.get(), items.front().id);
+    EXPECT_FALSE(model->pointed());
+    host.find(by::text(items[1].title)).hover(true);
+    EXPECT_EQ(model->selectedId.get(), items[1].id);
+    EXPECT_TRUE(model->pointed()) << "the row under the pointer shows already: nothing scrolls to it";
+    EXPECT_TRUE(key("downArrow"));
+    EXPECT_FALSE(model->pointed()) << "a row the arrows reach is brought into view";
+}
+
 TEST_F(PaletteViewTest, ReturnOpensCtrlReturnAsksAndEscapeCloses) {
     EXPECT_TRUE(key("return"));
     EXPECT_EQ(performed, (std::vector<PaletteTarget>{{PaletteTarget::section{AppSection::home}}}));

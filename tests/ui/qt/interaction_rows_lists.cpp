@@ -87,6 +87,27 @@ struct SearchedList {
     }
 };
 
+// A list whose row opens its page in the list's place, its field in view at first and under the fold of a
+// short window once the page's first rebuild after it shows has grown what lies above it and made the field
+// anew (its draft read), as a product's page does.
+struct RowPageBelowTheFold {
+    RecordPtr record;
+    Node body(Context& c) const {
+        auto chosen = c.state<std::optional<std::string>>("chosen", std::nullopt);
+        auto read = c.state<bool>("read", false);
+        if (!*chosen)
+            return List(ListOptions{ListStyle::plain, choosing(chosen, record)}, {row("a"), row("b")});
+        auto typed = c.state<std::string>("typed", std::string());
+        Node field = TextField("Name", typed.binding()).testId("name").id(*read ? "read" : "new");
+        // The photos' card grows as its pictures come: the details under it move, the field inside them not.
+        Node details = VStack({Text("Details"), std::move(field)});
+        Node page = ScrollView(
+            VStack({Text("Photos").frame(FrameSpec{.height = *read ? 600.0 : 200.0}), std::move(details)}));
+        page.onAppear([read] { read.set(true); });
+        return page;
+    }
+};
+
 // One of each thing that takes the keyboard without being a field.
 struct Focusables {
     RecordPtr record;
@@ -200,6 +221,15 @@ std::vector<Row> listRows() {
                     EXPECT_EQ(r.events, Events{"chose b"});
                     EXPECT_EQ(d.value("search"), "45");
                     EXPECT_EQ(d.focused(), "search");
+                }},
+        Row{.name = "a page a row opens under the fold has its field with the keyboard in view",
+            .view = [](const RecordPtr& r) { return Node(RowPageBelowTheFold{r}); },
+            .input = [](Driver& d) { d.click("b"); },
+            .check =
+                [](Driver& d, const Record& r) {
+                    EXPECT_EQ(r.events, Events{"chose b"});
+                    EXPECT_EQ(d.focused(), "name");
+                    EXPECT_TRUE(d.inView("name"));
                 }},
         Row{.name = "a click on a button runs its action",
             .view =

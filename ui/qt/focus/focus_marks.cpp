@@ -478,24 +478,39 @@ bool inView(const QWidget& w) {
     return true;
 }
 
+int rebuilds = 0;
+
 // A field a page just made gives the keyboard has no room until the page is laid out: once it has, a field
 // that lies out of view (under the fold of a short screen) comes into view, so that no key is typed into a
-// field the person cannot see. It looks as the field is moved, and not at all after it has lost the keyboard.
+// field the person cannot see. It looks as the field or a view it is in is moved, and not at all once
+// another control has the keyboard: the keyboard the field loses while the views are rebuilt (a view it is in
+// hidden and shown again) comes back to it, and it goes on looking.
 class InViewOnceLaidOut final : public QObject {
 public:
-    static void watch(QWidget& field) { new InViewOnceLaidOut(field); }
+    static void watch(QWidget& field) {
+        // One watch a control, however often the keyboard is handed to it.
+        for (const QObject* child : field.children())
+            if (child->objectName() == QLatin1String(kName))
+                return;
+        new InViewOnceLaidOut(field);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Move:
+            // A scroll area's content moves as it scrolls: that is the person's, not the layout's.
+            if (!scrolledContent(watched))
+                later();
+            break;
         case QEvent::Resize:
         case QEvent::Show:
+        case QEvent::FocusIn:
             later();
             break;
         case QEvent::FocusOut:
-            if (watched == &field_)
-                deleteLater();
+            if (watched == &field_ && rebuilds == 0)
+                later();
             break;
         default:
             break;
@@ -504,13 +519,22 @@ protected:
     }
 
 private:
+    static constexpr const char* kName = "tandroInViewOnceLaidOut";
     explicit InViewOnceLaidOut(QWidget& field) : QObject(&field), field_(field) {
+        setObjectName(QLatin1String(kName));
         field.installEventFilter(this);
-        // The part of a page that shows can shrink after the field has its place (a bar taking room).
+        // The field goes down as what lies above it grows (a card whose pictures come, a row laid out
+        // again): the views it is in move and grow, not the field itself. And the part of a page that shows
+        // can shrink after the field has its place (a bar taking room).
         for (QWidget* p = field.parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
-                area->viewport()->installEventFilter(this);
+            p->installEventFilter(this);
         later();
+    }
+    static bool scrolledContent(QObject* watched) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* port = w ? w->parentWidget() : nullptr;
+        auto* area = port ? qobject_cast<QAbstractScrollArea*>(port->parentWidget()) : nullptr;
+        return area && area->viewport() == port;
     }
     // After the layout that moved it has placed its neighbours too.
     void later() {
@@ -522,11 +546,15 @@ private:
     void look() {
         queued_ = false;
         if (!field_.hasFocus()) {
-            deleteLater();
+            // Another control has the keyboard now (or the window itself): the field is no longer the
+            // person's. While nothing has it, the keyboard is still on its way back.
+            const QWidget* now = QApplication::focusWidget();
+            if (rebuilds == 0 && now && now->window() == field_.window())
+                deleteLater();
             return;
         }
         // It keeps looking while it has the keyboard: a layout that settles later (a scroll bar coming, a
-        // row growing) moves the field again, and only the field's own moves bring it back, never a scroll.
+        // row growing) moves the field again, and only the layout's moves bring it back, never a scroll.
         if (shows(&field_) && !inView(field_))
             bringIntoView(field_);
     }
@@ -552,10 +580,6 @@ QWidget* selectedControl(QWidget& under) {
     return found;
 }
 
-} // namespace
-
-namespace {
-int rebuilds = 0;
 } // namespace
 
 bool viewsRebuilding() {
@@ -623,6 +647,7 @@ void FocusKeeper::restore() {
     // program moved it.
     if (!byClick_ && now && now != top && shows(now)) {
         bringIntoView(*now);
+        InViewOnceLaidOut::watch(*now);
         return;
     }
     const bool fromARow = fromRow_ || fromListRow_;
@@ -663,10 +688,10 @@ void FocusKeeper::restore() {
             to->setFocus(byClick_     ? Qt::MouseFocusReason
                          : pageOpened ? Qt::NoFocusReason
                                       : Qt::OtherFocusReason);
-            // Where the field lies under the fold once the page is laid out, the page scrolls to it after
-            // all: the keyboard is never on a field the person cannot see.
-            if ((byClick_ || pageOpened) && forTyping(to))
-                InViewOnceLaidOut::watch(*to);
+            // Where the control lies under the fold once the page is laid out (one a rebuild just made has
+            // no place yet), the page scrolls to it after all: the keyboard is never on a control the person
+            // cannot see.
+            InViewOnceLaidOut::watch(*to);
             return;
         }
     }
