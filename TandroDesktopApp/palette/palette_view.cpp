@@ -6,6 +6,7 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/async/sleep.hpp"
 #include "base/text/unicode.hpp"
+#include "ui/core/row_list.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -70,7 +71,9 @@ ui::Node chips(const std::shared_ptr<PaletteModel>& model) {
                 .look = ChipLook::soft});
         }
         ui::Node block = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6}, std::move(lines));
-        block.padding(ui::Edge::horizontal, 8)
+        // One set of choices, whichever row holds the current one.
+        block.accessibilityTraits(ui::choiceRowsTrait)
+            .padding(ui::Edge::horizontal, 8)
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
         return block;
     };
