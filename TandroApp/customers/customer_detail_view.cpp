@@ -208,10 +208,10 @@ ui::Node CustomerDetailView::body(ui::Context& context) const {
                              open(newInvoice(webPage, customer), "the page to make a new invoice for them")));
     actions.push_back(
         action("Charge", ui::sym::creditcard, "", [charging] { charging.set(IdempotencyKey::make()); }));
-    actions.push_back(action(
-        "Full profile", ui::sym::arrow_up_right_square,
-        "Their timeline, notes and permission to market, in your browser",
-        open(webPage ? webPage(profilePath(customer)) : std::string(), "the customer\u2019s page on the web")));
+    actions.push_back(action("Full profile", ui::sym::arrow_up_right_square,
+                             "Their timeline, notes and permission to market, in your browser",
+                             open(webPage ? webPage(profilePath(customer)) : std::string(),
+                                  "the customer\u2019s page on the web")));
 
     std::vector<ui::Node> column{
         header(*m, customer), ui::HStack({.alignment = ui::VAlign::center, .spacing = 8}, std::move(actions)),
