@@ -440,6 +440,9 @@ Read read(std::string_view link) {
         host = hostAndPort.substr(0, portColon);
         port = hostAndPort.substr(portColon + 1);
     }
+    // A file link's host holds no user part and no port.
+    if (web && web->name == "file" && (at != std::string_view::npos || portColon != std::string_view::npos))
+        return refused;
     std::optional<int> portNumber;
     if (!port.empty()) {
         if (!std::all_of(port.begin(), port.end(), digit))

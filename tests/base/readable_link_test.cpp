@@ -273,6 +273,12 @@ TEST(ReadableLink, ATextNoBrowserReadsAsALinkShowsNoSchemeAndNoHost) {
         {"https://" + std::string(60, 'a') + "\u00fc.com/",
          "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-3hg.com/",
          "xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-3hg.com"},
+        // A file link's host takes no user part and no port.
+        {"file://me@evil.example/x@good.com", "", std::nullopt},
+        {"file://evil.example:99/x@good.com", "", std::nullopt},
+        {"file://evil.example:/x", "", std::nullopt},
+        {"file://evil.example/x@good.com", "file://evil.example/x@good.com", "evil.example"},
+        {"file:///x@good.com", "file:///x@good.com", ""},
         // A scheme of its own ("evil.example:") names no host; no scheme, no link.
         {"evil.example:99999/x@good.com/", "evil.example:99999/x@good.com/", std::nullopt},
         {"//evil.example@good.com/", "", std::nullopt},
