@@ -192,10 +192,11 @@ ui::Node CustomerDetailView::body(ui::Context& context) const {
     auto charging = context.state<std::optional<std::string>>("charging", std::nullopt);
     auto booking = context.state<bool>("booking", false);
     const auto browser = context.env().get(browserEnvironment);
-    const auto open = [browser](std::string url) {
-        return [browser, url = std::move(url)] {
+    // Each link said by what it opens, should no browser open it.
+    const auto open = [browser](std::string url, std::string purpose) {
+        return [browser, url = std::move(url), purpose = std::move(purpose)] {
             if (browser)
-                browser->open(url, "the customer's page on the web");
+                browser->open(url, purpose);
         };
     };
 
@@ -204,12 +205,13 @@ ui::Node CustomerDetailView::body(ui::Context& context) const {
         actions.push_back(
             action("Book", ui::sym::calendar, "Books a service for them", [booking] { booking.set(true); }));
     actions.push_back(action("Invoice", ui::sym::doc_text, "Opens a new invoice for them in your browser",
-                             open(newInvoice(webPage, customer))));
+                             open(newInvoice(webPage, customer), "the page to make a new invoice for them")));
     actions.push_back(
         action("Charge", ui::sym::creditcard, "", [charging] { charging.set(IdempotencyKey::make()); }));
     actions.push_back(action("Full profile", ui::sym::arrow_up_right_square,
                              "Their timeline, notes and permission to market, in your browser",
-                             open(webPage ? webPage(profilePath(customer)) : std::string())));
+                             open(webPage ? webPage(profilePath(customer)) : std::string(),
+                                  "the customer\u2019s page on the web")));
 
     std::vector<ui::Node> column{
         header(*m, customer), ui::HStack({.alignment = ui::VAlign::center, .spacing = 8}, std::move(actions)),

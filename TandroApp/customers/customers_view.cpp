@@ -17,6 +17,8 @@
 #include "ui/core/row_list.hpp"
 #include "ui/symbols.hpp"
 
+#include <algorithm>
+
 namespace tandro {
 
 namespace {
@@ -198,9 +200,12 @@ ui::Node CustomersView::body(ui::Context& context) const {
     }
     ui::Node content = ui::Placed([column = std::move(column), detail = std::move(detail),
                                    alone = std::move(alone)](ui::Size size) {
-        constexpr double list = 340, gap = 14, detailLeast = 380;
-        if (size.width < list + gap + detailLeast)
+        constexpr double least = 340, most = 520, gap = 14, detailLeast = 380, detailEnough = 560;
+        if (size.width < least + gap + detailLeast)
             return std::vector<ui::Placement>{{{0, 0, size.width, size.height}, alone ? *alone : column}};
+        // The list takes the room the detail does not need, so that its names are cut only where there is
+        // none.
+        const double list = std::clamp(size.width - gap - detailEnough, least, most);
         return std::vector<ui::Placement>{{{0, 0, list, size.height}, column},
                                           {{list + gap, 0, size.width - list - gap, size.height}, detail}};
     });

@@ -20,9 +20,15 @@ QMessageBox* say(const std::string& link, const std::string& purpose, QWidget* p
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
     const QString shown = readable(link);
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QStringLiteral("No web browser opened it. Choose a default web browser in your "
-                                           "desktop\u2019s settings, then try again.\n\n") +
-                            shown);
+    // A text no browser reads as a link is not shown, and the box says why.
+    if (shown.isEmpty())
+        box->setInformativeText(
+            QStringLiteral("It isn\u2019t a link a web browser can read, so it isn\u2019t "
+                           "shown here."));
+    else
+        box->setInformativeText(QStringLiteral("No web browser opened it. Choose a default web browser in "
+                                               "your desktop\u2019s settings, then try again.\n\n") +
+                                shown);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         // Its words are the program's and the link's, never markup.

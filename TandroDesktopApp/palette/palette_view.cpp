@@ -6,6 +6,10 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/async/sleep.hpp"
 #include "base/text/unicode.hpp"
+#include "ui/core/row_list.hpp"
+
+#include <algorithm>
+#include <cstddef>
 
 namespace tandro {
 
@@ -44,7 +48,7 @@ ui::Node field(const std::shared_ptr<PaletteModel>& model, ui::Binding<bool> foc
     return row;
 }
 
-ui::Node chips(const std::shared_ptr<PaletteModel>& model, const std::shared_ptr<ui::ScrollProxy>& proxy) {
+ui::Node chips(const std::shared_ptr<PaletteModel>& model) {
     std::vector<ScopeChip> all;
     for (const auto s : PaletteScopes::allCases)
         all.push_back({s, std::string(PaletteScopes::id(s))});
@@ -53,25 +57,33 @@ ui::Node chips(const std::shared_ptr<PaletteModel>& model, const std::shared_ptr
                                          return ScopeChip{current, std::string(PaletteScopes::id(current))};
                                      },
                                      [model](ScopeChip chip) { model->scope = chip.scope; }};
-    ui::Node row = ui::HStack(
-        {.alignment = ui::VAlign::center, .spacing = 6},
-        {Chips<ScopeChip>{
-             .items = all,
-             .selection = selection,
-             .title = [](const ScopeChip& chip) { return ui::own(PaletteScopes::title(chip.scope)); },
-             .count = {},
-             .look = ChipLook::soft},
-         ui::Spacer()});
-    row.padding(ui::Edge::horizontal, 8);
-    // A narrow panel scrolls the chips rather than breaking their words; the current one stays in view,
-    // whole, whichever way it became current (Tab, a click).
-    ui::Node scroll = ui::ScrollView({.axes = ui::Axis::horizontal, .showsIndicators = false, .proxy = proxy},
-                                     std::move(row));
-    scroll.frame(ui::FrameSpec{.height = 28})
-        .onChange(static_cast<int>(current), [proxy, current](const int&) {
-            proxy->scrollTo(std::string(PaletteScopes::id(current)), ui::UnitPoint::center());
-        });
-    return scroll;
+    // The chips in rows of `perRow`, each chip as wide as its words.
+    const auto rows = [&](std::size_t perRow) {
+        std::vector<ui::Node> lines;
+        for (std::size_t first = 0; first < all.size(); first += perRow) {
+            const auto from = all.begin() + static_cast<std::ptrdiff_t>(first);
+            const auto to = all.begin() + static_cast<std::ptrdiff_t>(std::min(first + perRow, all.size()));
+            lines.push_back(Chips<ScopeChip>{
+                .items = std::vector<ScopeChip>(from, to),
+                .selection = selection,
+                .title = [](const ScopeChip& chip) { return ui::own(PaletteScopes::title(chip.scope)); },
+                .count = {},
+                .look = ChipLook::soft});
+        }
+        ui::Node block = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6}, std::move(lines));
+        // One set of choices, whichever row holds the current one.
+        block.accessibilityTraits(ui::choiceRowsTrait)
+            .padding(ui::Edge::horizontal, 8)
+            .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
+        return block;
+    };
+    // One row where the panel has room for every chip whole, else as few rows as hold them whole: a chip's
+    // words are never cut, at any width of the panel.
+    std::vector<ui::Node> options;
+    for (const std::size_t perRow :
+         {all.size(), (all.size() + 1) / 2, (all.size() + 2) / 3, std::size_t{2}, std::size_t{1}})
+        options.push_back(rows(perRow));
+    return ui::FirstFitting(ui::Axis::horizontal, std::move(options));
 }
 
 // A page's words are the program's own; the rest name what was found (a person, an invoice, a file).
@@ -238,7 +250,6 @@ bool PaletteView::handle(const ui::KeyDown& key) const {
 
 ui::Node PaletteView::body(ui::Context& c) const {
     const auto proxy = c.scrollProxy("results");
-    const auto chipsProxy = c.scrollProxy("chips");
     auto focused = c.focus("field");
     const std::string query = model->query.get();
     const PaletteScope scope = model->scope.get();
@@ -250,9 +261,9 @@ ui::Node PaletteView::body(ui::Context& c) const {
     ui::Node content = ui::HStack({.alignment = ui::VAlign::top, .spacing = 10}, std::move(middle));
     content.frame(ui::FrameSpec{.minHeight = 260});
 
-    ui::Node palette = ui::VStack({.alignment = ui::HAlign::center, .spacing = 8},
-                                  {field(model, focused), chips(model, chipsProxy), divider(),
-                                   std::move(content), footer(shortcutLabel)});
+    ui::Node palette = ui::VStack(
+        {.alignment = ui::HAlign::center, .spacing = 8},
+        {field(model, focused), chips(model), divider(), std::move(content), footer(shortcutLabel)});
     palette.padding(10)
         .background(kit::color(Palette::surface), ui::roundedRectangle(26))
         .accessibilityElement(ui::AccessibilityChildren::contain)

@@ -264,7 +264,9 @@ struct Host {
     std::string shown, name;
 };
 
-// A name's ASCII form in its own letters where each label passes for no other name.
+// A name's ASCII form in its own letters where each label passes for no other name and the letters, read
+// again, make the same name (a label too long for the name service, or one that is no "xn--" form of any
+// letters, stays as it came).
 std::string ownLetters(const std::string& ascii) {
     const std::optional<std::string> own = idnaConverted(ascii, false);
     if (!own || *own == ascii)
@@ -273,7 +275,10 @@ std::string ownLetters(const std::string& ascii) {
     const bool safe = std::all_of(ownLabels.begin(), ownLabels.end(), [](std::string_view label) {
         return label.empty() || showsAsItself(label);
     });
-    return safe ? *own : ascii;
+    const std::vector<std::string_view> asciiLabels = labels(ascii);
+    const bool kept = std::all_of(asciiLabels.begin(), asciiLabels.end(),
+                                  [](std::string_view label) { return label.size() <= 63; });
+    return safe && kept && idnaConverted(*own, true) == ascii ? *own : ascii;
 }
 
 // A web link's host as browsers read it, in its own letters where each label passes for no other name;
@@ -299,9 +304,20 @@ std::optional<Host> shownDomain(std::string_view given) {
 // look-alike test as a web link's. A name that is not plain ASCII shows in its own letters only where they
 // are the name's own (no mapping changes them) and pass for no other name, else in its "xn--" form, or,
 // where it makes no name, with every byte that is not ASCII escaped.
-Host shownOpaqueHost(std::string_view given) {
-    // What a host may not hold stays escaped too, so that the shown host reads again.
-    constexpr std::string_view notInHost = " <>^|";
+Host shownOpaqueHost(std::string_view raw) {
+    // A control is escaped, as browsers escape it there, and so is what a host may not hold, so that the
+    // shown host reads again.
+    std::string given;
+    for (const char c : raw) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            appendEscaped(given, static_cast<unsigned char>(c));
+        else
+            given += c;
+    }
+    static constexpr char notInHostBytes[] =
+        "\x00 <>^|\x7F\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+        "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F";
+    const std::string_view notInHost(notInHostBytes, sizeof notInHostBytes - 1);
     const std::string bytes = percentDecoded(given);
     if (std::all_of(bytes.begin(), bytes.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -385,7 +401,7 @@ Read read(std::string_view link) {
                                                  text[colon] == '-' || text[colon] == '.'))))
         ++colon;
     if (colon == 0 || colon >= text.size() || text[colon] != ':')
-        return {shown(link), std::nullopt};
+        return {};
     const std::string scheme = lowered(std::string_view(text).substr(0, colon));
     const Scheme* web = special(scheme);
     std::string_view rest = std::string_view(text).substr(colon + 1);
@@ -402,6 +418,9 @@ Read read(std::string_view link) {
         return {scheme + ':' + decodedShown(rest), std::nullopt};
     }
 
+    // Where a browser reads no link, nothing of the text shows: neither its scheme nor a host of any reading
+    // (what stands before an "@" or after it), nor what may be a user and a password.
+    const Read refused{};
     std::size_t end = 0;
     while (end < rest.size() && !slash(rest[end]) && rest[end] != '?' && rest[end] != '#')
         ++end;
@@ -412,15 +431,6 @@ Read read(std::string_view link) {
     const std::string_view hostAndPort = at == std::string_view::npos ? whole : whole.substr(at + 1);
 
     const std::string out = scheme + "://";
-    // What no browser reads as a link shows as it came, but where its authority could begin with a user and
-    // a password that holds what ends an authority ("me:se/cret@"), all of it up to the last "@" stays out.
-    const auto refused = [&] {
-        std::string_view kept = at == std::string_view::npos ? rest : rest.substr(at + 1);
-        if (const std::size_t last = rest.rfind('@');
-            last != std::string_view::npos && whole.find_first_of(":@") != std::string_view::npos)
-            kept = rest.substr(last + 1);
-        return Read{out + shown(kept), std::nullopt};
-    };
 
     std::string_view host = hostAndPort;
     std::string_view port;
@@ -430,14 +440,17 @@ Read read(std::string_view link) {
         host = hostAndPort.substr(0, portColon);
         port = hostAndPort.substr(portColon + 1);
     }
+    // A file link's host holds no user part and no port.
+    if (web && web->name == "file" && (at != std::string_view::npos || portColon != std::string_view::npos))
+        return refused;
     std::optional<int> portNumber;
     if (!port.empty()) {
         if (!std::all_of(port.begin(), port.end(), digit))
-            return refused();
+            return refused;
         while (port.size() > 1 && port.front() == '0')
             port.remove_prefix(1);
         if (port.size() > 5 || std::stoi(std::string(port)) > 65535)
-            return refused();
+            return refused;
         if (const int number = std::stoi(std::string(port)); !web || number != web->port)
             portNumber = number;
     }
@@ -447,14 +460,15 @@ Read read(std::string_view link) {
     } else if (web && !(web->name == "file" && host.empty())) {
         named = shownDomain(host);
     } else {
-        constexpr std::string_view forbidden = " #/<>?@[\\]^|";
+        // What a host may not hold; its other controls are escaped, as browsers escape them.
+        constexpr std::string_view forbidden = " #/:<>?@[\\]^|";
         if (std::none_of(host.begin(), host.end(), [forbidden](char c) {
-                return static_cast<unsigned char>(c) < 0x20 || forbidden.find(c) != std::string_view::npos;
+                return c == '\0' || forbidden.find(c) != std::string_view::npos;
             }))
             named = shownOpaqueHost(host);
     }
     if (!named)
-        return refused();
+        return refused;
     std::string shownLink = out + named->shown;
     if (portNumber)
         shownLink += ':' + std::to_string(*portNumber);

@@ -12,8 +12,10 @@ namespace tandro::text {
 /// "%23", "%5C", "%25" …) kept where it stands; its host, of any scheme, in its own letters where they pass
 /// for no other name (else in its "xn--" form), an IPv6 address as the C library writes it; and every
 /// character that draws nothing escaped as "%XX" of its UTF-8 bytes, a plain space apart. Read again, the
-/// text names the same host. Where a browser would not read it as a link, the text as it came, without
-/// what may be a user and password, its characters that draw nothing escaped. Any bytes give UTF-8 text.
+/// text names the same host. A link of no host ("mailto:") shows the same way. Where a browser reads no link
+/// (no scheme; an authority it refuses: a port that is no number up to 65535, a host with what a host may
+/// not hold, a name that maps to none), nothing: empty, so that no scheme, no host of any reading and no
+/// user part shows. Any bytes give UTF-8 text.
 std::string readableLink(std::string_view link);
 
 /// The host a browser opens the link at, as `readableLink` reads it: a name in its ASCII ("xn--") form, an

@@ -247,6 +247,42 @@ TEST_P(ListsJourney, AddingABusinessWithNoBrowserSaysSo) {
     EXPECT_EQ(program.exited(20s), std::optional<int>(0)) << "Ctrl+Q over the box quits";
 }
 
+// With no browser, a customer's Invoice says it could not open the page to make a new invoice for them, the
+// page it opens, not the customer's own page on the web.
+TEST_P(ListsJourney, ACustomersInvoiceWithNoBrowserSaysWhatItOpens) {
+    const fs::path opener = home.dir.path() / "bin" / "xdg-open";
+    std::ofstream(opener, std::ios::trunc) << "#!/bin/sh\nexit 3\n";
+    Program program(home, arguments());
+    auto tree = treeWhere(program, [](const AccessibleNode& t) { return sidebarRow(t, "Customers"); });
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(frontMain(program));
+    centreClick(*sidebarRow(*tree, "Customers"));
+    const auto customer = [](const AccessibleNode& n) {
+        return n.showing && n.role == "list item" && has(n.name, "Harbourfront Couriers");
+    };
+    tree = treeWhere(program, [&](const AccessibleNode& t) { return t.find(customer) != nullptr; });
+    ASSERT_TRUE(tree) << "the list shows Harbourfront Couriers";
+    centreClick(*tree->find(customer));
+    const auto invoice = [](const AccessibleNode& n) {
+        return n.showing && n.role == "push button" && n.name == "Invoice";
+    };
+    tree = treeWhere(program, [&](const AccessibleNode& t) { return t.find(invoice) != nullptr; });
+    ASSERT_TRUE(tree) << "the customer's actions show";
+    centreClick(*tree->find(invoice));
+    const auto told = [](const AccessibleNode& n) {
+        return n.showing && has(n.name, "Couldn\u2019t open the page to make a new invoice for them.");
+    };
+    tree = treeWhere(
+        program, [&](const AccessibleNode& t) { return t.find(told) != nullptr; }, 20s);
+    ASSERT_TRUE(tree) << "the person is told the new invoice's page did not open";
+    EXPECT_FALSE(tree->find([](const AccessibleNode& n) { return n.showing && has(n.name, "on the web"); }))
+        << "not as the customer's page on the web";
+    desktop().chord({}, XKB_KEY_Return);
+    EXPECT_TRUE(treeWhere(
+        program, [&](const AccessibleNode& t) { return t.find(told) == nullptr; }, 10s))
+        << "its OK closes it";
+}
+
 // Tab moves the keyboard with a mark that shows: the window's picture changes around where it went.
 TEST_P(ListsJourney, TabShowsAFocusMark) {
     Program program(home, arguments());

@@ -46,7 +46,11 @@ TEST(UnopenedLink, TheLinkReadsAsAPersonReadsIt) {
          "https://xn--oogle-qmc.com/"},
         {"a character past the first plane that draws nothing", "https://example.com/a%F3%A0%81%81b",
          "https://example.com/a%F3%A0%81%81b"},
-        {"not a link", "not a link", "not a link"},
+        {"a port no browser reads, before an \"@\"", "https://evil.example:99999/x@good.com/", ""},
+        {"a port of letters, before an \"@\"", "https://evil.example:pa/ss@good.com/", ""},
+        {"a port no browser reads, an \"@\" in the query", "https://evil.example:99999/path?q=@paypal.com",
+         ""},
+        {"not a link", "not a link", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,6 +84,16 @@ TEST(UnopenedLink, TheBoxShowsTheLinkOnItsOwnLineAndIsWideEnoughForIt) {
     EXPECT_GE(info->width(), info->fontMetrics().horizontalAdvance(shown)) << "the link fits on its line";
     EXPECT_GT(box->width(), info->fontMetrics().horizontalAdvance(shown));
     box->close();
+    QApplication::processEvents();
+
+    // A text no browser reads as a link: the box says so, and shows no host of it.
+    QMessageBox* refused = UnopenedLink::say("https://evil.example:99999/x@good.com/", "the link", nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(refused->informativeText(),
+              QString::fromUtf8("It isn\u2019t a link a web browser can read, so it isn\u2019t shown here."));
+    EXPECT_FALSE(refused->informativeText().contains(QStringLiteral("good.com")));
+    EXPECT_FALSE(refused->informativeText().contains(QStringLiteral("evil")));
+    refused->close();
     QApplication::processEvents();
 }
 

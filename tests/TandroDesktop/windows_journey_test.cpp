@@ -3,13 +3,13 @@
 // application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel, or brings
 // them over it when they are open); the photo dialog gives the keyboard back to the chat; a click on
 // the tray icon brings the window back; a sheet starts where its typing starts; Tab reaches what shows; in
-// dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
-// keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
-// and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
-// what they are; signed out, opening the settings stores nothing in the keyring and they offer the sign-in,
-// whose main window comes over them; the palette floats over the main window and Ctrl+K brings it back; one
-// Quit ends the program with the palette open; Return in the sign-out question signs nobody out, and Tab
-// there meets nothing unnamed; Settings › Keyboard opens again after the desktop turned dark; and on
+// dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope chips
+// read whole inside the panel at its every width and under Tab, and a question sent from it opens the chat on
+// its answer; and a screen reader reads the palette's results, the sign-in e-mail field and the settings'
+// sections as what they are; signed out, opening the settings stores nothing in the keyring and they offer
+// the sign-in, whose main window comes over them; the palette floats over the main window and Ctrl+K brings
+// it back; one Quit ends the program with the palette open; Return in the sign-out question signs nobody out,
+// and Tab there meets nothing unnamed; Settings › Keyboard opens again after the desktop turned dark; and on
 // Wayland, Done in the first-run window leaves the Ask chat (pictures kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
@@ -41,43 +41,6 @@ using namespace tandro::test;
 
 std::string artifact(const std::string& name) {
     return std::string(TANDRO_BINARY_DIR) + "/test-artifacts/desktop/" + name + ".png";
-}
-
-// The sideways strip that holds `chip`: its visible part (the scroll area's viewport) and its content, as the
-// tree gives them; none when the strip is not wider than what shows of it.
-struct Strip {
-    const AccessibleNode* viewport = nullptr;
-    const AccessibleNode* content = nullptr;
-};
-
-bool pathTo(const AccessibleNode& from, const AccessibleNode* to, std::vector<const AccessibleNode*>& path) {
-    path.push_back(&from);
-    if (&from == to)
-        return true;
-    for (const auto& c : from.children)
-        if (pathTo(c, to, path))
-            return true;
-    path.pop_back();
-    return false;
-}
-
-Strip stripOf(const AccessibleNode& tree, const AccessibleNode* chip) {
-    std::vector<const AccessibleNode*> path;
-    if (!pathTo(tree, chip, path))
-        return {};
-    // The content is the first node on the way down wider than the one holding it.
-    for (size_t i = 1; i < path.size(); ++i)
-        if (path[i - 1]->width > 0 && path[i]->width > path[i - 1]->width)
-            return {path[i - 1], path[i]};
-    return {};
-}
-
-// Where the strip's chips show whole: between its arrows, each shown while there is more that way.
-std::pair<int, int> clearOfTheArrows(const Strip& s) {
-    constexpr int arrow = 22;
-    const int left = s.viewport->x, right = s.viewport->x + s.viewport->width;
-    return {s.content->x < left ? left + arrow : left,
-            s.content->x + s.content->width > right ? right - arrow : right};
 }
 
 // A keyboard user goes through the chat's + menu: reached by Shift+Tab from the composer and opened by
@@ -1315,30 +1278,33 @@ TEST_F(WindowsJourney, InDarkModeTheChosenSegmentAndTheMenusAreDark) {
     EXPECT_LT(lightness, 3 * 100) << "the menu is drawn on the dark palette";
 }
 
-// The palette's scope strip: Tab moves the current scope along it and its chip comes into view whole,
-// clear of the arrow, even the last one ("Actions"); the arrows then move the strip back and forth, and
-// "Everything" shows whole again. A result's name is what it opens, without the Return key's mark.
-TEST_F(WindowsJourney, TabAndTheArrowsKeepTheScopeChipsWhole) {
+// The palette's scope chips read whole inside the panel, every one of them, at its opening width and at its
+// least: they take the rows they need rather than running past its edge. Tab makes each scope current in
+// turn, the last one ("Actions") too. A result's name is what it opens, without the Return key's mark.
+TEST_F(WindowsJourney, TheScopeChipsReadWholeInsideThePanel) {
     const auto palette = openThePalette();
     ASSERT_TRUE(palette) << "Ctrl+K opens the palette";
-    // The palette's scope chips, in order, and their strip, as read once (Home has chips of its own).
+    const std::vector<std::string> titles{"Everything", "People",           "Conversations", "Bookings",
+                                          "Invoices",   "On this computer", "Pages",         "Actions"};
+    // The palette's scope chips as read once (Home has chips of its own, and the results are radio buttons
+    // too), and the panel as it stands.
     std::vector<const AccessibleNode*> chips;
-    Strip strip;
+    std::optional<ShownWindow> panel;
     const auto read = [&] {
         chips.clear();
-        strip = {};
+        panel = titled("Ask tandro");
         tree = desktop().accessibleTree(program->pid);
-        if (!tree)
+        if (!tree || !panel)
             return false;
         for (const auto& top : tree->children)
             if (top.name == "Ask tandro" && chips.empty())
-                top.collect([](const AccessibleNode& n) { return n.role == "radio button" && n.showing; },
-                            chips);
-        // The results below are radio buttons too: the chips are the ones on the strip's line.
-        std::erase_if(chips, [&](const AccessibleNode* c) { return c->y != chips.front()->y; });
-        if (!chips.empty())
-            strip = stripOf(*tree, chips.front());
-        return strip.viewport != nullptr;
+                top.collect(
+                    [&](const AccessibleNode& n) {
+                        return n.role == "radio button" && n.showing &&
+                               std::find(titles.begin(), titles.end(), n.name) != titles.end();
+                    },
+                    chips);
+        return chips.size() == titles.size();
     };
     const auto named = [&](const std::string& name) -> const AccessibleNode* {
         for (const auto* c : chips)
@@ -1346,69 +1312,44 @@ TEST_F(WindowsJourney, TabAndTheArrowsKeepTheScopeChipsWhole) {
                 return c;
         return nullptr;
     };
-    const auto isWhole = [&](const AccessibleNode& c) {
-        const auto [left, right] = clearOfTheArrows(strip);
-        return c.x >= left && c.x + c.width <= right;
+    const auto inside = [&](const AccessibleNode& c) {
+        return c.width > 0 && c.x >= panel->x && c.x + c.width <= panel->x + panel->width &&
+               c.y >= panel->y && c.y + c.height <= panel->y + panel->height;
     };
-    const auto expectWhole = [&](const std::string& name, const std::string& when) {
-        const AccessibleNode* c = named(name);
-        ASSERT_NE(c, nullptr) << name;
-        const auto [left, right] = clearOfTheArrows(strip);
-        EXPECT_GE(c->x, left) << name << " is cut at the left " << when;
-        EXPECT_LE(c->x + c->width, right) << name << " is cut at the right " << when;
+    const auto allInside = [&] {
+        return std::all_of(chips.begin(), chips.end(), [&](const auto* c) { return inside(*c); });
     };
-    ASSERT_TRUE(waitFor(read, 10s)) << "the palette's strip is wider than it shows";
+    const auto expectAllInside = [&](const std::string& when) {
+        for (const auto* c : chips)
+            EXPECT_TRUE(inside(*c)) << c->name << " runs past the panel " << when << " (" << c->x << "+"
+                                    << c->width << " in " << panel->x << "+" << panel->width << ")";
+    };
+    const auto names = [&] {
+        std::string all;
+        for (const auto* c : chips)
+            all += " \"" + c->name + "\"";
+        return all;
+    };
+    ASSERT_TRUE(waitFor([&] { return read() && allInside(); }, 10s) || read())
+        << "the palette's chips, each once:" << names();
     ASSERT_TRUE(named("Everything") && named("Everything")->checked) << "the palette opens on Everything";
+    expectAllInside("at its opening");
 
     // Tab by Tab to the last scope.
-    const auto actions =
-        std::find_if(chips.begin(), chips.end(), [](auto* c) { return c->name == "Actions"; });
-    ASSERT_NE(actions, chips.end());
-    for (auto i = chips.begin(); i != actions; ++i)
+    for (std::size_t i = 1; i < titles.size(); ++i)
         desktop().chord({}, XKB_KEY_Tab);
-    // The strip scrolls there once it has laid out: read it again until it has settled.
-    waitFor(
-        [&] { return read() && named("Actions") && named("Actions")->checked && isWhole(*named("Actions")); },
-        10s);
+    waitFor([&] { return read() && named("Actions") && named("Actions")->checked; }, 10s);
     ASSERT_TRUE(named("Actions") && named("Actions")->checked) << "Tab makes Actions the current scope";
-    expectWhole("Actions", "once Tab made it current");
+    expectAllInside("once Tab made Actions current");
     keep(*palette, "palette-actions-current");
 
-    // The arrows, pressed as a person presses them: the left one back to the start, the right one to the
-    // end, the left one again. Each move leaves the chip beside the arrow whole.
-    const auto press = [&](bool forward, const std::string& when) {
-        const int from = strip.content->x;
-        const int y = strip.viewport->y + strip.viewport->height / 2;
-        desktop().click(forward ? strip.viewport->x + strip.viewport->width - 11 : strip.viewport->x + 11, y);
-        ASSERT_TRUE(waitFor([&] { return read() && strip.content->x != from; }, 5s))
-            << "the strip moves " << when;
-        // At the end the last chip is the one that shows whole; elsewhere the first beside the left arrow.
-        if (strip.content->x + strip.content->width <= strip.viewport->x + strip.viewport->width)
-            return;
-        const auto [left, right] = clearOfTheArrows(strip);
-        for (const auto* c : chips)
-            if (c->x + c->width > left && c->x < right) {
-                EXPECT_GE(c->x, left) << c->name << " is cut beside the arrow " << when;
-                break;
-            }
-    };
-    const auto atStart = [&] { return strip.content->x >= strip.viewport->x; };
-    const auto atEnd = [&] {
-        return strip.content->x + strip.content->width <= strip.viewport->x + strip.viewport->width;
-    };
-    for (int i = 0; i < 5 && !atStart() && !HasFatalFailure(); ++i)
-        press(false, "after the left arrow");
-    ASSERT_TRUE(atStart());
-    expectWhole("Everything", "after the left arrow");
-    for (int i = 0; i < 5 && !atEnd() && !HasFatalFailure(); ++i)
-        press(true, "after the right arrow");
-    ASSERT_TRUE(atEnd());
-    expectWhole("Actions", "after the right arrow");
-    for (int i = 0; i < 5 && !atStart() && !HasFatalFailure(); ++i)
-        press(false, "after the left arrow again");
-    ASSERT_TRUE(atStart());
-    expectWhole("Everything", "after the left arrow again");
-    keep(*palette, "palette-arrows-back");
+    // At the panel's least width the chips take more rows, each still whole inside it.
+    desktop().resize(*panel, 520, panel->height);
+    waitFor([&] { return read() && panel->width <= 530 && allInside(); }, 10s);
+    ASSERT_TRUE(read());
+    EXPECT_LE(panel->width, 530) << "the panel narrowed";
+    expectAllInside("at its least width");
+    keep(*panel, "palette-least-width");
 
     // The scope's results are read by what they open, the chosen one too.
     tree = desktop().accessibleTree(program->pid);
@@ -1428,7 +1369,7 @@ TEST_F(WindowsJourney, TabAndTheArrowsKeepTheScopeChipsWhole) {
             << "a result is read with the Return key's mark: \"" << n->name << "\"";
     }
     EXPECT_TRUE(chosen) << "the Actions scope shows its first action, chosen";
-    keep(*palette, "palette-results");
+    keep(*panel, "palette-results");
 }
 
 // A question sent from the palette opens the chat on it: the question and its answer show whole above the

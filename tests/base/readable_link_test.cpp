@@ -64,7 +64,7 @@ TEST(ReadableLink, EveryCharacterThatDrawsNothingIsEscapedWhereverItStands) {
                   "https://example.com/?q=a" + shown + "#f" + shown + "g");
         EXPECT_EQ(readableLink("https://m" + escaped(raw) + "e:pw@example.com/"), "https://example.com/")
             << "the user part never shows";
-        EXPECT_EQ(readableLink("not a link " + raw), "not a link " + shown);
+        EXPECT_EQ(readableLink("mailto:a" + raw + "b"), "mailto:a" + shown + "b");
     }
     EXPECT_EQ(readableLink("https://example.com/a%20b%C3%A9"), "https://example.com/a b\u00e9")
         << "a plain space shows";
@@ -116,15 +116,15 @@ TEST(ReadableLink, ALinkQtsStrictReadingRefusesReadsAsBrowsersReadItAndNeverShow
         {"http://me:pw@example.com:08080", "http://example.com:8080/"},
         {"http://me:pw@0x7f.1/", "http://127.0.0.1/"},
         {"http://me:pw@[::1]:8080/x", "http://[::1]:8080/x"},
-        // What no browser reads as a link shows as it came, without its user part.
-        {"https://me:pw@ex ample.com/x", "https://ex ample.com/x"},
-        {"https://me:pw@ex|ample.com/x", "https://ex|ample.com/x"},
-        {"https://me:pw@example.com:99999/x", "https://example.com:99999/x"},
-        {"https://me:pw@1.2.3.4.5/", "https://1.2.3.4.5/"},
         {"https://:pw@example.com/", "https://example.com/"},
         {"https://me:pw@example.com/%FF", "https://example.com/%FF"},
         {"mailto:someone@example.com", "mailto:someone@example.com"},
-        {"not a link", "not a link"},
+        // What no browser reads as a link shows nothing.
+        {"https://me:pw@ex ample.com/x", ""},
+        {"https://me:pw@ex|ample.com/x", ""},
+        {"https://me:pw@example.com:99999/x", ""},
+        {"https://me:pw@1.2.3.4.5/", ""},
+        {"not a link", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readableLink(c.link), c.shown) << c.link;
@@ -159,7 +159,8 @@ TEST(ReadableLink, TheShownTextNamesTheLinksOwnHostAndNoSecret) {
         for (const std::string p :
              {"se/cret", "se?cret", "se#cret", "se\\cret", "se@cret", "se:cret", "se%2Fcret"}) {
             const bool ends = p.find_first_of(web ? "/?#\\" : "/?#") != std::string::npos;
-            cases.push_back({scheme + "://me:" + p + "@example.com/x", scheme + "://example.com/x",
+            cases.push_back({scheme + "://me:" + p + "@example.com/x",
+                             ends ? "" : scheme + "://example.com/x",
                              ends ? std::nullopt : std::optional<std::string>("example.com")});
         }
         cases.push_back({scheme + "://example.com/..%2f..%2fetc", scheme + "://example.com/..%2f..%2fetc",
@@ -176,7 +177,7 @@ TEST(ReadableLink, TheShownTextNamesTheLinksOwnHostAndNoSecret) {
                          "[::ffff:192.168.0.1]"});
         for (const std::string bad :
              {"[1:2]", "[::1%25eth0]", "[1:2:3:4:5:6:7:8:9]", "[::g]", "[:::]", "[1.2.3.4]"})
-            cases.push_back({scheme + "://" + bad + "/x", scheme + "://" + bad + "/x", std::nullopt});
+            cases.push_back({scheme + "://" + bad + "/x", "", std::nullopt});
         // Look-alike names, of every scheme: Latin with a Hangul jamo, with CJK strokes, with kana drawn as
         // strokes; Cyrillic that spells a Latin name.
         cases.push_back(
@@ -206,8 +207,7 @@ TEST(ReadableLink, TheShownTextNamesTheLinksOwnHostAndNoSecret) {
     // A web link's host is decoded as browsers decode it, and refused where that makes a delimiter.
     cases.push_back({"https://%67oogle.com/", "https://google.com/", "google.com"});
     for (const std::string e : {"%2F", "%3F", "%23", "%5C", "%40", "%3A"})
-        cases.push_back({"https://evil.example" + e + "google.com/",
-                         "https://evil.example" + e + "google.com/", std::nullopt});
+        cases.push_back({"https://evil.example" + e + "google.com/", "", std::nullopt});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -219,6 +219,104 @@ TEST(ReadableLink, TheShownTextNamesTheLinksOwnHostAndNoSecret) {
             EXPECT_EQ(linkHost(shown), c.host) << "read again, the same host";
             EXPECT_EQ(readableLink(shown), shown) << "read again, the same text";
         }
+    }
+}
+
+// A text no browser reads as a link shows nothing of it: no scheme, no host of any reading (the one before an
+// "@" nor the one after it), no user part; one a browser reads shows the host the authority names, the
+// authority ending at the first "/", "?" or "#" ("\" too for a web link) and its user part running to its
+// last "@". Read again, what shows names the host it shows, or none.
+TEST(ReadableLink, ATextNoBrowserReadsAsALinkShowsNoSchemeAndNoHost) {
+    struct Case {
+        std::string link, shown;
+        std::optional<std::string> host;
+    };
+    std::vector<Case> cases = {
+        // Ports: not digits, past 65535, empty.
+        {"https://evil.example:99999/x@good.com/", "", std::nullopt},
+        {"https://evil.example:pa/ss@good.com/", "", std::nullopt},
+        {"https://evil.example:99999/path?q=@paypal.com", "", std::nullopt},
+        {"https://evil.example:99999#@paypal.com", "", std::nullopt},
+        {"https://evil.example:65536/@paypal.com", "", std::nullopt},
+        {"https://evil.example:0x50/@paypal.com", "", std::nullopt},
+        {"https://evil.example:-1/@paypal.com", "", std::nullopt},
+        {"https://evil.example:8%30/@paypal.com", "", std::nullopt},
+        {"https://evil.example:1:2/@paypal.com", "", std::nullopt},
+        {"sftp://evil.example:pa/ss@good.com/", "", std::nullopt},
+        {"https://evil.example:65535/@paypal.com", "https://evil.example:65535/@paypal.com", "evil.example"},
+        {"https://evil.example:/x@good.com/", "https://evil.example/x@good.com/", "evil.example"},
+        {"https://evil.example:0000443/@paypal.com", "https://evil.example/@paypal.com", "evil.example"},
+        // User parts: up to the authority's last "@", and only inside the authority.
+        {"https://a@b@evil.example/@good.com", "https://evil.example/@good.com", "evil.example"},
+        {"https://me:pa%40ss@evil.example/x", "https://evil.example/x", "evil.example"},
+        {"https://@evil.example/", "https://evil.example/", "evil.example"},
+        {"https://evil.example?@good.com", "https://evil.example/?@good.com", "evil.example"},
+        {"https://evil.example#@good.com", "https://evil.example/#@good.com", "evil.example"},
+        {"https://evil.example\\@good.com/", "https://evil.example/@good.com/", "evil.example"},
+        {"sftp://evil.example\\@good.com/", "sftp://good.com/", "good.com"},
+        {"https://me:pw@/@good.com/", "", std::nullopt},
+        {"https://evil.example@/x@good.com/", "", std::nullopt},
+        // Escaped forms of what ends a host or a port.
+        {"https://evil%2Eexample%3A99999/x@good.com/", "", std::nullopt},
+        {"https://evil.example%00/@good.com", "", std::nullopt},
+        {"https://evil.example%20/@good.com", "", std::nullopt},
+        {"https://%65vil.example:99999/@good.com", "", std::nullopt},
+        {"sftp://evil.example%2F/@good.com", "sftp://evil.example%2F/@good.com", "evil.example%2F"},
+        // IDNA: a label that is no "xn--" form of any letters; a label too long for the name service shows
+        // as it came, so that read again it names the same host.
+        {"https://xn--a.com/@good.com", "", std::nullopt},
+        {"https://xn--.com/@good.com", "", std::nullopt},
+        {"https://xn--tda.com/", "https://\u00fc.com/", "xn--tda.com"},
+        {"https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-3hg.com/",
+         "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-3hg.com/",
+         "xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-3hg.com"},
+        {"https://" + std::string(60, 'a') + "\u00fc.com/",
+         "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-3hg.com/",
+         "xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-3hg.com"},
+        // A file link's host takes no user part and no port.
+        {"file://me@evil.example/x@good.com", "", std::nullopt},
+        {"file://evil.example:99/x@good.com", "", std::nullopt},
+        {"file://evil.example:/x", "", std::nullopt},
+        {"file://evil.example/x@good.com", "file://evil.example/x@good.com", "evil.example"},
+        {"file:///x@good.com", "file:///x@good.com", ""},
+        // A scheme of its own ("evil.example:") names no host; no scheme, no link.
+        {"evil.example:99999/x@good.com/", "evil.example:99999/x@good.com/", std::nullopt},
+        {"//evil.example@good.com/", "", std::nullopt},
+    };
+    // Every control, space and what a host may not hold, raw and escaped, in a web link's host: no link.
+    // In another scheme's host a control is escaped, as browsers escape it, and the rest is no link.
+    std::vector<char> held;
+    for (int c = 0; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r')
+            held.push_back(static_cast<char>(c));
+    for (const char c : std::string_view(" %<>^|\x7f"))
+        held.push_back(c);
+    for (const char c : held) {
+        char escape[4];
+        std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+        const std::string raw(1, c);
+        cases.push_back({"https://evil" + raw + ".example:1/x@paypal.com/", "", std::nullopt});
+        if (c != '%')
+            cases.push_back(
+                {"https://evil" + std::string(escape) + ".example/x@paypal.com/", "", std::nullopt});
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        if (control && c != '\0')
+            cases.push_back({"smb://evil" + raw + ".example:1/x@paypal.com/",
+                             "smb://evil" + std::string(escape) + ".example:1/x@paypal.com/",
+                             "evil" + std::string(escape) + ".example"});
+        else if (c != '%')
+            cases.push_back({"smb://evil" + raw + ".example:1/x@paypal.com/", "", std::nullopt});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string shown = readableLink(c.link);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(linkHost(c.link), c.host);
+        EXPECT_EQ(linkHost(shown), c.host) << "read again, the host it shows, or none";
+        if (!c.host)
+            EXPECT_EQ(shown.find("://"), std::string::npos) << "no scheme of a text that is no link";
+        else
+            EXPECT_EQ(readableLink(shown), shown) << "read again, the same text";
     }
 }
 

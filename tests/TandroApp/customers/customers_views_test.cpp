@@ -27,13 +27,16 @@ struct CustomersViews : Fixture {
         return made;
     }();
     std::vector<std::string> invoicesOpened;
+    // What each link no browser opened was said to be for.
+    std::vector<std::string> unopened;
 
     ui::test::HostOptions withBrowser() {
         auto options = window();
         options.environment.set(
             browserEnvironment,
             std::shared_ptr<const Browser>(std::make_shared<const Browser>(
-                workspace, std::make_shared<app::OffMain>(app::OffMain::workspaceLabel))));
+                workspace, std::make_shared<app::OffMain>(app::OffMain::workspaceLabel),
+                [this](const std::string&, const std::string& purpose) { unopened.push_back(purpose); })));
         return options;
     }
     ui::test::Host& screen() {
@@ -275,6 +278,19 @@ TEST_F(CustomerDetail, TheWebLinksOfInvoiceAndFullProfile) {
     EXPECT_EQ(opened(),
               (std::vector<std::string>{"https://app.example.com/customers/a%2Fb%3Fc",
                                         "https://app.example.com/sales/invoices/new?customer=a/b?c"}));
+}
+
+// Where no browser opens them, each link is said by what it opens: the new invoice, the customer's page.
+TEST_F(CustomerDetail, ALinkNoBrowserOpenedIsSaidByWhatItOpens) {
+    workspace->setHandler("https", "tandro.desktop");
+    workspace->setPlainOpenResult(false);
+    auto& host = detail(Item{"c1", "Ann", std::nullopt, std::nullopt, std::nullopt, 0, 0});
+    host.settle();
+    host.find(by::button("Invoice")).tap();
+    host.find(by::button("Full profile")).tap();
+    world.runUntilIdle();
+    EXPECT_EQ(unopened, (std::vector<std::string>{"the page to make a new invoice for them",
+                                                  "the customer\u2019s page on the web"}));
 }
 
 TEST_F(CustomerDetail, ChargeOpensThePaymentLinkSheetForTheCustomer) {

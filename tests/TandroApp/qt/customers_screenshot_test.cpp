@@ -10,6 +10,7 @@
 #include "base/async/spawn.hpp"
 #include "base/log/memory_sink.hpp"
 #include "platform/contacts/fake_contacts.hpp"
+#include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/windows/screenshot.hpp"
 #include "ui/qt/windows/view_host.hpp"
 
@@ -59,6 +60,39 @@ TEST(CustomersScreenshot, TheListWithTheDetailAndTheAddSheet) {
     const QImage sheet = draw(AddCustomerSheet{model, {}}, 460, 420);
     EXPECT_TRUE(sheet.save(qt_test::artifact("customers-add-sheet.png"), "PNG"));
     EXPECT_FALSE(sink->contains("unknown colour token"));
+}
+
+// Where the screen has room beside the open customer (the section of a window 1,400 and 1,200 points wide,
+// and a little less), the list's column takes it: no customer's name in the list is cut, the one who owes and
+// is late ("Harbourfront Couriers") too.
+TEST(CustomersScreenshot, TheListsNamesReadWholeWhereTheScreenHasRoom) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    auto model = std::make_shared<CustomersModel>(nullptr, std::string("demo-1"), "CAD",
+                                                  std::make_shared<demo::Ledger>());
+    model->locale = text::Locale("en_US");
+    model->showDemo();
+    rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select(model->customers.peek().at(4))));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
+    for (const int width : {1180, 980, 1120}) {
+        SCOPED_TRACE(width);
+        ui::Environment env;
+        env.locale = "en_US";
+        ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, CustomersView{model, nullptr, nullptr, webPage, {}}, width, 760);
+        int names = 0;
+        for (const auto& customer : model->customers.peek())
+            for (const auto* t : window.findChildren<ui::qt::TextWidget*>())
+                if (t->isVisible() && t->look().text == QString::fromStdString(customer.name) &&
+                    t->mapTo(&window, QPoint()).x() < 24 + 340) { // in the list, left of the detail
+                    ++names;
+                    EXPECT_FALSE(t->cutNow()) << customer.name << " is cut in the list";
+                }
+        EXPECT_EQ(names, static_cast<int>(model->customers.peek().size())) << "every name in the list";
+    }
 }
 
 // The import sheet's explanation, its picker with a customer already known and one without an e-mail, and

@@ -7,6 +7,7 @@
 #include "TandroApp/signin/sign_in_view.hpp"
 #include "TandroDesktopApp/palette/desktop_ask_state.hpp"
 #include "TandroDesktopApp/palette/palette_view.hpp"
+#include "TandroDesktopApp/palette/palette_vocabulary.hpp"
 #include "TandroDesktopApp/permissions/permissions_view.hpp"
 #include "TandroDesktopApp/settings/desktop_settings_view.hpp"
 #include "TandroDesktopApp/settings/keyboard_pane.hpp"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,5 +260,48 @@ TEST(DesktopWindowsScreenshot, EveryWindowWholeOnShortScreens) {
                 }
             }
         }
+    }
+}
+
+// The palette's scope chips read whole at every width of the panel, from its least to its widest: each
+// chip's words inside the panel and never cut, however many rows that takes.
+TEST(DesktopWindowsScreenshot, ThePalettesScopeChipsReadWholeAtEveryWidth) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    DesktopWindows windows;
+    windows.withAsk();
+    const auto palette = std::find_if(windows.screens.begin(), windows.screens.end(),
+                                      [](const auto& s) { return s.name == "palette"; });
+    ASSERT_NE(palette, windows.screens.end());
+    QStringList titles;
+    for (const auto scope : PaletteScopes::allCases)
+        titles << QString::fromStdString(ui::own(PaletteScopes::title(scope)).str());
+    for (const int width : {760, 720, 680, 620, 560, 520}) {
+        SCOPED_TRACE(width);
+        ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, palette->make(), width, 470);
+        test::settle();
+        // Each scope's chip: the topmost text of its title (the results below head their groups so too).
+        std::map<QString, const ui::qt::TextWidget*> chips;
+        for (const auto* text : window.findChildren<ui::qt::TextWidget*>()) {
+            if (!text->isVisible() || !titles.contains(text->look().text))
+                continue;
+            const auto*& chip = chips[text->look().text];
+            if (!chip || text->mapTo(&window, QPoint()).y() < chip->mapTo(&window, QPoint()).y())
+                chip = text;
+        }
+        QStringList whole;
+        for (const auto& [title, text] : chips) {
+            const QRect at(text->mapTo(&window, QPoint()), text->size());
+            EXPECT_FALSE(text->cutNow()) << title.toStdString() << " is cut";
+            EXPECT_TRUE(window.rect().contains(at)) << title.toStdString() << " leaves the panel";
+            if (!text->cutNow() && window.rect().contains(at))
+                whole << title;
+        }
+        for (const QString& title : titles)
+            EXPECT_TRUE(whole.contains(title)) << title.toStdString() << " does not read whole";
+        EXPECT_TRUE(ui::qt::renderWindow(window).save(
+            artifact("palette-chips-" + std::to_string(width) + ".png"), "PNG"));
     }
 }

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <unistd.h>
+
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -57,7 +60,7 @@ TEST(FileChooser, ANameFilterBecomesThePortalsNameAndPatterns) {
 }
 
 // Only local files of the portal's answer are read, in the bytes the file system has: a name need not be
-// UTF-8, and another computer's file is none of this one's.
+// UTF-8, and another computer's file is none of this one's; this computer's by name is.
 TEST(FileChooser, OnlyLocalFilesOfThePortalsAnswerAreRead) {
     struct Case {
         const char* uri;
@@ -92,6 +95,19 @@ TEST(FileChooser, OnlyLocalFilesOfThePortalsAnswerAreRead) {
         SCOPED_TRACE(c.uri);
         const QByteArrayList chosen = chosenFiles(QStringList{QString::fromUtf8(c.uri)});
         EXPECT_EQ(chosen, c.path.isEmpty() ? QByteArrayList() : QByteArrayList{c.path});
+    }
+    // This computer by its own name, as the system gives it, in any case (the chooser names a file so).
+    std::array<char, 256> own{};
+    ASSERT_EQ(gethostname(own.data(), own.size() - 1), 0);
+    const QString name = QString::fromLocal8Bit(own.data());
+    ASSERT_FALSE(name.isEmpty());
+    for (const QString& host : {name, name.toUpper(), name.toLower()}) {
+        SCOPED_TRACE(host.toStdString());
+        EXPECT_EQ(chosenFiles(QStringList{"file://" + host + "/home/maya/a.txt"}),
+                  QByteArrayList{"/home/maya/a.txt"});
+        EXPECT_TRUE(
+            chosenFiles(QStringList{"file://" + host + ".elsewhere.example/home/maya/a.txt"}).isEmpty())
+            << "a name that only begins with this computer's is another's";
     }
     EXPECT_EQ(chosenFiles(QStringList{"https://example.com/a.png", "file:///a", "file:///b"}),
               (QByteArrayList{"/a", "/b"}));

@@ -1403,6 +1403,8 @@ bool isChoice(const NodeView& view) {
         return false;
     if (marked(view, AccessibilityTrait::selected))
         return true;
+    if (const Instance* inst = view.instance(); inst && choiceOfChoiceRows(*inst))
+        return true;
     const QWidget* parent = view.parentWidget();
     if (!parent)
         return false;

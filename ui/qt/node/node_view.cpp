@@ -520,7 +520,10 @@ void NodeView::tellSelected(bool was) {
     QAccessible::updateAccessibility(&event);
 }
 
-bool rowOfRowList(const Instance& button) {
+namespace {
+
+// Whether the nearest node above a button marked with `trait` has no other button between.
+bool underMark(const Instance& button, AccessibilityTrait trait) {
     if (button.kind() != Kind::Button)
         return false;
     for (const Instance* p = button.parent(); p; p = p->parent()) {
@@ -529,10 +532,20 @@ bool rowOfRowList(const Instance& button) {
         AccessibilityTrait traits = AccessibilityTrait::none;
         for (const auto* t : p->node().modifiers<mod::AccessibilityTraits>())
             traits = (traits | t->add) & ~t->remove;
-        if (has(traits, rowListTrait))
+        if (has(traits, trait))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool rowOfRowList(const Instance& button) {
+    return underMark(button, rowListTrait);
+}
+
+bool choiceOfChoiceRows(const Instance& button) {
+    return underMark(button, choiceRowsTrait);
 }
 
 void NodeView::tap() {

@@ -8,4 +8,8 @@ namespace tandro::ui::qt {
 // nearest above it, with no other button between.
 [[nodiscard]] bool rowOfRowList(const Instance& button);
 
+// Whether a button is a choice of a set laid in rows (ui::choiceRowsTrait): the set is the nearest mark above
+// it, with no other button between.
+[[nodiscard]] bool choiceOfChoiceRows(const Instance& button);
+
 } // namespace tandro::ui::qt

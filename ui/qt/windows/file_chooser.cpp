@@ -17,6 +17,10 @@
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/focus/dialog_return.hpp"
 
+#include <unistd.h>
+
+#include <array>
+
 namespace tandro::ui::qt {
 
 namespace {
@@ -101,15 +105,25 @@ QString requestPath(const QDBusConnection& bus, const QString& token) {
         platform::portal::requestPath(bus.baseService().toStdString(), token.toStdString()));
 }
 
+// Whether a file URI's host names this computer: none, "localhost", or its own name.
+bool thisComputer(const QString& host) {
+    if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    std::array<char, 256> name{};
+    if (gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0')
+        return false;
+    return host.compare(QString::fromLocal8Bit(name.data()), Qt::CaseInsensitive) == 0;
+}
+
 // A local file's path from its "file:" URI, in the bytes the file system has (Qt's reading of a path is
 // UTF-8's, which turns a name that is not into another); empty for any other URI.
 QByteArray localFile(const QString& uri) {
     const QUrl url(uri);
     if (!url.isValid() || url.scheme() != QLatin1String("file") || url.hasQuery() || url.hasFragment())
         return {};
-    // No host, or this computer's by name (hosts are read without case); another's is no file here.
-    if (!url.userInfo().isEmpty() || url.port() != -1 ||
-        (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))) {
+    // No host, or this computer's by name ("localhost" or its own, as gethostname gives it; hosts are read
+    // without case); another's is no file here.
+    if (!url.userInfo().isEmpty() || url.port() != -1 || !thisComputer(url.host())) {
         qWarning("A file the chooser named on another computer is left out: %s", qPrintable(url.host()));
         return {};
     }
