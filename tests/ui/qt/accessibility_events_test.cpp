@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -32,6 +33,7 @@ namespace tandro::ui::qt {
 namespace {
 
 using testing::AccessibilityBus;
+using testing::HeardOnTheBus;
 using testing::settle;
 
 // Set in the run of a test again with Qt's bridge on.
@@ -135,6 +137,32 @@ QAccessibleInterface* findTold(QAccessibleInterface* root, QAccessible::Role rol
     return nullptr;
 }
 
+// The path Qt's bridge tells the element at.
+std::string pathOf(QAccessibleInterface* a) {
+    return "/org/a11y/atspi/accessible/" + std::to_string(QAccessible::uniqueId(a));
+}
+
+// Whether all the bridge sent has reached the bus: a mark sent after it is heard.
+bool allHeard(HeardOnTheBus& ear) {
+    return ear.through([] { announce(QStringLiteral("end"), false); }, "Announcement");
+}
+
+// Waits until Qt's bridge sends the object events `ear` asked the registry for (it hears of the ask from the
+// registry): a state of `probe` told as changed until it is heard; then forgets what it heard.
+bool bridgeSends(HeardOnTheBus& ear, QObject* probe) {
+    const bool sends = ear.waitFor([&] {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(probe, changed);
+        QAccessible::updateAccessibility(&event);
+        return std::any_of(ear.events.begin(), ear.events.end(),
+                           [](const HeardOnTheBus::Event& e) { return e.detail == "checked"; });
+    });
+    const bool heard = sends && allHeard(ear);
+    ear.events.clear();
+    return heard;
+}
+
 std::string nameOf(QObject* o) {
     QAccessibleInterface* a = o ? QAccessible::queryAccessibleInterface(o) : nullptr;
     return a ? a->text(QAccessible::Name).toStdString() : std::string();
@@ -189,13 +217,24 @@ TEST(Accessibility, AChipsChangeIsToldOnceAsItsCheckedStateAndANoOpSyncTellsNoth
 
     // The chip "Me", pressed as a screen reader presses it.
     QAccessibleInterface* me = findTold(root, QAccessible::RadioButton, QStringLiteral("Me"));
-    ASSERT_TRUE(me);
+    QAccessibleInterface* everything = findTold(root, QAccessible::RadioButton, QStringLiteral("Everything"));
+    ASSERT_TRUE(me && everything);
     ASSERT_TRUE(me->actionInterface());
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host)) << "Qt's bridge sends the events asked for";
+    listener.told.clear();
     me->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle(host);
     ASSERT_EQ(*chosen, "Me");
     rebuild(host);
     EXPECT_TRUE(me->state().checked);
+    // On the bus, as a screen reader hears it: each chip's checked state once, nothing else of the group.
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(me)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(everything)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(me)), 0u);
+    EXPECT_LE(ear.events.size(), 6u) << "a handful at most";
     std::vector<std::string> checked;
     for (const Told& t : listener.told)
         if (t.type == QAccessible::StateChanged && t.changed.checked)
@@ -251,13 +290,34 @@ TEST(Accessibility, ARowOpenedIsToldOnceAsItsListsSelection) {
     EXPECT_FALSE(tote->state().selected);
     EXPECT_TRUE(tote->state().selectable);
 
+    QAccessibleInterface* mug = findTold(root, QAccessible::ListItem, QStringLiteral("Mug"));
+    ASSERT_TRUE(mug);
+    QAccessibleInterface* list = tote->parent();
+    while (list && list->role() != QAccessible::List)
+        list = list->parent();
+    ASSERT_TRUE(list) << "the rows are a list's";
+
     Listener listener;
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
     ASSERT_TRUE(tote->actionInterface());
     tote->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle(host);
     ASSERT_EQ(*open, "Tote");
     rebuild(host);
     EXPECT_TRUE(tote->state().selected);
+    // On the bus, as a screen reader hears it (Qt's bridge alone sends no selected state): the new row
+    // selected and the old one not, once each, and the list's selection changed once.
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(tote)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(mug)), 1u);
+    for (const auto& e : ear.events) {
+        if (e.detail == "selected") {
+            EXPECT_EQ(e.detail1, e.path == pathOf(tote) ? 1 : 0) << e.path;
+        }
+    }
+    EXPECT_EQ(ear.count("SelectionChanged", "", pathOf(list)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(tote)), 0u);
     std::vector<std::string> selected;
     for (const Told& t : listener.told) {
         if (t.type != QAccessible::StateChanged)
@@ -299,7 +359,9 @@ TEST(Accessibility, APickersNewChoiceIsToldAsItsTextChangedOnce) {
     ASSERT_TRUE(combo);
     QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
     ASSERT_TRUE(picker);
-    // "Mine", chosen from the list as a screen reader chooses it.
+    // "Mine", chosen from the open list as a screen reader chooses it.
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
     QAccessibleInterface* mine = findTold(picker, QAccessible::ListItem, QStringLiteral("Mine"));
     ASSERT_TRUE(mine && mine->actionInterface());
 
