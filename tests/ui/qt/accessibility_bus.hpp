@@ -80,6 +80,7 @@ public:
         std::string detail; // "selected", "checked"...
         int detail1 = 0;
         std::string path;
+        std::string about; // the path of the element its value refers to, if it refers to one
     };
 
     HeardOnTheBus() {
@@ -157,7 +158,7 @@ private:
                       GVariant* parameters, gpointer self) {
         if (g_variant_n_children(parameters) < 3)
             return;
-        Event e{member, {}, 0, path};
+        Event e{member, {}, 0, path, {}};
         GVariant* detail = g_variant_get_child_value(parameters, 0);
         GVariant* detail1 = g_variant_get_child_value(parameters, 1);
         if (g_variant_is_of_type(detail, G_VARIANT_TYPE_STRING))
@@ -166,6 +167,19 @@ private:
             e.detail1 = g_variant_get_int32(detail1);
         g_variant_unref(detail);
         g_variant_unref(detail1);
+        if (g_variant_n_children(parameters) > 3) {
+            GVariant* value = g_variant_get_child_value(parameters, 3);
+            GVariant* inner =
+                g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT) ? g_variant_get_variant(value) : nullptr;
+            if (inner && g_variant_is_of_type(inner, G_VARIANT_TYPE("(so)"))) {
+                const gchar* about = nullptr;
+                g_variant_get(inner, "(s&o)", nullptr, &about);
+                e.about = about ? about : "";
+            }
+            if (inner)
+                g_variant_unref(inner);
+            g_variant_unref(value);
+        }
         static_cast<HeardOnTheBus*>(self)->events.push_back(std::move(e));
     }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -253,6 +254,53 @@ TEST(Accessibility, AChipsChangeIsToldOnceAsItsCheckedStateAndANoOpSyncTellsNoth
     EXPECT_EQ(listener.count(QAccessible::StateChanged), 0u);
 }
 
+// A field that keeps the keyboard, and chips whose choice its keys move (the palette's field and scopes).
+struct FieldAndChips {
+    std::shared_ptr<std::string> chosen;
+    std::shared_ptr<std::string> typed;
+    Node body(Context&) const {
+        Node field = TextField("Ask or search", Binding<std::string>{[t = typed] { return *t; },
+                                                                     [t = typed](std::string s) { *t = s; }});
+        return VStack({std::move(field), Chips{chosen, std::make_shared<std::string>("one")}});
+    }
+};
+
+// A choice moved while the keyboard stays in a field is told once as the field's active descendant, the new
+// choice: a screen reader says it. The choice let go says nothing more than its checked state.
+TEST(Accessibility, AChoiceMovedFromAFieldIsTheFieldsActiveDescendantOnce) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto chosen = std::make_shared<std::string>("Everything");
+    host.mount(FieldAndChips{chosen, std::make_shared<std::string>()});
+    settle(host);
+    host.activateWindow();
+    auto* edit = host.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 5000));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    QAccessibleInterface* me = findTold(root, QAccessible::RadioButton, QStringLiteral("Me"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_TRUE(me && field);
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host));
+    *chosen = "Me";
+    rebuild(host);
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("ActiveDescendantChanged", "", pathOf(field)), 1u);
+    for (const auto& e : ear.events) {
+        if (e.member == "ActiveDescendantChanged") {
+            EXPECT_EQ(e.about, pathOf(me)) << "the new choice";
+        }
+    }
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(me)), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "the keyboard stays in the field";
+}
+
 // A column of rows a person opens, the open one by its title.
 struct Rows {
     std::shared_ptr<std::string> open;
@@ -430,6 +478,41 @@ TEST(Accessibility, AHiddenWindowsChangesAreToldAndAClosingWindowsAreNot) {
             delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A tab chosen by a screen reader's press is told on the bus once as the new tab selected, and its list's
+// selection changed at most once.
+TEST(Accessibility, ATabChosenIsToldOnceOnTheBus) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 300);
+    host.show();
+    auto chosen = std::make_shared<std::string>("general");
+    Binding<std::string> selection{[chosen] { return *chosen; }, [chosen](std::string t) { *chosen = t; }};
+    host.mount(
+        TabView(selection, {Tab{TabItem{"General", {}, "general"}, [] { return Node(Text("Account")); }},
+                            Tab{TabItem{"Devices", {}, "devices"}, [] { return Node(Text("Signed in")); }}}));
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    QAccessibleInterface* devices = findTold(root, QAccessible::PageTab, QStringLiteral("Devices"));
+    ASSERT_TRUE(devices && devices->actionInterface() && devices->parent());
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host));
+    devices->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    ASSERT_EQ(*chosen, "devices");
+    rebuild(host);
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(devices)), 1u);
+    for (const auto& e : ear.events) {
+        if (e.path == pathOf(devices) && e.detail == "selected") {
+            EXPECT_EQ(e.detail1, 1);
+        }
+    }
+    EXPECT_LE(ear.count("SelectionChanged", "", pathOf(devices->parent())), 1u);
+    EXPECT_LE(ear.events.size(), 6u) << "a handful at most";
 }
 
 // The button Return presses (a question's default answer) has the default state; the others have not.

@@ -9,8 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTimeEdit>
 #include <QMenu>
@@ -1339,6 +1342,37 @@ QString pathOf(QAccessibleInterface* element) {
     return QString::fromLatin1(kElementPath) + QString::number(QAccessible::uniqueId(element));
 }
 
+// An element as AT-SPI refers to one in an event: the bus name of its program and its path.
+struct ObjectReference {
+    QString bus;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const ObjectReference& r) {
+    out.beginStructure();
+    out << r.bus << r.path;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ObjectReference& r) {
+    in.beginStructure();
+    in >> r.bus >> r.path;
+    in.endStructure();
+    return in;
+}
+
+// `element` as an event's value refers to it.
+QVariant referenceTo(QAccessibleInterface* element) {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<ObjectReference>();
+        return true;
+    }();
+    (void)registered;
+    const QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
+    return QVariant::fromValue(ObjectReference{bus.baseService(), QDBusObjectPath(pathOf(element))});
+}
+
 // The list, tab list or table whose item `element` is: the nearest around it.
 QAccessibleInterface* listOf(QAccessibleInterface* element) {
     for (QAccessibleInterface* p = element->parent(); p && p->isValid(); p = p->parent()) {
@@ -1374,16 +1408,34 @@ void tellSelectionChanged(QAccessibleInterface* list) {
 // the bridge tells a changed state only when it is checked, active, enabled or focused, so an item selected
 // or let go (a row opened, a chip or tab chosen) is told here, with its list's selection changed.
 void tellWhatTheBridgeLeavesOut(QAccessibleEvent* event) {
-    if (event->type() != QAccessible::StateChanged || !QAccessible::isActive() ||
-        !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected)
+    if (event->type() != QAccessible::StateChanged || !QAccessible::isActive())
+        return;
+    const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    if (!changed.selected && !changed.checked)
         return;
     QAccessibleInterface* element = event->accessibleInterface();
     if (!element || !element->isValid())
         return;
-    sendObjectEvent(pathOf(element), QStringLiteral("StateChanged"), QStringLiteral("selected"),
-                    element->state().selected ? 1 : 0, 0);
-    if (QAccessibleInterface* list = listOf(element))
-        tellSelectionChanged(list);
+    if (changed.selected) {
+        sendObjectEvent(pathOf(element), QStringLiteral("StateChanged"), QStringLiteral("selected"),
+                        element->state().selected ? 1 : 0, 0);
+        if (QAccessibleInterface* list = listOf(element))
+            tellSelectionChanged(list);
+    }
+    // A choice moved by the keys of a field that keeps the keyboard (the palette's Tab moves its scope) is
+    // the field's active descendant, as AT-SPI tells a field whose keys move a choice beside it: a screen
+    // reader says the new choice once, and the old one let go says nothing.
+    if (changed.checked && element->role() == QAccessible::RadioButton && element->state().checked) {
+        const auto* choice = qobject_cast<const QWidget*>(element->object());
+        QWidget* keyboard = QApplication::focusWidget();
+        QAccessibleInterface* field =
+            keyboard && choice && keyboard->window() == choice->window() && !going(keyboard)
+                ? QAccessible::queryAccessibleInterface(keyboard)
+                : nullptr;
+        if (field && field->isValid() && field->role() == QAccessible::EditableText)
+            sendObjectEvent(pathOf(field), QStringLiteral("ActiveDescendantChanged"), QString(), 0,
+                            referenceTo(element));
+    }
 }
 
 // Gives the event to Qt's bridge, and to what watches it.
