@@ -53,6 +53,33 @@ struct ReaderJourney : ProgramOnTheTestDesktop {
     }
 };
 
+// The first-run window's Turn on, which the row it stands in reads as one element, is told by its own name
+// and role as Tab reaches it: it has its place in the tree while it has the keyboard, and Orca meets no gone
+// object on the way.
+TEST_F(ReaderJourney, OrcaHearsTheFirstRunWindowsButtonByItsName) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    peersWarnings.push_back("QSpiApplication::keyEventError");
+    start({"-TandroLaunch", "demo"});
+    const auto asking = waitTitled(firstRunTitle);
+    ASSERT_TRUE(asking) << "the first-run window shows";
+    Orca orca;
+    ASSERT_TRUE(orca.started()) << "orca starts";
+    ASSERT_TRUE(waitFor([&] { return orca.listening() && !orca.spoken().empty(); }, 60s)) << orca.text();
+    ASSERT_TRUE(desktop().activate(*asking)) << "the first-run window has the keyboard";
+    const std::size_t since = orca.text().size();
+    const auto at = tabTo(orca, "Turn on Microphone push button");
+    orca.keep("reader-first-run");
+    ASSERT_TRUE(at) << "Tab reaches Turn on Microphone:\n" << orca.saidSince(0);
+    const auto button = element([](const AccessibleNode& n) {
+        return n.role == "push button" && n.name == "Turn on Microphone" && n.focused;
+    });
+    EXPECT_TRUE(button) << "the button with the keyboard is in its place in the tree";
+    const std::string heard = orca.text().substr(since);
+    for (const char* fault : {"ZOMBIE", "is zombie", "potentially-defunct"})
+        EXPECT_EQ(heard.find(fault), std::string::npos) << "orca met a gone object: " << fault;
+}
+
 // What Tab onto a control of a section says, and what a key then says.
 struct HeardCase {
     const char* title;
