@@ -80,6 +80,49 @@ TEST_F(ReaderJourney, OrcaHearsTheFirstRunWindowsButtonByItsName) {
         EXPECT_EQ(heard.find(fault), std::string::npos) << "orca met a gone object: " << fault;
 }
 
+// The palette's Tab moves its scope while the keyboard stays in its field: Orca says each new scope once,
+// and meets no gone object.
+TEST_F(ReaderJourney, OrcaHearsEachScopeThePalettesTabMovesToOnce) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    peersWarnings.push_back("QSpiApplication::keyEventError");
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(waitFor([&] { return frontMain().has_value(); }, 60s)) << "the program shows";
+    Orca orca;
+    ASSERT_TRUE(orca.started()) << "orca starts";
+    ASSERT_TRUE(waitFor([&] { return orca.listening() && !orca.spoken().empty(); }, 60s)) << orca.text();
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    ASSERT_TRUE(waitFor([&] { return orca.text().find("Home frame") != std::string::npos; }, 30s))
+        << "orca follows the main window";
+    const std::size_t opening = orca.spoken().size();
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+    ASSERT_TRUE(waitFor(
+        [&] { return orca.saidSince(opening).find("Ask tandro or search") != std::string::npos; }, 30s))
+        << "the palette opens: " << orca.saidSince(opening);
+    const std::size_t since = orca.text().size();
+    const std::size_t first = orca.spoken().size();
+    for (const char* scope : {"People", "Conversations", "Bookings"}) {
+        const std::size_t from = orca.spoken().size();
+        desktop().chord({}, XKB_KEY_Tab);
+        EXPECT_TRUE(waitFor([&] { return orca.saidSince(from).find(scope) != std::string::npos; }, 10s))
+            << "Tab tells " << scope << ": " << orca.saidSince(from);
+    }
+    orca.keep("reader-palette-scopes");
+    // Each said once: what the first two Tabs said had come by the time the last Tab's had.
+    const std::string heard = orca.saidSince(first);
+    const auto times = [&heard](const std::string& words) {
+        std::size_t n = 0;
+        for (std::size_t at = heard.find(words); at != std::string::npos; at = heard.find(words, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(times("People"), 1u) << heard;
+    EXPECT_EQ(times("Conversations"), 1u) << heard;
+    const std::string after = orca.text().substr(since);
+    for (const char* fault : {"ZOMBIE", "is zombie"})
+        EXPECT_EQ(after.find(fault), std::string::npos) << "orca met a gone object: " << fault;
+}
+
 // What Tab onto a control of a section says, and what a key then says.
 struct HeardCase {
     const char* title;
