@@ -45,6 +45,27 @@ struct ReaderJourney : ProgramOnTheTestDesktop {
         desktop().chord({}, key);
         return waitFor([&] { return orca.saidSince(from).find(words) != std::string::npos; }, 10s);
     }
+    // Starts the program on its demo with Orca (in `orca`) following its main window, alone at the front and
+    // told; false, the step that did not come said, where one did not.
+    bool startFollowedByOrca(std::optional<Orca>& orca) {
+        peersWarnings.push_back("QSpiApplication::keyEventError");
+        start({"-TandroLaunch", "demo"});
+        if (!waitFor([&] { return frontMain().has_value(); }, 60s)) {
+            ADD_FAILURE() << "the program shows";
+            return false;
+        }
+        orca.emplace();
+        if (!orca->started() || !waitFor([&] { return orca->listening() && !orca->spoken().empty(); }, 60s)) {
+            ADD_FAILURE() << "orca starts:\n" << orca->text();
+            return false;
+        }
+        if (!mainAlone() ||
+            !waitFor([&] { return orca->text().find("Home frame") != std::string::npos; }, 30s)) {
+            ADD_FAILURE() << "orca follows the main window, alone at the front: " << orca->saidSince(0);
+            return false;
+        }
+        return true;
+    }
     // The element of the program's tree that `match` takes, as it is now.
     std::optional<AccessibleNode> element(const std::function<bool(const AccessibleNode&)>& match) {
         if (const AccessibleNode* n = waitNode(match))
@@ -85,15 +106,9 @@ TEST_F(ReaderJourney, OrcaHearsTheFirstRunWindowsButtonByItsName) {
 TEST_F(ReaderJourney, OrcaHearsEachScopeThePalettesTabMovesToOnce) {
     if (!installed("orca"))
         GTEST_SKIP() << "orca is not installed";
-    peersWarnings.push_back("QSpiApplication::keyEventError");
-    start({"-TandroLaunch", "demo"});
-    ASSERT_TRUE(waitFor([&] { return frontMain().has_value(); }, 60s)) << "the program shows";
-    Orca orca;
-    ASSERT_TRUE(orca.started()) << "orca starts";
-    ASSERT_TRUE(waitFor([&] { return orca.listening() && !orca.spoken().empty(); }, 60s)) << orca.text();
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
-    ASSERT_TRUE(waitFor([&] { return orca.text().find("Home frame") != std::string::npos; }, 30s))
-        << "orca follows the main window";
+    std::optional<Orca> followed;
+    ASSERT_TRUE(startFollowedByOrca(followed));
+    Orca& orca = *followed;
     const std::size_t opening = orca.spoken().size();
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
     ASSERT_TRUE(waitFor(
@@ -121,6 +136,37 @@ TEST_F(ReaderJourney, OrcaHearsEachScopeThePalettesTabMovesToOnce) {
     const std::string after = orca.text().substr(since);
     for (const char* fault : {"ZOMBIE", "is zombie"})
         EXPECT_EQ(after.find(fault), std::string::npos) << "orca met a gone object: " << fault;
+}
+
+// The business switcher opening is told once: its window named by what opened it, said once, and the main
+// window not said again in between.
+TEST_F(ReaderJourney, OrcaHearsTheSwitcherOpenOnce) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    std::optional<Orca> followed;
+    ASSERT_TRUE(startFollowedByOrca(followed));
+    Orca& orca = *followed;
+    const auto opener = element([](const AccessibleNode& n) {
+        return n.name.find("Switch business or go to Me") != std::string::npos && n.role != "frame";
+    });
+    ASSERT_TRUE(opener) << "the switcher's button";
+    const std::size_t from = orca.spoken().size();
+    click(*opener);
+    ASSERT_TRUE(
+        waitFor([&] { return orca.saidSince(from).find("Switch business") != std::string::npos; }, 20s))
+        << orca.saidSince(from);
+    // Whatever else the opening tells has come by the time what a key then says has.
+    const std::size_t opened = orca.spoken().size();
+    desktop().chord({}, XKB_KEY_Down);
+    ASSERT_TRUE(waitFor([&] { return orca.spoken().size() > opened; }, 10s)) << orca.saidSince(from);
+    orca.keep("reader-switcher");
+    const std::string heard = orca.saidSince(from);
+    std::size_t frames = 0;
+    for (std::size_t at = heard.find("Switch business or go to Me frame"); at != std::string::npos;
+         at = heard.find("Switch business or go to Me frame", at + 1))
+        ++frames;
+    EXPECT_EQ(frames, 1u) << heard;
+    EXPECT_EQ(heard.find("Home frame"), std::string::npos) << heard;
 }
 
 // What Tab onto a control of a section says, and what a key then says.

@@ -1479,10 +1479,24 @@ void tellText(QAccessibleEvent* event) {
     tell(&instead);
 }
 
+// Whether the event tells a window's activation while a popup is open over it: Qt tells the window under a
+// popover (or a menu) active as the popup opens, and a screen reader would say that window between the words
+// of the popup the person opened. Its activation as the popup closes is told.
+bool activationUnderAPopup(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::StateChanged)
+        return false;
+    const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    QObject* o = event->object();
+    const QWidget* popup = QApplication::activePopupWidget();
+    return changed.active && !changed.checked && popup && o && o != popup && o->isWidgetType() &&
+           static_cast<QWidget*>(o)->isWindow();
+}
+
 // Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
 // interface before any handler, and its bridge tells nothing of it.
 void passOn(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event))
+    if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event) ||
+        activationUnderAPopup(event))
         return;
     if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
         tellText(event);
