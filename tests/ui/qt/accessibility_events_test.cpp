@@ -412,6 +412,9 @@ TEST(Accessibility, APickersNewChoiceIsToldAsItsTextChangedOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
     QAccessibleInterface* mine = findTold(picker, QAccessible::ListItem, QStringLiteral("Mine"));
     ASSERT_TRUE(mine && mine->actionInterface());
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host));
 
     Listener listener;
     mine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -430,6 +433,10 @@ TEST(Accessibility, APickersNewChoiceIsToldAsItsTextChangedOnce) {
     EXPECT_EQ(listener.count(QAccessible::TextCaretMoved), 0u);
     EXPECT_EQ(listener.texts(), 0u);
     EXPECT_LE(listener.told.size(), 6u) << "a handful at most";
+    // On the bus, as a screen reader hears it: the old choice's words removed and the new one's put in, once.
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("TextChanged", "delete", pathOf(picker)), 1u);
+    EXPECT_EQ(ear.count("TextChanged", "insert", pathOf(picker)), 1u);
 
     listener.told.clear();
     combo->setCurrentIndex(1);
