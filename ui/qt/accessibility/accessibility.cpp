@@ -1406,7 +1406,7 @@ void tellSelectionChanged(QAccessibleInterface* list) {
 
 // What a screen reader needs of an event that Qt 6.4's bridge leaves out, sent as the bridge sends its own:
 // the bridge tells a changed state only when it is checked, active, enabled or focused, so an item selected
-// or let go (a row opened, a chip or tab chosen) is told here, with its list's selection changed.
+// or let go (a row opened, the one before let go) is told here, with its list's selection changed.
 void tellWhatTheBridgeLeavesOut(QAccessibleEvent* event) {
     if (event->type() != QAccessible::StateChanged || !QAccessible::isActive())
         return;
