@@ -45,6 +45,27 @@ struct ReaderJourney : ProgramOnTheTestDesktop {
         desktop().chord({}, key);
         return waitFor([&] { return orca.saidSince(from).find(words) != std::string::npos; }, 10s);
     }
+    // Starts the program on its demo with Orca (in `orca`) following its main window, alone at the front and
+    // told; false, the step that did not come said, where one did not.
+    bool startFollowedByOrca(std::optional<Orca>& orca) {
+        peersWarnings.push_back("QSpiApplication::keyEventError");
+        start({"-TandroLaunch", "demo"});
+        if (!waitFor([&] { return frontMain().has_value(); }, 60s)) {
+            ADD_FAILURE() << "the program shows";
+            return false;
+        }
+        orca.emplace();
+        if (!orca->started() || !waitFor([&] { return orca->listening() && !orca->spoken().empty(); }, 60s)) {
+            ADD_FAILURE() << "orca starts:\n" << orca->text();
+            return false;
+        }
+        if (!mainAlone() ||
+            !waitFor([&] { return orca->text().find("Home frame") != std::string::npos; }, 30s)) {
+            ADD_FAILURE() << "orca follows the main window, alone at the front: " << orca->saidSince(0);
+            return false;
+        }
+        return true;
+    }
     // The element of the program's tree that `match` takes, as it is now.
     std::optional<AccessibleNode> element(const std::function<bool(const AccessibleNode&)>& match) {
         if (const AccessibleNode* n = waitNode(match))
@@ -52,6 +73,101 @@ struct ReaderJourney : ProgramOnTheTestDesktop {
         return std::nullopt;
     }
 };
+
+// The first-run window's Turn on, which the row it stands in reads as one element, is told by its own name
+// and role as Tab reaches it: it has its place in the tree while it has the keyboard, and Orca meets no gone
+// object on the way.
+TEST_F(ReaderJourney, OrcaHearsTheFirstRunWindowsButtonByItsName) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    peersWarnings.push_back("QSpiApplication::keyEventError");
+    start({"-TandroLaunch", "demo"});
+    const auto asking = waitTitled(firstRunTitle);
+    ASSERT_TRUE(asking) << "the first-run window shows";
+    Orca orca;
+    ASSERT_TRUE(orca.started()) << "orca starts";
+    ASSERT_TRUE(waitFor([&] { return orca.listening() && !orca.spoken().empty(); }, 60s)) << orca.text();
+    ASSERT_TRUE(desktop().activate(*asking)) << "the first-run window has the keyboard";
+    const std::size_t since = orca.text().size();
+    const auto at = tabTo(orca, "Turn on Microphone push button");
+    orca.keep("reader-first-run");
+    ASSERT_TRUE(at) << "Tab reaches Turn on Microphone:\n" << orca.saidSince(0);
+    const auto button = element([](const AccessibleNode& n) {
+        return n.role == "push button" && n.name == "Turn on Microphone" && n.focused;
+    });
+    EXPECT_TRUE(button) << "the button with the keyboard is in its place in the tree";
+    const std::string heard = orca.text().substr(since);
+    for (const char* fault : {"ZOMBIE", "is zombie", "potentially-defunct"})
+        EXPECT_EQ(heard.find(fault), std::string::npos) << "orca met a gone object: " << fault;
+}
+
+// The palette's Tab moves its scope while the keyboard stays in its field: Orca says each new scope once,
+// and meets no gone object.
+TEST_F(ReaderJourney, OrcaHearsEachScopeThePalettesTabMovesToOnce) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    std::optional<Orca> followed;
+    ASSERT_TRUE(startFollowedByOrca(followed));
+    Orca& orca = *followed;
+    const std::size_t opening = orca.spoken().size();
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+    ASSERT_TRUE(waitFor(
+        [&] { return orca.saidSince(opening).find("Ask tandro or search") != std::string::npos; }, 30s))
+        << "the palette opens: " << orca.saidSince(opening);
+    const std::size_t since = orca.text().size();
+    const std::size_t first = orca.spoken().size();
+    for (const char* scope : {"People", "Conversations", "Bookings"}) {
+        const std::size_t from = orca.spoken().size();
+        desktop().chord({}, XKB_KEY_Tab);
+        EXPECT_TRUE(waitFor([&] { return orca.saidSince(from).find(scope) != std::string::npos; }, 10s))
+            << "Tab tells " << scope << ": " << orca.saidSince(from);
+    }
+    orca.keep("reader-palette-scopes");
+    // Each said once: what the first two Tabs said had come by the time the last Tab's had.
+    const std::string heard = orca.saidSince(first);
+    const auto times = [&heard](const std::string& words) {
+        std::size_t n = 0;
+        for (std::size_t at = heard.find(words); at != std::string::npos; at = heard.find(words, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(times("People"), 1u) << heard;
+    EXPECT_EQ(times("Conversations"), 1u) << heard;
+    const std::string after = orca.text().substr(since);
+    for (const char* fault : {"ZOMBIE", "is zombie"})
+        EXPECT_EQ(after.find(fault), std::string::npos) << "orca met a gone object: " << fault;
+}
+
+// The business switcher opening is told once: its window named by what opened it, said once, and the main
+// window not said again in between.
+TEST_F(ReaderJourney, OrcaHearsTheSwitcherOpenOnce) {
+    if (!installed("orca"))
+        GTEST_SKIP() << "orca is not installed";
+    std::optional<Orca> followed;
+    ASSERT_TRUE(startFollowedByOrca(followed));
+    Orca& orca = *followed;
+    const auto opener = element([](const AccessibleNode& n) {
+        return n.name.find("Switch business or go to Me") != std::string::npos && n.role != "frame";
+    });
+    ASSERT_TRUE(opener) << "the switcher's button";
+    const std::size_t from = orca.spoken().size();
+    click(*opener);
+    ASSERT_TRUE(
+        waitFor([&] { return orca.saidSince(from).find("Switch business") != std::string::npos; }, 20s))
+        << orca.saidSince(from);
+    // Whatever else the opening tells has come by the time what a key then says has.
+    const std::size_t opened = orca.spoken().size();
+    desktop().chord({}, XKB_KEY_Down);
+    ASSERT_TRUE(waitFor([&] { return orca.spoken().size() > opened; }, 10s)) << orca.saidSince(from);
+    orca.keep("reader-switcher");
+    const std::string heard = orca.saidSince(from);
+    std::size_t frames = 0;
+    for (std::size_t at = heard.find("Switch business or go to Me frame"); at != std::string::npos;
+         at = heard.find("Switch business or go to Me frame", at + 1))
+        ++frames;
+    EXPECT_EQ(frames, 1u) << heard;
+    EXPECT_EQ(heard.find("Home frame"), std::string::npos) << heard;
+}
 
 // What Tab onto a control of a section says, and what a key then says.
 struct HeardCase {

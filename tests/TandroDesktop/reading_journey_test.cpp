@@ -516,13 +516,15 @@ TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
                 [](AccessibleReader& r, const AccessibleReader::Element& e) { return r.press(e, "Toggle"); });
             break;
         case How::choose:
-            // The list opened by the picker's press, then its item pressed.
+            // The list opened by the picker's press, then its item pressed once it shows (the items of a
+            // closed list offer nothing).
             took = desktop().act(program->pid, role, name,
                                  [](AccessibleReader& r, const AccessibleReader::Element& e) {
                                      return r.press(e, "Press");
                                  }) &&
-                   waitNode(
-                       [&](const AccessibleNode& n) { return n.role == "list item" && n.name == a.what; }) &&
+                   waitNode([&](const AccessibleNode& n) {
+                       return n.showing && n.role == "list item" && n.name == a.what;
+                   }) &&
                    desktop().press(program->pid, "list item", a.what);
             break;
         case How::setNumber:

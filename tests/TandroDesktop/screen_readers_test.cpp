@@ -216,6 +216,12 @@ TEST_F(ScreenReaders, HomeHasNoNamedFillerAndItsButtonsPress) {
     for (const auto* f : fillers)
         ADD_FAILURE() << "a filler named \"" << f->name << "\"";
     EXPECT_TRUE(named("panel", "Your brief."));
+    // Each scroll bar is named by what it scrolls.
+    std::vector<const tandro::test::AccessibleNode*> bars;
+    tree->collect([](const auto& n) { return n.role == "scroll bar"; }, bars);
+    EXPECT_FALSE(bars.empty()) << "Home scrolls";
+    for (const auto* b : bars)
+        EXPECT_EQ(b->name, "Home") << "a scroll bar of Home";
 
     // Pressed as a screen reader presses it.
     const auto bus = platform::makeAtspiDesktop();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,6 +34,7 @@ namespace tandro::ui::qt {
 namespace {
 
 using testing::AccessibilityBus;
+using testing::HeardOnTheBus;
 using testing::settle;
 
 // Set in the run of a test again with Qt's bridge on.
@@ -135,6 +138,32 @@ QAccessibleInterface* findTold(QAccessibleInterface* root, QAccessible::Role rol
     return nullptr;
 }
 
+// The path Qt's bridge tells the element at.
+std::string pathOf(QAccessibleInterface* a) {
+    return "/org/a11y/atspi/accessible/" + std::to_string(QAccessible::uniqueId(a));
+}
+
+// Whether all the bridge sent has reached the bus: a mark sent after it is heard.
+bool allHeard(HeardOnTheBus& ear) {
+    return ear.through([] { announce(QStringLiteral("end"), false); }, "Announcement");
+}
+
+// Waits until Qt's bridge sends the object events `ear` asked the registry for (it hears of the ask from the
+// registry): a state of `probe` told as changed until it is heard; then forgets what it heard.
+bool bridgeSends(HeardOnTheBus& ear, QObject* probe) {
+    const bool sends = ear.waitFor([&] {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(probe, changed);
+        QAccessible::updateAccessibility(&event);
+        return std::any_of(ear.events.begin(), ear.events.end(),
+                           [](const HeardOnTheBus::Event& e) { return e.detail == "checked"; });
+    });
+    const bool heard = sends && allHeard(ear);
+    ear.events.clear();
+    return heard;
+}
+
 std::string nameOf(QObject* o) {
     QAccessibleInterface* a = o ? QAccessible::queryAccessibleInterface(o) : nullptr;
     return a ? a->text(QAccessible::Name).toStdString() : std::string();
@@ -189,13 +218,24 @@ TEST(Accessibility, AChipsChangeIsToldOnceAsItsCheckedStateAndANoOpSyncTellsNoth
 
     // The chip "Me", pressed as a screen reader presses it.
     QAccessibleInterface* me = findTold(root, QAccessible::RadioButton, QStringLiteral("Me"));
-    ASSERT_TRUE(me);
+    QAccessibleInterface* everything = findTold(root, QAccessible::RadioButton, QStringLiteral("Everything"));
+    ASSERT_TRUE(me && everything);
     ASSERT_TRUE(me->actionInterface());
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host)) << "Qt's bridge sends the events asked for";
+    listener.told.clear();
     me->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle(host);
     ASSERT_EQ(*chosen, "Me");
     rebuild(host);
     EXPECT_TRUE(me->state().checked);
+    // On the bus, as a screen reader hears it: each chip's checked state once, nothing else of the group.
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(me)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(everything)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(me)), 0u);
+    EXPECT_LE(ear.events.size(), 6u) << "a handful at most";
     std::vector<std::string> checked;
     for (const Told& t : listener.told)
         if (t.type == QAccessible::StateChanged && t.changed.checked)
@@ -212,6 +252,53 @@ TEST(Accessibility, AChipsChangeIsToldOnceAsItsCheckedStateAndANoOpSyncTellsNoth
     EXPECT_EQ(listener.count(QAccessible::NameChanged), 1u);
     EXPECT_EQ(listener.count(QAccessible::DescriptionChanged), 0u);
     EXPECT_EQ(listener.count(QAccessible::StateChanged), 0u);
+}
+
+// A field that keeps the keyboard, and chips whose choice its keys move (the palette's field and scopes).
+struct FieldAndChips {
+    std::shared_ptr<std::string> chosen;
+    std::shared_ptr<std::string> typed;
+    Node body(Context&) const {
+        Node field = TextField("Ask or search", Binding<std::string>{[t = typed] { return *t; },
+                                                                     [t = typed](std::string s) { *t = s; }});
+        return VStack({std::move(field), Chips{chosen, std::make_shared<std::string>("one")}});
+    }
+};
+
+// A choice moved while the keyboard stays in a field is told once as the field's active descendant, the new
+// choice: a screen reader says it. The choice let go says nothing more than its checked state.
+TEST(Accessibility, AChoiceMovedFromAFieldIsTheFieldsActiveDescendantOnce) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto chosen = std::make_shared<std::string>("Everything");
+    host.mount(FieldAndChips{chosen, std::make_shared<std::string>()});
+    settle(host);
+    host.activateWindow();
+    auto* edit = host.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 5000));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    QAccessibleInterface* me = findTold(root, QAccessible::RadioButton, QStringLiteral("Me"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_TRUE(me && field);
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host));
+    *chosen = "Me";
+    rebuild(host);
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("ActiveDescendantChanged", "", pathOf(field)), 1u);
+    for (const auto& e : ear.events) {
+        if (e.member == "ActiveDescendantChanged") {
+            EXPECT_EQ(e.about, pathOf(me)) << "the new choice";
+        }
+    }
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(me)), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "the keyboard stays in the field";
 }
 
 // A column of rows a person opens, the open one by its title.
@@ -251,13 +338,34 @@ TEST(Accessibility, ARowOpenedIsToldOnceAsItsListsSelection) {
     EXPECT_FALSE(tote->state().selected);
     EXPECT_TRUE(tote->state().selectable);
 
+    QAccessibleInterface* mug = findTold(root, QAccessible::ListItem, QStringLiteral("Mug"));
+    ASSERT_TRUE(mug);
+    QAccessibleInterface* list = tote->parent();
+    while (list && list->role() != QAccessible::List)
+        list = list->parent();
+    ASSERT_TRUE(list) << "the rows are a list's";
+
     Listener listener;
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
     ASSERT_TRUE(tote->actionInterface());
     tote->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle(host);
     ASSERT_EQ(*open, "Tote");
     rebuild(host);
     EXPECT_TRUE(tote->state().selected);
+    // On the bus, as a screen reader hears it (Qt's bridge alone sends no selected state): the new row
+    // selected and the old one not, once each, and the list's selection changed once.
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(tote)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(mug)), 1u);
+    for (const auto& e : ear.events) {
+        if (e.detail == "selected") {
+            EXPECT_EQ(e.detail1, e.path == pathOf(tote) ? 1 : 0) << e.path;
+        }
+    }
+    EXPECT_EQ(ear.count("SelectionChanged", "", pathOf(list)), 1u);
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(tote)), 0u);
     std::vector<std::string> selected;
     for (const Told& t : listener.told) {
         if (t.type != QAccessible::StateChanged)
@@ -299,9 +407,14 @@ TEST(Accessibility, APickersNewChoiceIsToldAsItsTextChangedOnce) {
     ASSERT_TRUE(combo);
     QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
     ASSERT_TRUE(picker);
-    // "Mine", chosen from the list as a screen reader chooses it.
+    // "Mine", chosen from the open list as a screen reader chooses it.
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
     QAccessibleInterface* mine = findTold(picker, QAccessible::ListItem, QStringLiteral("Mine"));
     ASSERT_TRUE(mine && mine->actionInterface());
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host));
 
     Listener listener;
     mine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -320,6 +433,10 @@ TEST(Accessibility, APickersNewChoiceIsToldAsItsTextChangedOnce) {
     EXPECT_EQ(listener.count(QAccessible::TextCaretMoved), 0u);
     EXPECT_EQ(listener.texts(), 0u);
     EXPECT_LE(listener.told.size(), 6u) << "a handful at most";
+    // On the bus, as a screen reader hears it: the old choice's words removed and the new one's put in, once.
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("TextChanged", "delete", pathOf(picker)), 1u);
+    EXPECT_EQ(ear.count("TextChanged", "insert", pathOf(picker)), 1u);
 
     listener.told.clear();
     combo->setCurrentIndex(1);
@@ -368,6 +485,41 @@ TEST(Accessibility, AHiddenWindowsChangesAreToldAndAClosingWindowsAreNot) {
             delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A tab chosen by a screen reader's press is told on the bus once as the new tab selected, and its list's
+// selection changed at most once.
+TEST(Accessibility, ATabChosenIsToldOnceOnTheBus) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 300);
+    host.show();
+    auto chosen = std::make_shared<std::string>("general");
+    Binding<std::string> selection{[chosen] { return *chosen; }, [chosen](std::string t) { *chosen = t; }};
+    host.mount(
+        TabView(selection, {Tab{TabItem{"General", {}, "general"}, [] { return Node(Text("Account")); }},
+                            Tab{TabItem{"Devices", {}, "devices"}, [] { return Node(Text("Signed in")); }}}));
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    QAccessibleInterface* devices = findTold(root, QAccessible::PageTab, QStringLiteral("Devices"));
+    ASSERT_TRUE(devices && devices->actionInterface() && devices->parent());
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host));
+    devices->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(host);
+    ASSERT_EQ(*chosen, "devices");
+    rebuild(host);
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("StateChanged", "selected", pathOf(devices)), 1u);
+    for (const auto& e : ear.events) {
+        if (e.path == pathOf(devices) && e.detail == "selected") {
+            EXPECT_EQ(e.detail1, 1);
+        }
+    }
+    EXPECT_LE(ear.count("SelectionChanged", "", pathOf(devices->parent())), 1u);
+    EXPECT_LE(ear.events.size(), 6u) << "a handful at most";
 }
 
 // The button Return presses (a question's default answer) has the default state; the others have not.

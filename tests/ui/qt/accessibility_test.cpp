@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -603,6 +604,7 @@ TEST(Accessibility, QtsOwnControlsShowOnlyWhereTheWindowShowsThem) {
     testing::app();
     ViewHost host(Environment{}, testing::testLogger());
     host.resize(320, 200);
+    host.setWindowTitle(QStringLiteral("Products"));
     host.show();
     auto text = std::make_shared<std::string>();
     auto status = std::make_shared<int>(0);
@@ -651,15 +653,22 @@ TEST(Accessibility, QtsOwnControlsShowOnlyWhereTheWindowShowsThem) {
     for (QWidget* w : controls)
         EXPECT_TRUE(showing(QAccessible::queryAccessibleInterface(w)))
             << w->metaObject()->className() << " scrolled into view";
-    // The closed picker's items still are not showing.
+    // The closed picker's items still are not showing, and offer nothing.
     std::vector<QAccessibleInterface*> items;
     under(QAccessible::queryAccessibleInterface(combo), items);
     for (QAccessibleInterface* a : items) {
         if (a->role() == QAccessible::ListItem) {
             EXPECT_FALSE(showing(a)) << "\"" << a->text(QAccessible::Name).toStdString()
                                      << "\" of a closed picker";
+            EXPECT_TRUE(!a->actionInterface() || a->actionInterface()->actionNames().isEmpty())
+                << "\"" << a->text(QAccessible::Name).toStdString() << "\" of a closed picker acts";
         }
     }
+    // The scroll bar is named by what it scrolls: the page, its window.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(area->verticalScrollBar());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Products"));
 }
 
 } // namespace
@@ -669,8 +678,9 @@ namespace tandro::ui::qt {
 namespace {
 
 // A row read as one element, its parts left out: it is a button named by its label that presses as its own
-// button does, and while that button has the keyboard the row has the focus a screen reader follows.
-TEST(Accessibility, ARowReadAsOneHasTheFocusOfItsButtonLeftOut) {
+// button does. While that button has the keyboard it is told as itself, named by its label, focused and in
+// its place among its siblings (a screen reader finds an element of no place gone); then left out again.
+TEST(Accessibility, ARowReadAsOneTellsItsButtonWhileTheButtonHasTheKeyboard) {
     testing::app();
     auto pressed = std::make_shared<int>(0);
     ViewHost host(Environment{}, testing::testLogger());
@@ -680,7 +690,7 @@ TEST(Accessibility, ARowReadAsOneHasTheFocusOfItsButtonLeftOut) {
     Node texts = VStack({Text("Microphone"), Text("To hear you")});
     texts.accessibilityHidden();
     Node button = Button("Turn on", press);
-    button.accessibilityHidden();
+    button.accessibilityLabel(own("Turn on Microphone")).accessibilityHidden();
     Node row = HStack({std::move(texts), Spacer(), std::move(button)});
     row.accessibilityElement(AccessibilityChildren::combine)
         .accessibilityLabel(own("Microphone, To hear you, Turn on"))
@@ -693,7 +703,7 @@ TEST(Accessibility, ARowReadAsOneHasTheFocusOfItsButtonLeftOut) {
     walk(QAccessible::queryAccessibleInterface(&host), seen);
     const Seen* one = find(seen, QAccessible::Button, "Microphone, To hear you, Turn on");
     ASSERT_TRUE(one) << "the row is one button named by its words";
-    for (const char* part : {"Microphone", "To hear you", "Turn on"})
+    for (const char* part : {"Microphone", "To hear you", "Turn on Microphone"})
         for (const Seen& s : seen) {
             if (s.name == part) {
                 EXPECT_TRUE(s.state.invisible) << part << " is read only through its row";
@@ -703,19 +713,34 @@ TEST(Accessibility, ARowReadAsOneHasTheFocusOfItsButtonLeftOut) {
     one->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(*pressed, 1);
 
-    EXPECT_FALSE(one->iface->state().focused);
     QWidget* turnOn = nullptr;
-    for (auto* w : host.findChildren<QWidget*>())
-        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-            a && a->role() == QAccessible::Button && a->text(QAccessible::Name) == QStringLiteral("Turn on"))
-            turnOn = w;
-    ASSERT_TRUE(turnOn);
-    turnOn->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == turnOn; }, 5000));
-    EXPECT_TRUE(one->iface->state().focused) << "the row has the focus of its button";
-    const Seen* done = find(seen, QAccessible::Button, "Done");
-    ASSERT_TRUE(done);
-    EXPECT_FALSE(done->iface->state().focused);
+    QWidget* done = nullptr;
+    for (auto* w : host.findChildren<QAbstractButton*>()) {
+        const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        (name == QStringLiteral("Done") ? done : turnOn) = w;
+    }
+    ASSERT_TRUE(turnOn && done);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(turnOn);
+    ASSERT_TRUE(told && told->parent());
+    EXPECT_EQ(told->parent()->indexOfChild(told), -1) << "left out while the keyboard is elsewhere";
+    for (const auto reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        turnOn->setFocus(reason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == turnOn; }, 5000));
+        EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Turn on Microphone"));
+        EXPECT_EQ(told->role(), QAccessible::Button);
+        EXPECT_TRUE(told->state().focused);
+        EXPECT_FALSE(told->state().invisible);
+        QAccessibleInterface* parent = told->parent();
+        ASSERT_TRUE(parent);
+        const int at = parent->indexOfChild(told);
+        ASSERT_GE(at, 0) << "the button with the keyboard has its place";
+        EXPECT_EQ(parent->child(at), told);
+        EXPECT_FALSE(one->iface->state().focused) << "the keyboard is on the button alone";
+        done->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == done; }, 5000));
+        EXPECT_TRUE(told->state().invisible) << "left out again once the keyboard goes";
+        EXPECT_EQ(told->parent()->indexOfChild(told), -1);
+    }
 }
 
 // A composer of many lines with the keyboard is told as the field it is, once: what shows its lines is no
@@ -880,14 +905,14 @@ TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(date)->valueInterface())
         << "a date is no number: the field is read and typed as its text";
 
-    // An item of the pop-up picker's list chosen by its first action (a screen reader's activate) and by
-    // its toggle, the list open and closed: the picker's value is set and the list closes, as a click on
-    // the item does.
+    // An item of the pop-up picker's open list chosen by its first action (a screen reader's activate) and
+    // by its toggle: the picker's value is set and the list closes, as a click on the item does. The items of
+    // the closed list offer nothing.
     QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(combo);
     for (const auto& [open, action, item, chosen] : std::vector<std::tuple<bool, QString, QString, int>>{
              {true, {}, QStringLiteral("30 min"), 30},
              {true, QAccessibleActionInterface::toggleAction(), QStringLiteral("1 h"), 60},
-             {false, {}, QStringLiteral("30 min"), 30}}) {
+             {false, {}, QStringLiteral("30 min"), 60}}) {
         if (open) {
             combo->showPopup();
             ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 5000));
@@ -897,6 +922,14 @@ TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
         });
         ASSERT_EQ(items.size(), 1u) << item.toStdString();
         QAccessibleActionInterface* a = items.front()->actionInterface();
+        if (!open) {
+            EXPECT_TRUE(!a || a->actionNames().isEmpty()) << "an item of the closed list offers nothing";
+            if (a)
+                a->doAction(QAccessibleActionInterface::pressAction());
+            settle(host);
+            EXPECT_EQ(*length, chosen) << "and chooses nothing";
+            continue;
+        }
         ASSERT_TRUE(a);
         ASSERT_FALSE(a->actionNames().isEmpty());
         EXPECT_EQ(a->actionNames().front(), QAccessibleActionInterface::pressAction());

@@ -9,8 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTimeEdit>
 #include <QMenu>
@@ -95,10 +98,20 @@ const NodeView* nodeOf(const QWidget* w) {
     return owner && owner->content() && owner->content()->widget() == w ? owner : nullptr;
 }
 
+// Whether the node is left out for assistive technology now. A node left out that has the keyboard (the
+// button of a row read as one element) is told while it has it, in its place among its siblings: a screen
+// reader follows the keyboard to it, and an element the keyboard is on that has no place is gone to it.
+bool leftOutNow(const NodeView& v) {
+    if (!v.accessibleFacts().hidden)
+        return false;
+    const QWidget* keyboard = QApplication::focusWidget();
+    return !keyboard || (keyboard != &v && !v.isAncestorOf(keyboard));
+}
+
 // Whether the widget is inside a node left out for assistive technology.
 bool hiddenFromAssistive(const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget())
-        if (const auto* v = qobject_cast<const NodeView*>(p); v && v->accessibleFacts().hidden)
+        if (const auto* v = qobject_cast<const NodeView*>(p); v && leftOutNow(*v))
             return true;
     return false;
 }
@@ -122,22 +135,6 @@ bool clippedAway(const QWidget* w) {
     if (!w || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
         return false;
     return seenRect(w).isEmpty();
-}
-
-// The element that stands for a control left out for assistive technology (a row that reads its parts as
-// one, its button left out): the nearest told element around it. While the control has the keyboard, the
-// element has the focus a screen reader follows.
-QWidget* standIn(QWidget* control) {
-    if (!control || !hiddenFromAssistive(control))
-        return nullptr;
-    for (QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
-        const auto* v = qobject_cast<const NodeView*>(p);
-        if (v && !hiddenFromAssistive(p) && nodeRole(*v) != QAccessible::Client)
-            return p;
-        if (p->isWindow())
-            break;
-    }
-    return nullptr;
 }
 
 // A node's description: its value (the bridge has no text value of its own for the screen reader to read),
@@ -236,6 +233,18 @@ std::optional<QWidgetList> scrollAreaChildren(const QObject* o) {
     if (QWidget* corner = area->cornerWidget(); live.contains(corner) && corner->isVisible())
         out.push_back(corner);
     return out;
+}
+
+// What a scroll bar scrolls, as a screen reader calls it: the name of the nearest element around its scroll
+// area that has one, else its window's title (the page: "Home", "Settings"). Qt names none.
+QString scrolledName(const QScrollBar* bar) {
+    for (const QWidget* w = bar->parentWidget(); w; w = w->parentWidget()) {
+        if (!w->accessibleName().isEmpty())
+            return w->accessibleName();
+        if (w->isWindow())
+            return w->windowTitle();
+    }
+    return {};
 }
 
 // An item of a pop-up picker's list: the picker, and the item in its model.
@@ -469,7 +478,7 @@ private:
 // what is told (the headers between a set of choices are none of them, and the choices count alone).
 bool leftOut(const QAccessibleInterface* child) {
     const auto* v = child ? qobject_cast<const NodeView*>(child->object()) : nullptr;
-    return v && !going(v) && v->accessibleFacts().hidden;
+    return v && !going(v) && leftOutNow(*v);
 }
 
 // Whether one of the object's own children is a node left out, looked at without asking for interfaces.
@@ -479,7 +488,7 @@ bool leavesOut(const QObject* o) {
     const QObjectList& children = o->children();
     return std::any_of(children.begin(), children.end(), [](const QObject* c) {
         const auto* v = qobject_cast<const NodeView*>(c);
-        return v && !going(v) && v->accessibleFacts().hidden;
+        return v && !going(v) && leftOutNow(*v);
     });
 }
 
@@ -636,6 +645,8 @@ public:
             if (const auto* w = qobject_cast<const QWidget*>(i->object());
                 w && !w->accessibleName().isEmpty())
                 return w->accessibleName();
+            if (const auto* bar = qobject_cast<const QScrollBar*>(i->object()); bar && i->text(t).isEmpty())
+                return scrolledName(bar);
             // A menu open on its own is named by what it opened from, as a popover is: Qt names a menu by its
             // title, which a pop-up menu has none of.
             if (const auto* menu = qobject_cast<const QMenu*>(i->object());
@@ -823,14 +834,14 @@ private:
         return i ? i->actionInterface() : nullptr;
     }
     // A widget of Qt's acts while it is shown and told; a part that is no widget (a menu's item, a list's
-    // cell) while its widget does.
+    // cell) while its widget does: the items of a closed picker's list offer nothing.
     bool acts() const {
         const QAccessibleInterface* i = live();
         if (!i)
             return false;
         if (const QObject* o = i->object(); o && o->isWidgetType())
             return actsForAssistive(static_cast<const QWidget*>(o));
-        return !widget_ || !hiddenFromAssistive(widget_);
+        return !widget_ || actsForAssistive(widget_);
     }
     // The picker and item, when what it wraps is an item of a pop-up picker's list.
     std::optional<PickerItem> pickerItem() const {
@@ -924,8 +935,6 @@ public:
         }
         if (has(f.traits, AccessibilityTrait::selected))
             s.selected = true;
-        if (standIn(QApplication::focusWidget()) == widget())
-            s.focused = true;
         return seenState(s, widget());
     }
 
@@ -1307,6 +1316,128 @@ std::function<void(const QAccessibleEvent&)>& toldWatcher() {
 
 void passOn(QAccessibleEvent* event);
 
+// Qt's bridge joins the accessibility bus on a connection of this name, and tells each element at a path of
+// this root, by its id in Qt's cache.
+constexpr const char* kBridgeConnection = "a11y";
+constexpr const char* kElementPath = "/org/a11y/atspi/accessible/";
+constexpr const char* kApplicationPath = "/org/a11y/atspi/accessible/root";
+
+// Sends an event of AT-SPI's object interface from the element at `path`, on the bridge's own connection, so
+// that a screen reader knows whose it is. False when the bridge is not on the accessibility bus.
+bool sendObjectEvent(const QString& path, const QString& member, const QString& detail, int detail1,
+                     const QVariant& data) {
+    QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage event =
+        QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), member);
+    event << detail << detail1 << 0 << QVariant::fromValue(QDBusVariant(data)) << QVariantMap();
+    return bus.send(event);
+}
+
+// The path the bridge tells the element at.
+QString pathOf(QAccessibleInterface* element) {
+    if (element->role() == QAccessible::Application)
+        return QString::fromLatin1(kApplicationPath);
+    return QString::fromLatin1(kElementPath) + QString::number(QAccessible::uniqueId(element));
+}
+
+// An element as AT-SPI refers to one in an event: the bus name of its program and its path.
+struct ObjectReference {
+    QString bus;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const ObjectReference& r) {
+    out.beginStructure();
+    out << r.bus << r.path;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ObjectReference& r) {
+    in.beginStructure();
+    in >> r.bus >> r.path;
+    in.endStructure();
+    return in;
+}
+
+// `element` as an event's value refers to it.
+QVariant referenceTo(QAccessibleInterface* element) {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<ObjectReference>();
+        return true;
+    }();
+    (void)registered;
+    const QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
+    return QVariant::fromValue(ObjectReference{bus.baseService(), QDBusObjectPath(pathOf(element))});
+}
+
+// The list, tab list or table whose item `element` is: the nearest around it.
+QAccessibleInterface* listOf(QAccessibleInterface* element) {
+    for (QAccessibleInterface* p = element->parent(); p && p->isValid(); p = p->parent()) {
+        const QAccessible::Role r = p->role();
+        if (r == QAccessible::List || r == QAccessible::PageTabList || r == QAccessible::Table ||
+            r == QAccessible::Tree)
+            return p;
+        if (r == QAccessible::Window || r == QAccessible::Dialog || r == QAccessible::Application)
+            break;
+    }
+    return nullptr;
+}
+
+// Tells each list whose selection changed this turn once, at the next turn, however many of its items changed
+// (a row opened, and the one let go).
+void tellSelectionChanged(QAccessibleInterface* list) {
+    static auto* const pending = new std::vector<QAccessible::Id>;
+    const QAccessible::Id id = QAccessible::uniqueId(list);
+    if (std::find(pending->begin(), pending->end(), id) != pending->end())
+        return;
+    pending->push_back(id);
+    if (pending->size() > 1)
+        return;
+    QTimer::singleShot(0, qApp, [] {
+        const std::vector<QAccessible::Id> lists = std::exchange(*pending, {});
+        for (QAccessible::Id each : lists)
+            if (QAccessibleInterface* l = QAccessible::accessibleInterface(each); l && l->isValid())
+                sendObjectEvent(pathOf(l), QStringLiteral("SelectionChanged"), QString(), 0, 0);
+    });
+}
+
+// What a screen reader needs of an event that Qt 6.4's bridge leaves out, sent as the bridge sends its own:
+// the bridge tells a changed state only when it is checked, active, enabled or focused, so an item selected
+// or let go (a row opened, the one before let go) is told here, with its list's selection changed.
+void tellWhatTheBridgeLeavesOut(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::StateChanged || !QAccessible::isActive())
+        return;
+    const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    if (!changed.selected && !changed.checked)
+        return;
+    QAccessibleInterface* element = event->accessibleInterface();
+    if (!element || !element->isValid())
+        return;
+    if (changed.selected) {
+        sendObjectEvent(pathOf(element), QStringLiteral("StateChanged"), QStringLiteral("selected"),
+                        element->state().selected ? 1 : 0, 0);
+        if (QAccessibleInterface* list = listOf(element))
+            tellSelectionChanged(list);
+    }
+    // A choice moved by the keys of a field that keeps the keyboard (the palette's Tab moves its scope) is
+    // the field's active descendant, as AT-SPI tells a field whose keys move a choice beside it: a screen
+    // reader says the new choice once, and the old one let go says nothing.
+    if (changed.checked && element->role() == QAccessible::RadioButton && element->state().checked) {
+        const auto* choice = qobject_cast<const QWidget*>(element->object());
+        QWidget* keyboard = QApplication::focusWidget();
+        QAccessibleInterface* field =
+            keyboard && choice && keyboard->window() == choice->window() && !going(keyboard)
+                ? QAccessible::queryAccessibleInterface(keyboard)
+                : nullptr;
+        if (field && field->isValid() && field->role() == QAccessible::EditableText)
+            sendObjectEvent(pathOf(field), QStringLiteral("ActiveDescendantChanged"), QString(), 0,
+                            referenceTo(element));
+    }
+}
+
 // Gives the event to Qt's bridge, and to what watches it.
 void tell(QAccessibleEvent* event) {
     if (const auto& watcher = toldWatcher())
@@ -1314,6 +1445,7 @@ void tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&passOn);
+    tellWhatTheBridgeLeavesOut(event);
 }
 
 // A changed name or description as the element it changes is told: a node's view that its button, text or
@@ -1347,10 +1479,24 @@ void tellText(QAccessibleEvent* event) {
     tell(&instead);
 }
 
+// Whether the event tells a window's activation while a popup is open over it: Qt tells the window under a
+// popover (or a menu) active as the popup opens, and a screen reader would say that window between the words
+// of the popup the person opened. Its activation as the popup closes is told.
+bool activationUnderAPopup(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::StateChanged)
+        return false;
+    const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    QObject* o = event->object();
+    const QWidget* popup = QApplication::activePopupWidget();
+    return changed.active && !changed.checked && popup && o && o != popup && o->isWidgetType() &&
+           static_cast<QWidget*>(o)->isWindow();
+}
+
 // Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
 // interface before any handler, and its bridge tells nothing of it.
 void passOn(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event))
+    if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event) ||
+        activationUnderAPopup(event))
         return;
     if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
         tellText(event);
@@ -1366,13 +1512,8 @@ void installAccessibility() {
         QAccessible::installFactory(&factory);
         QAccessible::installUpdateHandler(&passOn);
         watchCoordinateQuestions();
-        // The keyboard on a control left out goes to a screen reader as the focus of what stands for it.
         if (qApp)
             QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-                if (QWidget* element = standIn(now); element && QAccessible::isActive()) {
-                    QAccessibleEvent focus(element, QAccessible::Focus);
-                    QAccessible::updateAccessibility(&focus);
-                }
                 // A tab list that takes the keyboard has it on its selected tab, as its arrows then tell:
                 // after Qt's word of the list's own focus, which names the list alone.
                 if (auto* tabs = qobject_cast<TabList*>(now); tabs && QAccessible::isActive())
@@ -1443,16 +1584,9 @@ void markPopover(QWidget& window) {
 }
 
 bool announce(const QString& text, bool high) {
-    // Qt's bridge joins the accessibility bus on a connection of this name.
-    QDBusConnection bus(QStringLiteral("a11y"));
-    if (text.isEmpty() || !bus.isConnected())
-        return false;
     // Politeness as AT-SPI counts it: 1 polite, 2 assertive.
-    QDBusMessage event = QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/accessible/root"),
-                                                    QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                    QStringLiteral("Announcement"));
-    event << QString() << (high ? 2 : 1) << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();
-    return bus.send(event);
+    return !text.isEmpty() && sendObjectEvent(QString::fromLatin1(kApplicationPath),
+                                              QStringLiteral("Announcement"), QString(), high ? 2 : 1, text);
 }
 
 QRect seenRect(const QWidget* w) {
