@@ -1,6 +1,7 @@
 #include "ui/qt/windows/app_windows.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -102,15 +103,34 @@ protected:
         event->ignore();
         scenes_.hide(id_);
     }
-    // A panel without a frame moves by dragging its background (presses no view took).
+    // A panel without a frame moves by dragging its background (presses no view took). The window manager
+    // is asked to move it once the pointer moves with the button down, not at the press: a tap's release can
+    // reach the X server before the window manager takes the pointer, which would then hold the panel to the
+    // pointer until the next click.
     void mousePressEvent(QMouseEvent* event) override {
         if ((windowFlags() & Qt::FramelessWindowHint) && event->button() == Qt::LeftButton &&
             windowHandle()) {
-            windowHandle()->startSystemMove();
+            pressedAt_ = event->globalPosition().toPoint();
             event->accept();
             return;
         }
         QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (pressedAt_ && (event->buttons() & Qt::LeftButton) && windowHandle() &&
+            (event->globalPosition().toPoint() - *pressedAt_).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            pressedAt_.reset();
+            windowHandle()->startSystemMove();
+            event->accept();
+            return;
+        }
+        QWidget::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            pressedAt_.reset();
+        QWidget::mouseReleaseEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -129,6 +149,8 @@ protected:
 private:
     SceneRuntime& scenes_;
     std::string id_;
+    // Where the left button went down on the background, while it is down and the panel not yet moving.
+    std::optional<QPoint> pressedAt_;
 };
 
 } // namespace
@@ -195,6 +217,8 @@ AppWindows::~AppWindows() {
 }
 
 bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (commands_.keyInMenu(watched, event))
+        return true;
     if (event->type() == QEvent::Show && watched->isWindowType())
         panels_.dialogShown(*static_cast<QWindow*>(watched));
     return QObject::eventFilter(watched, event);
