@@ -28,6 +28,7 @@
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/windows/file_chooser.hpp"
+#include "ui/qt/windows/popup_grab.hpp"
 #include "ui/qt/windows/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {
@@ -480,6 +481,19 @@ void PopoverWindow::open() {
         anchor_->setProperty(kOpenedAt, size());
 }
 
+// A popover whose grab the compositor refuses shows again without one (see popup_grab.hpp), still open to
+// its tree.
+void PopoverWindow::closeEvent(QCloseEvent* event) {
+    if (finished_ || !grabRefused(*this)) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reshowing_ = true;
+    showWithoutGrab(*this);
+    reshowing_ = false;
+}
+
 // Closed, a popover leaves the keyboard where it was opened from when nothing else holds it there.
 void PopoverWindow::giveFocusBack() {
     if (!anchor_ || !anchor_->isVisible())
@@ -500,6 +514,8 @@ void PopoverWindow::giveFocusBack() {
 
 void PopoverWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (reshowing_)
+        return;
     giveFocusBack();
     if (finished_)
         return;
