@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QMenu>
 #include <QPointer>
 #include <QWindow>
 
@@ -45,19 +44,17 @@ private:
     QPointer<QWidget> popup_;
 };
 
-// Qt's menus and a box's list of choices (its private container).
-bool qtsOwn(const QWidget& w) {
-    return qobject_cast<const QMenu*>(&w) || w.inherits("QComboBoxPrivateContainer");
-}
-
+// The compositor ends a pop-up through its window (Qt closes the window), where the program closes the
+// widget: a close the window is asked for is the compositor's.
 class RefusedPopups final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Close || !watched->isWidgetType())
+        if (event->type() != QEvent::Close || !watched->isWindowType())
             return false;
-        auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow() || !qtsOwn(*w) || !grabRefused(*w))
+        auto* window = static_cast<QWindow*>(watched);
+        QWidget* w = window->handle() ? QWidget::find(window->winId()) : nullptr;
+        if (!w || w->windowHandle() != window || !grabRefused(*w))
             return false;
         event->ignore();
         showWithoutGrab(*w);
@@ -71,6 +68,10 @@ bool grabRefused(const QWidget& popup) {
     const QWindow* handle = popup.windowHandle();
     return onWayland() && popup.windowType() == Qt::Popup && handle && handle->type() == Qt::Popup &&
            popup.isVisible() && !handle->isExposed();
+}
+
+bool reshowingWithoutGrab(const QWidget& popup) {
+    return popup.property(kReshowing).toBool();
 }
 
 void showWithoutGrab(QWidget& popup) {

@@ -18,7 +18,11 @@ namespace tandro::ui::qt {
 // Shows `popup` again at once as a pop-up without a grab, until it next hides.
 void showWithoutGrab(QWidget& popup);
 
-// Qt's own menus and lists of choices whose grab the compositor refuses show again without one.
+// While it hides only to show again so.
+[[nodiscard]] bool reshowingWithoutGrab(const QWidget& popup);
+
+// Every pop-up of the program whose grab the compositor refuses (a popover, Qt's menus and lists of choices)
+// shows again without one.
 void reopenRefusedPopups();
 
 } // namespace tandro::ui::qt

@@ -481,19 +481,6 @@ void PopoverWindow::open() {
         anchor_->setProperty(kOpenedAt, size());
 }
 
-// A popover whose grab the compositor refuses shows again without one (see popup_grab.hpp), still open to
-// its tree.
-void PopoverWindow::closeEvent(QCloseEvent* event) {
-    if (finished_ || !grabRefused(*this)) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    reshowing_ = true;
-    showWithoutGrab(*this);
-    reshowing_ = false;
-}
-
 // Closed, a popover leaves the keyboard where it was opened from when nothing else holds it there.
 void PopoverWindow::giveFocusBack() {
     if (!anchor_ || !anchor_->isVisible())
@@ -514,7 +501,8 @@ void PopoverWindow::giveFocusBack() {
 
 void PopoverWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (reshowing_)
+    // Shown again at once without a grab, the compositor having refused it, it is still open to its tree.
+    if (reshowingWithoutGrab(*this))
         return;
     giveFocusBack();
     if (finished_)

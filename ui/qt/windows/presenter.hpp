@@ -111,7 +111,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The rounded outline, `inset` within the window's edges.
@@ -126,8 +125,6 @@ private:
     ChainLayout* layout_;
     std::unique_ptr<StackContent> column_;
     bool finished_ = false;
-    // Shown again without a grab, the compositor having refused it: hidden only to show again.
-    bool reshowing_ = false;
 };
 
 // Shows the tree's presentations: sheets, popovers, confirmation dialogs and alerts, file and photo pickers.
