@@ -127,4 +127,46 @@ TEST_F(AskPlace, TheOfflineAnswerMovesNothingInTheTranscript) {
     }
 }
 
+// A quick tap on the panel's background (a press and its release together) leaves the panel where it is and
+// the pointer free: the window manager is asked to move it only once the pointer moves with the button down,
+// and such a drag moves it.
+TEST_F(AskPlace, ATapOnTheBackgroundLeavesThePanelAndADragMovesIt) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "chat"});
+    ASSERT_TRUE(waitTitled("Ask tandro")) << "the Ask panel shows";
+    waitFor([&] { return titled(firstRunTitle).has_value(); }, 10s);
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name == "Talk to tandro"; }));
+    const auto panel = titled("Ask tandro");
+    ASSERT_TRUE(panel);
+    // Its corner, inside its edge: the background, which no view takes.
+    const int x = panel->x + 4, y = panel->y + 4;
+    const auto moved = [&] {
+        const auto now = titled("Ask tandro");
+        return now && (now->x != panel->x || now->y != panel->y);
+    };
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        desktop().click(x, y);
+        desktop().pointTo(x + 120, y + 90);
+        // The window manager would move it with the pointer from here on.
+        EXPECT_FALSE(waitFor([&] { return moved() || desktop().pointerHeld(); }, 2s))
+            << "the panel is not held to the pointer after a tap";
+        ASSERT_FALSE(moved());
+    }
+    desktop().pointTo(x, y);
+    desktop().button(true);
+    desktop().pointTo(x + 30, y + 20);
+    const bool held = waitFor([&] { return desktop().pointerHeld(); }, 10s);
+    // The panel follows the pointer until the button is let go.
+    bool followed = false;
+    for (int step = 1; step <= 4 && !followed; ++step) {
+        desktop().pointTo(x + 30 * step, y + 20 * step);
+        followed = waitFor(moved, 3s);
+    }
+    desktop().button(false);
+    EXPECT_TRUE(held) << "a drag of the background asks the window manager to move the panel";
+    EXPECT_TRUE(followed) << "the drag moves the panel";
+    EXPECT_TRUE(waitFor([&] { return !desktop().pointerHeld(); }, 10s))
+        << "the pointer is free after the drag";
+}
+
 } // namespace

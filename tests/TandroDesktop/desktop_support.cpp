@@ -1142,6 +1142,32 @@ void Desktop::click(int x, int y) const {
     xcb_flush(c_);
 }
 
+void Desktop::pointTo(int x, int y) const {
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    xcb_flush(c_);
+}
+
+void Desktop::button(bool down) const {
+    xcb_test_fake_input(c_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+    xcb_flush(c_);
+}
+
+bool Desktop::pointerHeld() const {
+    auto* reply =
+        xcb_grab_pointer_reply(c_,
+                               xcb_grab_pointer(c_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr);
+    const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    std::free(reply);
+    xcb_flush(c_);
+    return held;
+}
+
 void Desktop::wheel(int x, int y, int clicks) const {
     xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
                         static_cast<std::int16_t>(y), 0);

@@ -231,6 +231,12 @@ public:
     void resize(const ShownWindow& w, int width, int height) const;
     // A click of the first button at a point of the screen, through XTEST.
     void click(int x, int y) const;
+    // The pointer moved to a point of the screen, and the first button pressed or released there, through
+    // XTEST.
+    void pointTo(int x, int y) const;
+    void button(bool down) const;
+    // Whether another client (the window manager moving a window) holds the pointer grabbed now.
+    [[nodiscard]] bool pointerHeld() const;
     // The wheel turned down (`clicks` > 0) or up at a point of the screen, through XTEST.
     void wheel(int x, int y, int clicks) const;
     // Asks the window manager to move a window's top-left corner there with its own gravity, as a pager or

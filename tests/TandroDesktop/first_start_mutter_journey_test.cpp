@@ -159,4 +159,38 @@ TEST_P(FirstStartUnderMutter, TheWindowsComeInFrontInTheirOrderEachWhole) {
     EXPECT_TRUE(whole(*firstRun, "the first-run window", scale));
 }
 
+// Started on the Ask chat, the panel floating over the program's windows and brought forward with the
+// keyboard, the hot key's question, which blocks the main window, still lies over every window of the
+// program, the panel too, and shows whole.
+TEST_P(FirstStartUnderMutter, TheQuestionComesOverTheAskPanel) {
+    home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
+    std::filesystem::create_directory_symlink("/usr/share/glib-2.0", home.dir.path() / "share" / "glib-2.0");
+    if (GetParam() != 1)
+        home.env["QT_SCALE_FACTOR"] = std::to_string(GetParam());
+    start({"-TandroLaunch", "demo", "-TandroOpen", "chat"});
+    const std::string scale = "chat-at-" + std::to_string(GetParam()) + "x";
+    ASSERT_TRUE(waitTitled("Ask tandro")) << "the Ask panel shows";
+    const auto question = [&]() -> std::optional<ShownWindow> {
+        for (const auto& w : desktop().windows(program->pid))
+            if (!w.popup && w.transientFor != 0 && w.title != firstRunTitle && w.title != "Ask tandro")
+                return w;
+        return std::nullopt;
+    };
+    std::optional<ShownWindow> asked;
+    ASSERT_TRUE(waitFor([&] { return (asked = question()).has_value(); }, 30s))
+        << "the hot key's question comes; the windows:" << stackSaid();
+    const auto overAll = [&] {
+        const int at = place(*asked);
+        for (const auto& other : desktop().windows(program->pid))
+            if (other.id != asked->id && !other.popup && place(other) > at)
+                return false;
+        return at >= 0;
+    };
+    const bool front = waitFor(overAll, 20s);
+    if (!front)
+        keepScreen(scale + "-question");
+    EXPECT_TRUE(front) << "the question lies over the program's windows, the panel under it:" << stackSaid();
+    EXPECT_TRUE(whole(*asked, "the question", scale));
+}
+
 } // namespace

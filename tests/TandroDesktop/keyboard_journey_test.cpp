@@ -836,6 +836,52 @@ TEST_F(KeyboardJourney, F10AndAltWithALetterOpenTheMenus) {
     }
 }
 
+// Ctrl+Q quits while a menu is open, as the File menu's own item says: the File menu opened by F10, and the
+// account menu opened by a click on its button.
+TEST_F(KeyboardJourney, CtrlQQuitsFromAnOpenMenu) {
+    struct Case {
+        const char* name;
+        bool bar;           // F10 opens the bar's first menu; else a click on "Your account"
+        const char* inside; // how an item of the open menu is named
+    };
+    const Case cases[] = {{"the File menu", true, "Quit tandro"}, {"the account menu", false, "Sign out"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({"-TandroLaunch", "demo"});
+        const auto main = mainAlone();
+        ASSERT_TRUE(main) << "the main window comes to the front";
+        ASSERT_TRUE(desktop().waitReady(*main));
+        const auto popup = [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    return true;
+            return false;
+        };
+        bool opened = false;
+        // A loaded machine may take the window's keys late: the person asks again.
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (c.bar) {
+                desktop().chord({}, XKB_KEY_F10);
+            } else if (const AccessibleNode* b = waitNode(
+                           [](const AccessibleNode& n) { return n.name.starts_with("Your account"); })) {
+                click(*b);
+            }
+            opened = waitFor(popup, 5s);
+        }
+        ASSERT_TRUE(opened) << "the menu opens";
+        ASSERT_NE(waitNode(
+                      [&](const AccessibleNode& n) {
+                          return n.role == "menu item" && n.name.starts_with(c.inside) && n.width > 0;
+                      },
+                      10s),
+                  nullptr)
+            << "the menu shows " << c.inside;
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_q);
+        EXPECT_TRUE(program->exited(30s).has_value()) << "Ctrl+Q quits with the menu open";
+        program.reset();
+    }
+}
+
 // One Escape leaves a menu opened by keys (F10, or Alt and a title's letter, for each of the bar's five
 // menus): the menu closes and the keyboard is back where it was, not in the menu bar, where the next arrow
 // would open a menu again.

@@ -1,7 +1,7 @@
-// On a Wayland desktop, as on X11, every menu button of the main window opens by Space and by Return, and
-// stays open: the business switcher's popover and the account menu, at the output's density and at twice it,
-// whether the key is held a moment or only tapped. The output is a window of the test's X desktop, so that
-// the keys typed reach the program.
+// On a Wayland desktop, as on X11, every pop-up button opens by Space and by Return, and stays open: the
+// business switcher's popover and the account menu, Whose bookings and the Ask panel's +, at the output's
+// density and at twice it, whether the key is held a moment or tapped and released at once. The output is a
+// window of the test's X desktop, so that the keys typed reach the program.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -33,13 +33,17 @@ struct MenuButton {
 // The switcher's popover, which the program draws, and the account menu, Qt's own.
 constexpr MenuButton kSwitcher{"Harbour Bike Repair. Switch business", "Me"};
 constexpr MenuButton kAccount{"Your account", "Sign out on all devices"};
+// Bookings' list of whose bookings it shows (a box's list of choices), and the Ask panel's + menu.
+constexpr MenuButton kWhose{"Whose bookings", "Everyone"};
+constexpr MenuButton kPlus{"Add a photo or file", "Photo library"};
 
 // The demo's main window on a Wayland output of the test's X desktop, the first-run window done with and the
 // output holding the keyboard.
 class MainWindowOnWayland {
 public:
-    explicit MainWindowOnWayland(int scale)
-        : wayland_(scale, 1400, 900, WaylandDesktop::Output::onTheTestDesktop) {}
+    // `open` is the screen the program opens on (-TandroOpen), none for Home.
+    explicit MainWindowOnWayland(int scale, const char* open = nullptr)
+        : wayland_(scale, 1400, 900, WaylandDesktop::Output::onTheTestDesktop), open_(open) {}
 
     // Why it cannot run here (empty when it can).
     std::string missing() const {
@@ -52,10 +56,18 @@ public:
 
     void start() {
         useTheWaylandDesktop(home_, wayland_);
-        program_ = std::make_unique<Program>(home_, std::vector<std::string>{"-TandroLaunch", "demo"});
+        std::vector<std::string> args{"-TandroLaunch", "demo"};
+        if (open_)
+            args.insert(args.end(), {"-TandroOpen", open_});
+        program_ = std::make_unique<Program>(home_, args);
         const std::string firstRun = "Let tandro work on this computer";
-        ASSERT_TRUE(
-            waitFor([&] { return shown("xdg_toplevel", "Home") && shown("xdg_toplevel", firstRun); }, 30s))
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return shown("xdg_toplevel", "tandro") && shown("xdg_toplevel", firstRun) &&
+                       desktop().accessibleTree(program_->pid) &&
+                       desktop().accessibleTree(program_->pid)->mainFrame();
+            },
+            30s))
             << "the main window and the first-run window show";
         ASSERT_TRUE(waitFor([&] { return desktop().press(program_->pid, "push button", "Done"); }, 20s));
         ASSERT_TRUE(waitFor([&] { return !shown("xdg_toplevel", firstRun); }, 10s))
@@ -71,12 +83,23 @@ public:
     }
     bool popupShown() const { return shown("xdg_popup", ""); }
 
-    // What in the main window has the keyboard: its role and name ("" while nothing there has it).
+    // Whether something in the Ask panel has the keyboard.
+    bool panelHasKeyboard() const {
+        if (const auto tree = desktop().accessibleTree(program_->pid))
+            for (const auto& top : tree->children)
+                if (top.name == "Ask tandro" && top.find([](const AccessibleNode& x) { return x.focused; }))
+                    return true;
+        return false;
+    }
+
+    // What in the main window (or the Ask panel) has the keyboard: its role and name ("" while nothing there
+    // has it).
     std::string focus() const {
         if (const auto tree = desktop().accessibleTree(program_->pid))
-            if (const auto* main = tree->mainFrame())
-                if (const auto* n = main->find([](const AccessibleNode& x) { return x.focused; }))
-                    return n->role + "|" + n->name;
+            for (const auto& top : tree->children)
+                if (&top == tree->mainFrame() || top.name == "Ask tandro")
+                    if (const auto* n = top.find([](const AccessibleNode& x) { return x.focused; }))
+                        return n->role + "|" + n->name;
         return {};
     }
 
@@ -108,9 +131,9 @@ public:
                 if (!tree)
                     return false;
                 for (const auto& top : tree->children)
-                    if (&top != tree->mainFrame() && top.find([&](const AccessibleNode& n) {
-                            return n.showing && n.name.find(b.inside) == 0;
-                        }))
+                    if (&top != tree->mainFrame() && top.name != "Ask tandro" &&
+                        top.find(
+                            [&](const AccessibleNode& n) { return n.showing && n.name.find(b.inside) == 0; }))
                         return true;
                 return false;
             },
@@ -128,6 +151,7 @@ public:
 
 private:
     WaylandDesktop wayland_;
+    const char* open_;
     Home home_;
     std::unique_ptr<Program> program_;
 };
@@ -158,39 +182,56 @@ TEST_P(WaylandMenuButtons, OpenBySpaceAndReturn) {
     }
 }
 
-// A quick tap (the key up 5 ms after it went down, as the X server counts it) opens each one and it stays,
-// ten times for each key. Weston grants a pop-up's grab only with the newest input's serial, so the pop-up
-// asks for it before the release reaches the compositor. Qt's own menu (the account menu) is the control,
-// tapped right after the popover: on a loaded machine the compositor itself may take a release first, and
-// the popover misses no more taps than the menu does, but for its first opening, made from nothing.
-TEST_P(WaylandMenuButtons, OpenAtAQuickTap) {
-    MainWindowOnWayland main(GetParam());
-    if (const std::string missing = main.missing(); !missing.empty())
-        GTEST_SKIP() << missing;
-    ASSERT_NO_FATAL_FAILURE(main.start());
+// A key tapped and released at once (its release sent with its press, as a quick finger's reaches the
+// compositor in the same turn) opens each pop-up button's menu, popover or list of choices, and it stays,
+// ten times for each key: the switcher, Whose bookings, the account menu and the Ask panel's +. Weston
+// grants a pop-up's grab only with its newest input's serial, the release's by then, and Qt asks with the
+// press's: the pop-up it refuses shows again without a grab.
+TEST_P(WaylandMenuButtons, OpenAtATapReleasedAtOnce) {
+    struct Case {
+        MenuButton button;
+        const char* open;                // the screen the program opens on
+        bool back;                       // Shift+Tab reaches it sooner
+        std::vector<std::uint32_t> keys; // the keys that open it (a box's list opens at Space, not Return)
+    };
+    const std::vector<std::uint32_t> both{XKB_KEY_space, XKB_KEY_Return};
+    const Case cases[] = {{kSwitcher, nullptr, true, both},
+                          {kAccount, nullptr, false, both},
+                          {kWhose, "bookings", false, {XKB_KEY_space}},
+                          {kPlus, "chat", true, both}};
     constexpr int kRounds = 10;
-    for (const std::uint32_t key : {XKB_KEY_space, XKB_KEY_Return}) {
-        const char* name = key == XKB_KEY_space ? "Space" : "Return";
-        SCOPED_TRACE(name);
-        int popover = 0, menu = 0;
-        for (const bool switcher : {true, false}) {
-            const MenuButton& b = switcher ? kSwitcher : kAccount;
-            SCOPED_TRACE(b.name);
-            ASSERT_TRUE(main.tabTo(b.name, switcher))
-                << "Tab reaches the button; the keyboard is on " << main.focus();
+    for (const Case& c : cases) {
+        const MenuButton& b = c.button;
+        SCOPED_TRACE(b.name);
+        MainWindowOnWayland main(GetParam(), c.open);
+        if (const std::string missing = main.missing(); !missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_NO_FATAL_FAILURE(main.start());
+        if (c.open && std::string(c.open) == "chat") {
+            // Ctrl+K brings the Ask panel forward with the keyboard.
+            desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+            ASSERT_TRUE(waitFor([&] { return main.panelHasKeyboard(); }, 20s))
+                << "Ctrl+K gives the Ask panel the keyboard";
+        }
+        ASSERT_TRUE(main.tabTo(b.name, c.back))
+            << "Tab reaches the button; the keyboard is on " << main.focus();
+        for (const std::uint32_t key : c.keys) {
+            const char* name = key == XKB_KEY_space ? "Space" : "Return";
+            SCOPED_TRACE(name);
+            int opened = 0;
             for (int round = 0; round < kRounds; ++round) {
-                desktop().tap(key, 5ms);
+                desktop().tap(key, 0ms);
                 if (main.openAndStays(b))
-                    ++(switcher ? popover : menu);
+                    ++opened;
+                else
+                    std::printf("round %d: it did not open and stay\n", round);
                 ASSERT_TRUE(main.close(b)) << "Escape closes it, the keyboard back on its button; round "
                                            << round << ", the keyboard on " << main.focus();
             }
+            std::printf("%s tapped and released at once at %dx: %s opened %d of %d\n", name, GetParam(),
+                        b.name, opened, kRounds);
+            EXPECT_EQ(opened, kRounds) << "it opens at every tap";
         }
-        std::printf(
-            "%s tapped for 5 ms at %dx: the switcher's popover opened %d of %d, the account menu %d\n", name,
-            GetParam(), popover, kRounds, menu);
-        EXPECT_GE(popover, menu - 1) << "the popover opens at a tap as Qt's own menu does";
-        EXPECT_GT(menu, kRounds / 2) << "the compositor takes most quick taps in time";
     }
 }
 

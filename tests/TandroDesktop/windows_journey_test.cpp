@@ -182,6 +182,23 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
             return std::nullopt;
         return panel;
     }
+    // Ctrl+, with the Ask panel holding the keyboard opens the settings over it: opened from it, they belong
+    // to it.
+    void settingsComeOver(const ShownWindow& panel) {
+        ASSERT_TRUE(desktop().focus(panel)) << "the panel takes the keyboard";
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+        const auto settings = waitTitled("Settings \u2014 tandro");
+        ASSERT_TRUE(settings) << "Ctrl+, from the Ask panel opens the settings";
+        const auto panelCovers = [&] {
+            for (const auto& r : desktop().above(*settings))
+                if (r.contains(panel.x + panel.width / 2, panel.y + panel.height / 2))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(waitFor([&] { return !panelCovers(); }, 10s))
+            << "the settings open beneath the Ask panel";
+        keep(*settings, "settings-over-ask");
+    }
     // Whether something in the Ask chat has the keyboard.
     bool chatHasTheKeyboard() {
         tree = desktop().accessibleTree(program->pid);
@@ -433,19 +450,25 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
                 nameless);
             EXPECT_TRUE(nameless.empty()) << nameless.size() << " button(s) without a name";
         }
-    ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
-    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-    const auto settings = waitTitled("Settings \u2014 tandro");
-    ASSERT_TRUE(settings) << "Ctrl+, from the Ask panel opens the settings";
-    // They come over the floating panel: opened from it, they belong to it.
-    const auto panelCovers = [&] {
-        for (const auto& r : desktop().above(*settings))
-            if (r.contains(panel->x + panel->width / 2, panel->y + panel->height / 2))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(waitFor([&] { return !panelCovers(); }, 10s)) << "the settings open beneath the Ask panel";
-    keep(*settings, "settings-over-ask");
+    ASSERT_NO_FATAL_FAILURE(settingsComeOver(*panel));
+}
+
+// Under GNOME's window manager too, the settings opened from the Ask panel come over it.
+struct WindowsJourneyUnderMutter : WindowsJourney {
+    void SetUp() override {
+        // The one desktop of the run would keep mutter for the tests after this one: it runs alone, as ctest
+        // runs each test.
+        if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1 ||
+            !chooseWindowManager(WindowManager::mutter))
+            GTEST_SKIP() << "GNOME's window manager runs for a test run alone, as ctest runs each";
+        WindowsJourney::SetUp();
+    }
+};
+
+TEST_F(WindowsJourneyUnderMutter, CtrlCommaFromTheAskPanelOpensTheSettingsOverIt) {
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_NO_FATAL_FAILURE(settingsComeOver(*panel));
 }
 
 // Ctrl+, from the Ask panel brings the settings over it even when they were already open, from the main

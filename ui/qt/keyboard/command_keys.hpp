@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
 
@@ -24,5 +25,10 @@ void forgetKeys(QWidget& window, QObject& keys);
 // key that a view of the window takes already is the view's: the command leaves it there, as a key with two
 // owners in one window would do nothing.
 void giveCommandKeys(QWidget& window, const std::vector<MenuItem>& commands);
+
+// A key typed while a menu or a list of choices is open (Qt's own shortcuts wait while one is): the item of
+// the open menus whose key it is, else the command's, is chosen, every open menu closed first. True when
+// it was one's.
+bool chooseByKeyInMenu(const QKeyEvent& key, const std::vector<MenuItem>& commands);
 
 } // namespace tandro::ui::qt

@@ -1,6 +1,8 @@
 #include "ui/qt/windows/app_windows.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
@@ -24,6 +28,7 @@
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/windows/first_paint.hpp"
+#include "ui/qt/windows/popup_grab.hpp"
 #include "ui/qt/windows/view_host.hpp"
 
 namespace tandro::ui::qt {
@@ -78,6 +83,19 @@ private:
     std::string id_;
 };
 
+// Whether the first button is down as the X server has it now (on Wayland, as the program last heard).
+bool firstButtonDown() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return QGuiApplication::mouseButtons() & Qt::LeftButton;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    const bool down = reply && (reply->mask & XCB_BUTTON_MASK_1);
+    std::free(reply);
+    return down;
+}
+
 // A floating panel: a tool window above the others. Closing it (the close button, Escape) only hides it;
 // only the end of the program closes it.
 class PanelWindow : public QWidget {
@@ -102,15 +120,35 @@ protected:
         event->ignore();
         scenes_.hide(id_);
     }
-    // A panel without a frame moves by dragging its background (presses no view took).
+    // A panel without a frame moves by dragging its background (presses no view took). The window manager
+    // is asked to move it once the pointer moves with the button down, not at the press, and only while the
+    // X server still has the button down: a window manager asked after the release (a quick tap, whose
+    // release Qt may hand on after a move it made) would hold the panel to the pointer until the next click.
     void mousePressEvent(QMouseEvent* event) override {
         if ((windowFlags() & Qt::FramelessWindowHint) && event->button() == Qt::LeftButton &&
             windowHandle()) {
-            windowHandle()->startSystemMove();
+            pressedAt_ = event->globalPosition().toPoint();
             event->accept();
             return;
         }
         QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (pressedAt_ && (event->buttons() & Qt::LeftButton) && windowHandle() &&
+            (event->globalPosition().toPoint() - *pressedAt_).manhattanLength() >=
+                QApplication::startDragDistance() &&
+            firstButtonDown()) {
+            pressedAt_.reset();
+            windowHandle()->startSystemMove();
+            event->accept();
+            return;
+        }
+        QWidget::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            pressedAt_.reset();
+        QWidget::mouseReleaseEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -129,6 +167,8 @@ protected:
 private:
     SceneRuntime& scenes_;
     std::string id_;
+    // Where the left button went down on the background, while it is down and the panel not yet moving.
+    std::optional<QPoint> pressedAt_;
 };
 
 } // namespace
@@ -158,6 +198,7 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
     }
     applyPalette();
     closeBoxesByTheWindowKey(*this);
+    reopenRefusedPopups();
     QObject::connect(&appearance_, &AppearanceMonitor::schemeChanged, this, [this](ColorScheme scheme) {
         applyPalette();
         for (auto& [id, s] : shown_)
@@ -195,6 +236,8 @@ AppWindows::~AppWindows() {
 }
 
 bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (commands_.keyInMenu(watched, event))
+        return true;
     if (event->type() == QEvent::Show && watched->isWindowType())
         panels_.dialogShown(*static_cast<QWindow*>(watched));
     return QObject::eventFilter(watched, event);

@@ -1,12 +1,23 @@
 #include "ui/qt/windows/floating_panels.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include <QGuiApplication>
+#include <QVariant>
 
+#include "ui/qt/desktop/x11_atom.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 
 namespace tandro::ui::qt {
+
+namespace {
+// On a panel's window: typed a normal window while another comes over it, and the types it had before.
+constexpr const char* kTypedNormal = "tandroTypedNormal";
+constexpr const char* kOwnTypes = "tandroOwnTypes";
+} // namespace
 
 std::vector<QWidget*> FloatingPanels::shown() const {
     std::vector<QWidget*> out;
@@ -64,6 +75,7 @@ void FloatingPanels::floatPanels(QWindow* focus) {
         const bool floating = !over || focus == handle;
         if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != floating)
             handle->setFlag(Qt::WindowStaysOnTopHint, floating);
+        typeAsFloating(*handle, floating && !liftedShows());
         if (!floating)
             focus->raise();
         floated = floated || (floating && handle->isVisible());
@@ -78,7 +90,50 @@ void FloatingPanels::floatPanels(QWindow* focus) {
         for (const QPointer<QWindow>& w : lifted_)
             if (w && w != focus && w->isVisible() && rootOf(*w) == root)
                 w->raise();
+    } else {
+        // A floating panel has the keyboard (brought forward as the program starts on it): a sheet or
+        // question of a window beneath, which blocks that window, comes or stays over the panel.
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && underPanels(*w))
+                lift(*w);
     }
+}
+
+void FloatingPanels::typeAsFloating(QWindow& panel, bool floating) {
+    // On X11 a window manager keeps a utility window (Qt's tool window) that is transient for none of the
+    // program's windows, or for all of them, above every one of them (mutter does): while a window it lets
+    // come over it is in front, the panel is typed a normal window, and its own type comes back as it floats
+    // again.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || panel.property(kTypedNormal).toBool() == !floating)
+        return;
+    const auto id = static_cast<xcb_window_t>(panel.winId());
+    const xcb_atom_t type = x11Atom(c, "_NET_WM_WINDOW_TYPE");
+    std::vector<xcb_atom_t> types;
+    if (floating) {
+        for (const QVariant& t : panel.property(kOwnTypes).toList())
+            types.push_back(t.toUInt());
+    } else {
+        auto* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, type, XCB_ATOM_ATOM, 0, 16), nullptr);
+        if (reply && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            QVariantList own;
+            for (int k = 0; k < xcb_get_property_value_length(reply) / 4; ++k)
+                own.push_back(QVariant::fromValue(atoms[k]));
+            panel.setProperty(kOwnTypes, own);
+        }
+        std::free(reply);
+        types.push_back(x11Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL"));
+    }
+    panel.setProperty(kTypedNormal, !floating);
+    if (types.empty())
+        xcb_delete_property(c, id, type);
+    else
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(types.size()), types.data());
+    xcb_flush(c);
 }
 
 QWindow* FloatingPanels::rootOf(QWindow& window) {
@@ -121,7 +176,17 @@ void FloatingPanels::lift(QWindow& dialog) {
         dialog.setFlag(Qt::WindowStaysOnTopHint, true);
         lifted_.emplace_back(&dialog);
     }
+    // A floating panel lets it come over: no window manager keeps the panel above it by its type.
+    for (QWidget* panel : shown())
+        if ((panel->windowFlags() & Qt::WindowStaysOnTopHint) && panel->windowHandle())
+            typeAsFloating(*panel->windowHandle(), false);
     dialog.raise();
+}
+
+bool FloatingPanels::liftedShows() const {
+    return std::any_of(lifted_.begin(), lifted_.end(), [](const QPointer<QWindow>& w) {
+        return w && w->isVisible() && w->flags().testFlag(Qt::WindowStaysOnTopHint);
+    });
 }
 
 void FloatingPanels::panelHidden() {
@@ -129,6 +194,9 @@ void FloatingPanels::panelHidden() {
         if ((panel->windowFlags() & Qt::WindowStaysOnTopHint) && panel->isVisible())
             return;
     // Above every other program no longer, once nothing floats to come over.
+    for (QWidget* panel : shown())
+        if (panel->windowHandle())
+            typeAsFloating(*panel->windowHandle(), true);
     for (const QPointer<QWindow>& w : lifted_)
         if (w && w->flags().testFlag(Qt::WindowStaysOnTopHint))
             w->setFlag(Qt::WindowStaysOnTopHint, false);

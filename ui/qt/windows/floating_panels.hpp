@@ -37,8 +37,12 @@ public:
 private:
     [[nodiscard]] bool opensAtLaunch(const std::string& id) const;
     [[nodiscard]] static QWindow* rootOf(QWindow& window);
+    // On X11: the panel's type says whether it floats (see the definition).
+    static void typeAsFloating(QWindow& panel, bool floating);
     [[nodiscard]] bool underPanels(const QWindow& dialog) const;
     void lift(QWindow& dialog);
+    // A dialog kept on top over the floating panels shows.
+    [[nodiscard]] bool liftedShows() const;
     // The Qt windows drawn for the scenes' windows, front first.
     [[nodiscard]] std::vector<QWidget*> shown() const;
 

@@ -28,6 +28,7 @@
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/styling.hpp"
 #include "ui/qt/windows/file_chooser.hpp"
+#include "ui/qt/windows/popup_grab.hpp"
 #include "ui/qt/windows/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {
@@ -500,6 +501,9 @@ void PopoverWindow::giveFocusBack() {
 
 void PopoverWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // Shown again at once without a grab, the compositor having refused it, it is still open to its tree.
+    if (reshowingWithoutGrab(*this))
+        return;
     giveFocusBack();
     if (finished_)
         return;

@@ -145,6 +145,18 @@ void WindowCommands::fillCommands(QWidget& window) {
     giveCommandKeys(window, scenes_.commands());
 }
 
+bool WindowCommands::keyInMenu(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    QWidget* popup = QApplication::activePopupWidget();
+    // A popover takes the commands' keys as a window of its own does; a menu and a box's list of choices
+    // have only their items'.
+    if (!popup || static_cast<QWidget*>(watched)->window() != popup ||
+        !(qobject_cast<QMenu*>(popup) || popup->inherits("QComboBoxPrivateContainer")))
+        return false;
+    return chooseByKeyInMenu(*static_cast<QKeyEvent*>(event), scenes_.commands());
+}
+
 void WindowCommands::keysFor(QWidget* focus, const std::function<bool(const QWidget&)>& isScene) {
     // Any other window that takes the keyboard (a sheet, a question, a file dialog, a popover) takes the
     // commands' keys as it does; a menu has its own.

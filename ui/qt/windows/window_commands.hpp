@@ -29,6 +29,9 @@ public:
     // The window of `focus`, unless it is one of the scenes' (`isScene`), takes the commands' keys once it
     // has the keyboard.
     void keysFor(QWidget* focus, const std::function<bool(const QWidget&)>& isScene);
+    // A key typed in an open menu (or a list of choices) of the program chooses the item or the command it is
+    // the key of, as it would with the menu closed; true when it did.
+    bool keyInMenu(QObject* watched, QEvent* event);
     // The commands changed: the other windows take them the next time they have the keyboard.
     void renew() { ++served_; }
 
