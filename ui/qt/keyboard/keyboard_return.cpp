@@ -20,6 +20,7 @@
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/server_time.hpp"
 #include "ui/qt/desktop/workspace.hpp"
+#include "ui/qt/desktop/x11_desktop.hpp"
 
 namespace tandro::ui::qt {
 
@@ -356,14 +357,17 @@ void holdKeysFor(QWindow& window) {
     dialogWent = false;
 }
 
-void desktopDialogWent(QWindow& window, bool hadKeyboard) {
+void desktopDialogWent(QWindow& window, bool hadKeyboard, std::uint32_t dialog) {
     if (awaitingReturn != &window)
         return;
     dialogWent = true;
     heldUntil = QDeadlineTimer(QDeadlineTimer::Forever);
-    holdKeysOf(window);
+    // The keys no client takes are looked for only where the dialog had the keyboard.
+    holdKeysOf(window, hadKeyboard && !quitting(), dialog);
     if (!hadKeyboard || quitting())
         return;
+    if (X11Desktop* desktop = X11Desktop::get())
+        desktop->keepFromFallback(window, kReturnHoldsMs);
     afterServerNow(window, [w = QPointer<QWindow>(&window)] {
         if (w && w == awaitingReturn && w->isVisible() && !quitting())
             takeKeyboard(*w, true);
