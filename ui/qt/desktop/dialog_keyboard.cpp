@@ -123,6 +123,12 @@ private:
             // as it shows).
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &mask);
+            // Where the keyboard goes as it goes: to its frame, or to the window manager's own window, till
+            // the window manager moves it.
+            if (const xcb_window_t frame = desktop_.frameOf(w); frame != w && frame != XCB_WINDOW_NONE)
+                desktop_.followFocusIn(frame);
+            if (const xcb_window_t manager = desktop_.managerWindow(); manager != XCB_WINDOW_NONE)
+                desktop_.followFocusIn(manager);
             auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
             const bool shows = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(attributes);
@@ -178,9 +184,9 @@ private:
         return active == dialog_ || active == XCB_WINDOW_NONE || X11Desktop::windowOf(active);
     }
 
-    // The keys no client takes are followed from before the dialog goes (the X server gives them as they
-    // are typed, to those that follow them then), so that the keys typed the moment it goes reach the
-    // program; only while the dialog or a window of the program has the keyboard.
+    // The keys no client takes, and the raw keys, are followed from before the dialog goes (the X server
+    // gives them as they are typed, to those that follow them then), so that the keys typed the moment it
+    // goes reach the program; only while the dialog or a window of the program has the keyboard.
     void followKeysAsItGoes() {
         if (went_ || !dialogOrOursActive()) {
             delete untakenKeys_.data();
@@ -189,6 +195,7 @@ private:
         if (!untakenKeys_) {
             untakenKeys_ = new QObject(this);
             desktop_.followUntakenKeys(*untakenKeys_);
+            desktop_.followRawKeys(*untakenKeys_);
         }
     }
 

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
@@ -15,6 +18,7 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace tandro::ui::qt {
 
@@ -26,6 +30,8 @@ constexpr int kBackWithinMs = 2000;
 // How long after the hold begins the keys typed where no window takes them are looked for: the window
 // manager's own moment between the dialog's going and its giving the keyboard to a window.
 constexpr int kStraysWithinMs = 3000;
+// How long after a raw key what else the X server made of it (a grab it began) may take to come.
+constexpr int kSettlesWithinMs = 30;
 
 // Where a key typed in another window of the program is meant to go while a hold is on (`setKeysMeantFor`).
 QWindow* (*keysMeantFor)(const QWindow* in) = nullptr;
@@ -34,7 +40,9 @@ class KeyHold final : public QObject, public QAbstractNativeEventFilter {
 public:
     KeyHold(X11Desktop& desktop, QWindow& window, bool strays, xcb_window_t gone)
         : QObject(&window), desktop_(desktop), c_(desktop.connection()),
-          window_(static_cast<xcb_window_t>(window.winId())), gone_(gone) {
+          window_(static_cast<xcb_window_t>(window.winId())), gone_(gone),
+          frame_(gone ? desktop.frameOf(gone) : xcb_window_t(XCB_WINDOW_NONE)),
+          manager_(desktop.managerWindow()) {
         if (strays)
             catchStrays();
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -47,6 +55,34 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const auto kind = event->response_type & 0x7f;
+        if (catching_ && kind == XCB_GE_GENERIC) {
+            const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
+            if (raw->extension == desktop_.xinput() && (raw->event_type == XCB_INPUT_RAW_KEY_PRESS ||
+                                                        raw->event_type == XCB_INPUT_RAW_KEY_RELEASE)) {
+                // Each key comes from its keyboard and again from the keyboard all of them drive: once.
+                if (raw->deviceid == raw->sourceid)
+                    rawKey(static_cast<xcb_keycode_t>(raw->detail), raw->time,
+                           raw->event_type == XCB_INPUT_RAW_KEY_PRESS);
+                return true;
+            }
+        }
+        // Whatever comes after a raw key was generated after it: a grab it began (another program's
+        // shortcut) says so first.
+        if (pending_ && kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) {
+            const bool grab = (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) &&
+                              static_cast<const xcb_focus_in_event_t*>(message)->mode == XCB_NOTIFY_MODE_GRAB;
+            if (grab)
+                pending_.reset();
+            else
+                settlePending();
+        }
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            const auto& note = *static_cast<const xcb_focus_in_event_t*>(message);
+            if (note.event != XCB_WINDOW_NONE && (note.event == frame_ || note.event == manager_)) {
+                noteManagersFocus(kind == XCB_FOCUS_IN, note);
+                return false;
+            }
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) {
             // The keyboard given to a window of the program (not the pointer's being in one while the
             // keyboard follows the pointer).
@@ -59,12 +95,24 @@ public:
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
         const bool press = kind == XCB_KEY_PRESS;
         if (key->event == desktop_.root()) {
-            // Given to no client: a stray, where it was typed on no other program's window.
+            // Given to no client: a stray, where it was typed on no other program's window. Its raw key,
+            // should it have been taken as the frame's, is this one.
+            const bool sameAsRaw =
+                lastRaw_ && lastRaw_->keycode == key->detail && lastRaw_->time == key->time;
+            if (sameAsRaw && pending_)
+                pending_.reset();
+            else if (sameAsRaw && rawTaken_)
+                return true;
             if (!catching_ || !stray(*key, press))
                 return false;
             take(*key);
             return true;
         }
+        // The key came to a window of the program: not the frame's.
+        if (pending_ && pending_->keycode == key->detail && pending_->time == key->time)
+            pending_.reset();
+        else if (pending_)
+            settlePending();
         if (key->event != window_) {
             // The person's key in another window of the program, meant for this one: in the order typed,
             // behind those held or on their way.
@@ -111,6 +159,13 @@ public:
     }
 
 private:
+    // A raw key, as typed.
+    struct Raw {
+        xcb_keycode_t keycode;
+        xcb_timestamp_t time;
+        bool press;
+        std::uint16_t modifiers; // held as it was typed
+    };
     // A key held, and the window it was typed in.
     struct Held {
         std::array<char, 32> event;
@@ -152,6 +207,82 @@ private:
         return true;
     }
 
+    // The keyboard at the window manager's own windows or not: the frame the dialog went from (its client
+    // gone; in it, or the pointer in it while the keyboard follows the pointer) or its own window; in one
+    // as the dialog goes, out of it as the window manager moves it or a program grabs the keyboard.
+    void noteManagersFocus(bool in, const xcb_focus_in_event_t& note) {
+        const bool at =
+            in && (note.detail == XCB_NOTIFY_DETAIL_ANCESTOR || note.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+                   note.detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
+                   (note.event == frame_ && note.detail == XCB_NOTIFY_DETAIL_POINTER));
+        (note.event == frame_ ? atFrame_ : atManager_) = at;
+    }
+
+    // A raw key: taken as the frame's where the keyboard was at the frame as it was typed (the X server
+    // gives the frame's window manager the key itself), unless the next event says it began another
+    // program's grab; once at most with the key the X server gives no client.
+    void rawKey(xcb_keycode_t keycode, xcb_timestamp_t time, bool press) {
+        if (pending_)
+            settlePending();
+        lastRaw_ = Raw{keycode, time, press, modifiers_};
+        rawTaken_ = false;
+        noteModifier(keycode, press);
+        if (!press) {
+            // A release follows its press, wherever the keyboard is now.
+            const auto taken = std::find(strayPresses_.begin(), strayPresses_.end(), keycode);
+            if (taken == strayPresses_.end() || !rawPresses_.contains(keycode))
+                return;
+            strayPresses_.erase(taken);
+            rawPresses_.erase(keycode);
+            rawTaken_ = true;
+            typeRaw(*lastRaw_);
+            return;
+        }
+        if (!atFrame_ && !atManager_)
+            return;
+        pending_ = lastRaw_;
+        // Nothing else came of it.
+        QTimer::singleShot(kSettlesWithinMs, this, [this, time] {
+            if (pending_ && pending_->time == time)
+                settlePending();
+        });
+    }
+
+    void settlePending() {
+        const Raw key = *pending_;
+        pending_.reset();
+        if (!catching_ || finished_)
+            return;
+        strayPresses_.push_back(key.keycode);
+        rawPresses_.insert(key.keycode);
+        rawTaken_ = true;
+        typeRaw(key);
+    }
+
+    void typeRaw(const Raw& key) {
+        xcb_key_press_event_t typed{};
+        typed.response_type = key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        typed.detail = key.keycode;
+        typed.time = key.time;
+        typed.root = desktop_.root();
+        typed.event = desktop_.root();
+        typed.child = XCB_WINDOW_NONE;
+        typed.state = key.modifiers;
+        typed.same_screen = 1;
+        take(typed);
+    }
+
+    void noteModifier(xcb_keycode_t code, bool press) {
+        const std::uint8_t mod = modifierOf_[code];
+        if (mod == 0)
+            return;
+        const auto bit = static_cast<std::uint16_t>(1U << (mod - 1));
+        if (bit == XCB_MOD_MASK_LOCK)
+            modifiers_ = press ? modifiers_ ^ bit : modifiers_;
+        else
+            modifiers_ = press ? modifiers_ | bit : modifiers_ & ~bit;
+    }
+
     // Held until given, else sent on at once: behind every key before it either way.
     void take(const xcb_key_press_event_t& key) {
         xcb_key_press_event_t typed = key;
@@ -175,6 +306,23 @@ private:
     void catchStrays() {
         catchesFor_ = new QObject(this);
         desktop_.followUntakenKeys(*catchesFor_);
+        if ((frame_ != XCB_WINDOW_NONE && frame_ != gone_) || manager_ != XCB_WINDOW_NONE) {
+            desktop_.followRawKeys(*catchesFor_);
+            // The modifiers held now, and which keys are which, to type the frame's keys as they were typed.
+            if (auto* pointer =
+                    xcb_query_pointer_reply(c_, xcb_query_pointer(c_, desktop_.root()), nullptr)) {
+                modifiers_ = pointer->mask & 0xff;
+                std::free(pointer);
+            }
+            if (auto* map = xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr)) {
+                const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
+                for (int mod = 0; mod < 8; ++mod)
+                    for (int i = 0; i < map->keycodes_per_modifier; ++i)
+                        if (const xcb_keycode_t code = codes[mod * map->keycodes_per_modifier + i])
+                            modifierOf_[code] = static_cast<std::uint8_t>(mod + 1);
+                std::free(map);
+            }
+        }
         catching_ = true;
         QTimer::singleShot(kStraysWithinMs, this, [this] { stopCatching(); });
     }
@@ -182,6 +330,8 @@ private:
     void stopCatching() {
         if (!catching_)
             return;
+        if (pending_)
+            settlePending();
         catching_ = false;
         delete catchesFor_.data();
         maybeFinish();
@@ -220,6 +370,14 @@ private:
     bool given_ = false, finished_ = false;
     bool catching_ = false; // the keys no client takes (see `catchStrays`)
     QPointer<QObject> catchesFor_;
+    // The keys typed at the dialog's frame (see `rawKey`).
+    xcb_window_t frame_, manager_;
+    bool atFrame_ = false, atManager_ = false;
+    std::optional<Raw> lastRaw_, pending_;
+    bool rawTaken_ = false;              // the last raw key was taken
+    std::set<xcb_keycode_t> rawPresses_; // the presses taken as raw keys: their releases come so too
+    std::uint16_t modifiers_ = 0;
+    std::array<std::uint8_t, 256> modifierOf_{}; // by key code: 1 + the modifier's index, 0 for none
 };
 
 KeyHold* holdOf(QWindow& window) {

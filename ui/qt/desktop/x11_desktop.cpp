@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTimer>
+
 #include <QWindow>
+#include <xcb/xinput.h>
 
 namespace tandro::ui::qt {
 
@@ -55,6 +57,8 @@ X11Desktop::X11Desktop(xcb_connection_t* c, xcb_window_t root)
         rootMask_ = attributes->your_event_mask & ~kKeys;
         std::free(attributes);
     }
+    if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id); xi && xi->present)
+        xinput_ = xi->major_opcode;
     selectOnRoot();
     readActive();
     readClients();
@@ -141,6 +145,57 @@ void X11Desktop::keepFromFallback(QWindow& window, int withinMs) {
     });
 }
 
+void X11Desktop::followRawKeys(QObject& follower) {
+    if (!xinput_)
+        return;
+    std::erase_if(rawFollowers_, [](const QPointer<QObject>& f) { return !f; });
+    rawFollowers_.emplace_back(&follower);
+    if (rawFollowers_.size() == 1)
+        selectRawKeys(true);
+    connect(&follower, &QObject::destroyed, this, [this] {
+        std::erase_if(rawFollowers_, [](const QPointer<QObject>& f) { return !f; });
+        if (rawFollowers_.empty())
+            selectRawKeys(false);
+    });
+}
+
+xcb_window_t X11Desktop::managerWindow() {
+    if (!manager_) {
+        const auto check = windowList(c_, root_, x11Atom(c_, "_NET_SUPPORTING_WM_CHECK"));
+        manager_ = check.empty() ? xcb_window_t(XCB_WINDOW_NONE) : check.front();
+    }
+    return *manager_;
+}
+
+void X11Desktop::followFocusIn(xcb_window_t w) {
+    // This connection's own selection on another's window: what the others select there stays theirs.
+    const std::uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c_);
+}
+
+// The raw keys come from the keyboards themselves (the slave devices): selected for every device, beside
+// what Qt selects on the root window for them (its devices' changes), which stays.
+void X11Desktop::selectRawKeys(bool on) {
+    constexpr std::uint32_t rawKeys =
+        XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    std::uint32_t mask = on ? rawKeys : 0;
+    if (auto* selected = xcb_input_xi_get_selected_events_reply(
+            c_, xcb_input_xi_get_selected_events(c_, root_), nullptr)) {
+        for (auto it = xcb_input_xi_get_selected_events_masks_iterator(selected); it.rem;
+             xcb_input_event_mask_next(&it))
+            if (it.data->deviceid == XCB_INPUT_DEVICE_ALL && it.data->mask_len > 0)
+                mask |= xcb_input_event_mask_mask(it.data)[0] & ~rawKeys;
+        std::free(selected);
+    }
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{{XCB_INPUT_DEVICE_ALL, 1}, mask};
+    xcb_input_xi_select_events(c_, root_, 1, &select.head);
+    xcb_flush(c_);
+}
+
 void X11Desktop::selectOnRoot() {
     // The root window's property notes, beside what Qt selects there itself, which stays.
     const std::uint32_t mask =
@@ -192,6 +247,16 @@ bool X11Desktop::nativeEventFilter(const QByteArray& type, void* message, qintpt
     case XCB_REPARENT_NOTIFY:
         frames_.erase(static_cast<const xcb_reparent_notify_event_t*>(message)->window);
         return false;
+    case XCB_GE_GENERIC: {
+        // A raw key nobody took on its way.
+        const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
+        return xinput_ && raw->extension == xinput_ &&
+               (raw->event_type == XCB_INPUT_RAW_KEY_PRESS || raw->event_type == XCB_INPUT_RAW_KEY_RELEASE);
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT:
+        // Of a window not the program's, followed by a hold: none of Qt's.
+        return !windowOf(static_cast<const xcb_focus_in_event_t*>(message)->event);
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
         // No window of the program's took it, and nobody who follows such keys did: none of Qt's.

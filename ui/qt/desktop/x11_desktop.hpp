@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,16 @@ public:
     // root itself). Keys a client takes (its window has the keyboard and takes keys, or it grabs the
     // keyboard) never come. Those nobody takes on its way are dropped.
     void followUntakenKeys(QObject& follower);
+    // While `follower` lives, the X server's raw keys (XInput 2's, every key typed, whoever takes it) reach
+    // the program's X connection too, each before the X server gives it where it goes; those nobody takes on
+    // its way are dropped. `xinput` is their extension's code (0 where the X server has none).
+    void followRawKeys(QObject& follower);
+    [[nodiscard]] std::uint8_t xinput() const { return xinput_; }
+    // The X server tells the program where the keyboard comes and goes in `w` (its focus events) from now.
+    void followFocusIn(xcb_window_t w);
+    // The window manager's own window (_NET_SUPPORTING_WM_CHECK), where openbox puts the keyboard when it
+    // gives it to no client; none without one.
+    [[nodiscard]] xcb_window_t managerWindow();
 
     // A dialog of another program's over `window` that had the keyboard has just gone: should the window
     // manager fall back to another program's window within `withinMs` (its first change of the active
@@ -71,6 +82,7 @@ private:
     void readActive();
     void readClients();
     void selectOnRoot();
+    void selectRawKeys(bool on);
 
     xcb_connection_t* c_;
     xcb_window_t root_;
@@ -85,7 +97,9 @@ private:
         std::function<void(Change, xcb_timestamp_t)> changed;
     };
     std::vector<Follower> followers_;
-    std::vector<QPointer<QObject>> keyFollowers_;
+    std::vector<QPointer<QObject>> keyFollowers_, rawFollowers_;
+    std::uint8_t xinput_ = 0;
+    std::optional<xcb_window_t> manager_;
 };
 
 } // namespace tandro::ui::qt
