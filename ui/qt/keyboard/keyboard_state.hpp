@@ -16,11 +16,14 @@
 
 namespace tandro::ui::qt::detail {
 
+// How long a person's ask holds: the time the program takes to bring the window asked for.
 constexpr int kAskHoldsMs = 5000;
 // How long the window manager has to give a window asked for from outside the keyboard before the window
 // asks for the person's attention instead.
 constexpr int kRefusedAfterMs = 2000;
 constexpr int kStartHoldsMs = 30000;
+// How long the keyboard's return holds against the window manager's own choice, and how many times it asks
+// again meanwhile; how long keys wait for it while the desktop's dialog still shows.
 constexpr int kReturnHoldsMs = 3000;
 constexpr int kReturnsAtMost = 3;
 constexpr int kKeysWaitMs = kReturnHoldsMs;
