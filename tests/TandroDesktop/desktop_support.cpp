@@ -1147,6 +1147,15 @@ void Desktop::click(int x, int y) const {
     xcb_flush(c_);
 }
 
+bool Desktop::hover(int x, int y) const {
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    auto* pointer = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr);
+    const bool bare = pointer && pointer->child == XCB_WINDOW_NONE;
+    std::free(pointer);
+    return bare;
+}
+
 void Desktop::wheel(int x, int y, int clicks) const {
     xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
                         static_cast<std::int16_t>(y), 0);

@@ -232,6 +232,9 @@ public:
     void resize(const ShownWindow& w, int width, int height) const;
     // A click of the first button at a point of the screen, through XTEST.
     void click(int x, int y) const;
+    // The pointer moved to a point of the screen, through XTEST; true when no window lies under it there
+    // (the root window's own background).
+    bool hover(int x, int y) const;
     // The wheel turned down (`clicks` > 0) or up at a point of the screen, through XTEST.
     void wheel(int x, int y, int clicks) const;
     // Asks the window manager to move a window's top-left corner there with its own gravity, as a pager or

@@ -1034,9 +1034,10 @@ TEST_F(WindowsJourney, KeysTypedInTheChatAndThenInTheSettingsBeforeALateAnswerLa
 }
 
 // A launcher of another program (as dmenu or rofi) that grabs the keyboard the moment the portal's chooser
-// goes, while the program still holds the keys typed as it went: what the person types into the launcher
-// reaches the launcher alone, never the composer, under openbox and under GNOME's window manager; once it has
-// gone and the chat has the keyboard again, what they type lands in the composer.
+// goes, the pointer resting where no window is, while the program still holds the keys typed as it went:
+// what the person types into the launcher reaches the launcher alone, never the composer, under openbox and
+// under GNOME's window manager; once it has gone and the chat has the keyboard again, what they type lands in
+// the composer.
 struct GrabRow {
     const char* name;
     WindowManager manager;
@@ -1074,6 +1075,10 @@ TEST_P(GrabbingLauncherJourney, KeysTypedIntoALauncherThatGrabsTheKeyboardNeverR
         ASSERT_TRUE(
             waitFor([&] { return (chooser = portalsChooserOver(*panel)) && desktop().ready(*chooser); }, 30s))
             << "the chooser opens over the chat with the keyboard";
+        // The pointer rests where no window is (under openbox; GNOME's window manager keeps a window of its
+        // own under all others): as the chooser goes, the keyboard follows it there.
+        const bool bare = desktop().hover(2555, 1595);
+        ASSERT_TRUE(bare || GetParam().manager != WindowManager::openbox) << "no window lies in the corner";
         bool grabbed = false;
         ASSERT_TRUE(desktop().typeAsItGoes(
             *chooser, [] { desktop().chord({}, XKB_KEY_Escape); }, "secret", 20s,
