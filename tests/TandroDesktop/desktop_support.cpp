@@ -790,7 +790,7 @@ void Desktop::showChooser() const {
 }
 
 bool Desktop::typeAsItGoes(const ShownWindow& w, const std::function<void()>& end, const std::string& text,
-                           std::chrono::milliseconds limit) const {
+                           std::chrono::milliseconds limit, const std::function<void()>& asItGoes) const {
     // The keys' codes first: nothing is asked of the X server between the window's going and the keys.
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c_);
     std::vector<xcb_keycode_t> codes;
@@ -824,6 +824,8 @@ bool Desktop::typeAsItGoes(const ShownWindow& w, const std::function<void()>& en
     }
     if (!went)
         return false;
+    if (asItGoes)
+        asItGoes();
     for (const xcb_keycode_t code : codes) {
         xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -1058,7 +1060,10 @@ OtherProgram::OtherProgram(const std::string& title) {
                         static_cast<std::uint32_t>(title.size()), title.data());
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, intern("_NET_WM_NAME"), intern("UTF8_STRING"), 8,
                         static_cast<std::uint32_t>(title.size()), title.data());
-    // It takes the keyboard when the window manager gives it (the input hint), as a plain program does.
+    // It takes the keys, and the keyboard when the window manager gives it (the input hint), as a plain
+    // program does.
+    const std::uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &keys);
     const std::uint32_t hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
     xcb_map_window(c_, w);
@@ -1166,6 +1171,14 @@ bool Desktop::pointerHeld() const {
     std::free(reply);
     xcb_flush(c_);
     return held;
+}
+
+bool Desktop::hover(int x, int y) const {
+    pointTo(x, y);
+    auto* pointer = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr);
+    const bool bare = pointer && pointer->child == XCB_WINDOW_NONE;
+    std::free(pointer);
+    return bare;
 }
 
 void Desktop::wheel(int x, int y, int clicks) const {
@@ -1704,6 +1717,72 @@ bool OtherProgram::holdChord(std::uint16_t modifiers, std::uint32_t keysym) {
     const bool held = code != 0 && !error;
     std::free(error);
     return held;
+}
+
+GrabbingLauncher::GrabbingLauncher() {
+    if (!desktop().missing().empty())
+        return;
+    int screenNumber = 0;
+    c_ = xcb_connect(desktop().display().c_str(), &screenNumber);
+    if (!c_ || xcb_connection_has_error(c_))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    window_ = xcb_generate_id(c_);
+    const std::uint32_t values[] = {screen->black_pixel, 1, XCB_EVENT_MASK_KEY_PRESS};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, screen->width_in_pixels, 24, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_flush(c_);
+}
+
+GrabbingLauncher::~GrabbingLauncher() {
+    if (c_)
+        xcb_disconnect(c_);
+}
+
+bool GrabbingLauncher::open() {
+    if (!c_ || xcb_connection_has_error(c_))
+        return false;
+    xcb_map_window(c_, window_);
+    typed_.clear();
+    const auto until = std::chrono::steady_clock::now() + 1s;
+    do {
+        auto* grab = xcb_grab_keyboard_reply(
+            c_, xcb_grab_keyboard(c_, 1, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool held = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(grab);
+        if (held)
+            return true;
+        std::this_thread::sleep_for(1ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+void GrabbingLauncher::close() {
+    if (!c_)
+        return;
+    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    xcb_unmap_window(c_, window_);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+std::string GrabbingLauncher::typed() {
+    if (!c_)
+        return typed_;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c_);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        if ((e->response_type & 0x7f) == XCB_KEY_PRESS) {
+            const auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
+            const xcb_keysym_t sym = xcb_key_symbols_get_keysym(symbols, key->detail, 0);
+            if (sym >= 'a' && sym <= 'z')
+                typed_ += static_cast<char>(sym);
+        }
+        std::free(e);
+    }
+    xcb_key_symbols_free(symbols);
+    return typed_;
 }
 
 } // namespace tandro::test

@@ -183,10 +183,11 @@ public:
     // Does `end` (a key that closes `w`, a window of another program), then types `text` (lower-case letters
     // and Tab, "\t") the moment the X
     // server says the window went (unmapped or destroyed), before the window manager has done anything about
-    // it: the keys of a person typing on as the window goes. True once it went within `limit` and the keys
-    // were sent.
+    // it: the keys of a person typing on as the window goes (after `asItGoes`, where given). True once it
+    // went within `limit` and the keys were sent.
     bool typeAsItGoes(const ShownWindow& w, const std::function<void()>& end, const std::string& text,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                      std::chrono::milliseconds limit = std::chrono::seconds(20),
+                      const std::function<void()>& asItGoes = {}) const;
     // Closes a window as its title bar's close button does (_NET_CLOSE_WINDOW to the window manager).
     void closeWindow(const ShownWindow& w) const;
 
@@ -237,6 +238,9 @@ public:
     void button(bool down) const;
     // Whether another client (the window manager moving a window) holds the pointer grabbed now.
     [[nodiscard]] bool pointerHeld() const;
+    // The pointer moved to a point of the screen, through XTEST; true when no window lies under it there
+    // (the root window's own background).
+    bool hover(int x, int y) const;
     // The wheel turned down (`clicks` > 0) or up at a point of the screen, through XTEST.
     void wheel(int x, int y, int clicks) const;
     // Asks the window manager to move a window's top-left corner there with its own gravity, as a pager or
@@ -351,6 +355,29 @@ public:
 private:
     xcb_connection_t* c_ = nullptr;
     std::optional<ShownWindow> window_;
+};
+
+// A launcher of another program (as dmenu or rofi are): an override-redirect window at the top of the screen
+// that takes the keyboard by grabbing it, which leaves the X focus where it was. On a connection of its own.
+class GrabbingLauncher {
+public:
+    GrabbingLauncher();
+    ~GrabbingLauncher();
+    GrabbingLauncher(const GrabbingLauncher&) = delete;
+    GrabbingLauncher& operator=(const GrabbingLauncher&) = delete;
+
+    // Shows its window and grabs the keyboard, trying again for a second while another holds it, as dmenu
+    // does; true once it holds it.
+    bool open();
+    // Lets the keyboard go and hides, as it does once the person has chosen.
+    void close();
+    // The letters it was given since it opened (their presses, as typed with no modifier).
+    [[nodiscard]] std::string typed();
+
+private:
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = 0;
+    std::string typed_;
 };
 
 // A window as a Wayland compositor placed it.

@@ -1019,6 +1019,129 @@ TEST_F(WindowsJourney, KeysTypedInTheChatAndThenInTheSettingsBeforeALateAnswerLa
     EXPECT_TRUE(beforeTheAnswer) << "the keys were typed before the portal answered";
 }
 
+// A launcher of another program (as dmenu or rofi) that grabs the keyboard the moment the portal's chooser
+// goes, the pointer resting where no window is, while the program still holds the keys typed as it went:
+// what the person types into the launcher reaches the launcher alone, never the composer, under openbox and
+// under GNOME's window manager; once it has gone and the chat has the keyboard again, what they type lands in
+// the composer.
+struct GrabRow {
+    const char* name;
+    WindowManager manager;
+};
+
+const GrabRow grabRows[] = {{"UnderOpenbox", WindowManager::openbox}, {"UnderMutter", WindowManager::mutter}};
+
+void PrintTo(const GrabRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+struct GrabbingLauncherJourney : UnderAWindowManager<GrabRow> {};
+
+INSTANTIATE_TEST_SUITE_P(AsTheChooserGoes, GrabbingLauncherJourney, ::testing::ValuesIn(grabRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(GrabbingLauncherJourney, KeysTypedIntoALauncherThatGrabsTheKeyboardNeverReachTheComposer) {
+    const std::string log = (home.dir.path() / "portal.log").string();
+    if (const std::string why = desktop().startChooserProbe(1000ms, log); !why.empty())
+        GTEST_SKIP() << why;
+    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    ASSERT_TRUE(waitFor([&] { return composerText().has_value(); }, 30s))
+        << "the composer has the keyboard as the chat opens";
+    GrabbingLauncher launcher;
+    std::string typed = composerText().value_or("");
+    const int rounds = chooserRounds(3);
+    int kept = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
+        std::optional<ShownWindow> chooser;
+        ASSERT_TRUE(
+            waitFor([&] { return (chooser = portalsChooserOver(*panel)) && desktop().ready(*chooser); }, 30s))
+            << "the chooser opens over the chat with the keyboard";
+        // The pointer rests where no window is (under openbox; GNOME's window manager keeps a window of its
+        // own under all others): as the chooser goes, the keyboard follows it there.
+        const bool bare = desktop().hover(2555, 1595);
+        ASSERT_TRUE(bare || GetParam().manager != WindowManager::openbox) << "no window lies in the corner";
+        bool grabbed = false;
+        ASSERT_TRUE(desktop().typeAsItGoes(
+            *chooser, [] { desktop().chord({}, XKB_KEY_Escape); }, "secret", 20s,
+            [&] { grabbed = launcher.open(); }))
+            << "Escape hides the chooser";
+        ASSERT_TRUE(grabbed) << "the launcher grabs the keyboard";
+        EXPECT_TRUE(waitFor([&] { return launcher.typed() == "secret"; }, 20s))
+            << "the launcher has what was typed: " << launcher.typed();
+        launcher.close();
+        ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*panel) && composerText().has_value(); }, 30s))
+            << "the chat has the keyboard again, its composer ready";
+        desktop().type("ok");
+        typed += "ok";
+        const bool landed = waitFor([&] { return composerText() == typed; }, 30s);
+        kept += landed && composerText()->find("secret") == std::string::npos;
+        EXPECT_TRUE(landed) << "the composer has only what was typed there: \"" << composerText().value_or("")
+                            << "\" against \"" << typed << "\"";
+        if (const auto now = composerText())
+            typed = *now;
+    }
+    std::printf("%s: %d of %d rounds kept the launcher's keys from the composer\n", GetParam().name, kept,
+                rounds);
+}
+
+// Another program's window has the keyboard; the person clicks into the Ask panel's composer, opens the
+// portal's file chooser there and closes it: under openbox (which falls back to the window it gave the
+// keyboard before, the other program's) the keyboard comes back to the composer, and what they type lands
+// there, each of five rounds.
+TEST_F(WindowsJourney, TheChooserFromTheAskPanelGivesTheComposerTheKeyboardBackOverAnotherProgram) {
+    onGnome();
+    if (const std::string why = desktop().startFileChooserPortal(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto stopPortal = qScopeGuard([] { desktop().stopFileChooserPortal(); });
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    const auto other = framedOtherProgram("Notes");
+    ASSERT_TRUE(other) << "the other program's window shows";
+    const auto composer = [&]() -> std::optional<AccessibleNode> {
+        if (const auto t = desktop().accessibleWindow(program->pid, "Ask tandro"))
+            if (const auto* n =
+                    t->find([](const AccessibleNode& x) { return x.role == "text" && x.showing; }))
+                return *n;
+        return std::nullopt;
+    };
+    std::string typed;
+    int kept = 0;
+    constexpr int rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        ASSERT_TRUE(desktop().focus(*other->window())) << "the other program has the keyboard";
+        std::optional<AccessibleNode> field;
+        ASSERT_TRUE(waitFor([&] { return (field = composer()).has_value(); }, 30s)) << "the composer shows";
+        desktop().click(field->x + field->width / 2, field->y + field->height / 2);
+        ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*panel) && composerText().has_value(); }, 30s))
+            << "a click gives the composer the keyboard";
+        typed = *composerText();
+        ASSERT_NO_FATAL_FAILURE(chooseAFileByTheMouse());
+        std::optional<ShownWindow> chooser;
+        ASSERT_TRUE(
+            waitFor([&] { return (chooser = portalsChooserOver(*panel)) && desktop().ready(*chooser); }, 30s))
+            << "the chooser opens over the chat with the keyboard";
+        desktop().chord({}, XKB_KEY_Escape);
+        ASSERT_TRUE(waitFor([&] { return !portalsChooserOver(*panel); }, 20s)) << "Escape closes the chooser";
+        const bool back =
+            waitFor([&] { return desktop().hasKeyboard(*panel) && composerText().has_value(); }, 20s);
+        EXPECT_TRUE(back) << "the composer has the keyboard back; the active window is "
+                          << desktop().activeWindow() << ", the other program's " << other->window()->id;
+        desktop().type("ok");
+        typed += "ok";
+        const bool landed = waitFor([&] { return composerText() == typed; }, 20s);
+        EXPECT_TRUE(landed) << "what is typed lands in the composer: \"" << composerText().value_or("(none)")
+                            << "\" against \"" << typed << "\"";
+        kept += back && landed;
+    }
+    std::printf("the composer had the keyboard back in %d of %d rounds\n", kept, rounds);
+}
+
 // Under GNOME with its portal, the portal restarted (xdg-desktop-portal --replace, on the test's own bus)
 // while its chooser shows over the chat: the chooser goes with nothing chosen, and the chat takes the keys
 // again; the next chooser is the new portal's.

@@ -1,6 +1,6 @@
 #include "ui/qt/desktop/dialog_keyboard.hpp"
-#include "ui/qt/desktop/held_keys.hpp"
 #include "ui/qt/desktop/x11_atom.hpp"
+#include "ui/qt/desktop/x11_desktop.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,22 +37,28 @@ std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_at
     return out;
 }
 
-// Follows the window manager's list of clients (a property of the root window, whose changes the X server
-// notes) until a window transient for `over` joins it.
+// Follows the window manager's list of clients until a window transient for `over` joins it.
 class DialogHandover final : public QObject, public QAbstractNativeEventFilter {
 public:
-    DialogHandover(xcb_connection_t* c, xcb_window_t root, xcb_window_t over, std::uint32_t time,
-                   QObject& watch, std::function<void(bool)> gone)
-        : QObject(&watch), c_(c), root_(root), over_(over), time_(time), gone_(std::move(gone)),
-          clients_(x11Atom(c, "_NET_CLIENT_LIST")), active_(x11Atom(c, "_NET_ACTIVE_WINDOW")) {
-        // The root's property changes are noted to this connection too.
-        auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr);
-        if (attributes && !(attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
-            const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-        }
-        std::free(attributes);
-        known_ = windowList(c_, root_, clients_, XCB_ATOM_WINDOW);
+    DialogHandover(X11Desktop& desktop, xcb_window_t over, std::uint32_t time, QObject& watch,
+                   std::function<void(bool, std::uint32_t)> gone)
+        : QObject(&watch), desktop_(desktop), c_(desktop.connection()), root_(desktop.root()), over_(over),
+          time_(time), gone_(std::move(gone)), known_(desktop.clients()) {
+        desktop_.follow(*this, [this](X11Desktop::Change change, xcb_timestamp_t at) {
+            if (change == X11Desktop::Change::clients && !dialog_) {
+                listedAt_ = at;
+                check();
+            }
+            if (change != X11Desktop::Change::active || went_)
+                return;
+            // Another window became the active one: the person may be back in the one it is shown for.
+            if (waiting_) {
+                activeAt_ = at;
+                handOver();
+            }
+            if (dialog_)
+                followKeysAsItGoes();
+        });
         QCoreApplication::instance()->installNativeEventFilter(this);
         // Once it has come, it is followed until it goes, however long the person takes.
         QTimer::singleShot(kShowsWithinMs, this, [this] {
@@ -64,34 +70,20 @@ public:
         QCoreApplication::instance()->removeNativeEventFilter(this);
         // What it was shown for has ended while it still shows (its portal replaced or gone, the dialog
         // taken away): nothing answers it any more, and it would stay modal over the window, with its keys.
-        if (dialog_ != XCB_WINDOW_NONE && !went_)
+        // It goes for the program as it went for the person.
+        if (dialog_ != XCB_WINDOW_NONE && !went_) {
+            went_ = true;
+            if (gone_)
+                gone_(dialogOrOursActive(), dialog_);
             closeDialog();
+        }
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
+        if (type != "xcb_generic_event_t" || dialog_ == XCB_WINDOW_NONE)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7f) {
-        case XCB_PROPERTY_NOTIFY: {
-            const auto* note = static_cast<const xcb_property_notify_event_t*>(message);
-            if (!dialog_ && note->window == root_ && note->atom == clients_ && !checking_) {
-                listedAt_ = note->time;
-                checking_ = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { check(); }, Qt::QueuedConnection);
-            }
-            // Another window became the active one: the person may be back in the one it is shown for.
-            if (waiting_ && note->window == root_ && note->atom == active_) {
-                activeAt_ = note->time;
-                QMetaObject::invokeMethod(
-                    this, [this] { handOver(); }, Qt::QueuedConnection);
-            }
-            if (dialog_ && !went_ && note->window == root_ && note->atom == active_)
-                QMetaObject::invokeMethod(
-                    this, [this] { followKeysAsItGoes(); }, Qt::QueuedConnection);
-            break;
-        }
         case XCB_MAP_NOTIFY:
             if (static_cast<const xcb_map_notify_event_t*>(message)->window == dialog_ && !handed_)
                 QMetaObject::invokeMethod(
@@ -100,11 +92,10 @@ public:
         case XCB_UNMAP_NOTIFY:
         case XCB_DESTROY_NOTIFY:
             // Both start with the window whose notes they are, then the window that went.
-            if (dialog_ && reinterpret_cast<const xcb_unmap_notify_event_t*>(message)->window == dialog_ &&
-                !went_) {
+            if (reinterpret_cast<const xcb_unmap_notify_event_t*>(message)->window == dialog_ && !went_) {
                 went_ = true;
                 if (gone_)
-                    gone_(dialogOrOursActive());
+                    gone_(dialogOrOursActive(), dialog_);
                 deleteLater();
             }
             break;
@@ -116,10 +107,9 @@ public:
 
 private:
     void check() {
-        checking_ = false;
         if (dialog_)
             return;
-        for (const xcb_window_t w : windowList(c_, root_, clients_, XCB_ATOM_WINDOW)) {
+        for (const xcb_window_t w : desktop_.clients()) {
             if (std::find(known_.begin(), known_.end(), w) != known_.end())
                 continue;
             known_.push_back(w);
@@ -133,6 +123,12 @@ private:
             // as it shows).
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &mask);
+            // Where the keyboard goes as it goes: to its frame, or to the window manager's own window, till
+            // the window manager moves it.
+            if (const xcb_window_t frame = desktop_.frameOf(w); frame != w && frame != XCB_WINDOW_NONE)
+                desktop_.followFocusIn(frame);
+            if (const xcb_window_t manager = desktop_.managerWindow(); manager != XCB_WINDOW_NONE)
+                desktop_.followFocusIn(manager);
             auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
             const bool shows = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(attributes);
@@ -154,7 +150,7 @@ private:
         }
         // Only while the window it is shown for is the active one: a window the person went to meanwhile
         // (another program's) keeps the keyboard, and the dialog has it once they are back.
-        const xcb_window_t active = activeWindow();
+        const xcb_window_t active = desktop_.active();
         if (active == dialog_) {
             handed_ = true;
             return;
@@ -167,7 +163,7 @@ private:
         ask.response_type = XCB_CLIENT_MESSAGE;
         ask.format = 32;
         ask.window = dialog_;
-        ask.type = active_;
+        ask.type = activeAtom_;
         ask.data.data32[0] = 1;
         // Stamped no earlier than the window joined the window manager's clients: a focus change since the
         // person's ask (a menu of the program's closing as it asked) would have the X server refuse the
@@ -183,27 +179,23 @@ private:
     // Whether the dialog, or a window of the program, has the keyboard: the window manager names it active,
     // or names nothing; not when another program's window is the active one. Asked as the dialog goes, it
     // tells whether the dialog had the keyboard then.
-    bool dialogOrOursActive() {
-        const xcb_window_t active = activeWindow();
-        if (active == dialog_ || active == XCB_WINDOW_NONE || active <= XCB_INPUT_FOCUS_POINTER_ROOT)
-            return true;
-        const auto windows = QGuiApplication::allWindows();
-        return std::any_of(windows.begin(), windows.end(), [active](const QWindow* w) {
-            return w->handle() && static_cast<xcb_window_t>(w->winId()) == active;
-        });
+    bool dialogOrOursActive() const {
+        const xcb_window_t active = desktop_.active();
+        return active == dialog_ || active == XCB_WINDOW_NONE || X11Desktop::windowOf(active);
     }
 
-    // The X server's raw keys are followed from before the dialog goes, so that the keys typed the moment
-    // it goes are seen; only while the dialog or a window of the program has the keyboard: what the person
-    // types in another program's window meanwhile never comes here.
+    // The keys no client takes, and the raw keys, are followed from before the dialog goes (the X server
+    // gives them as they are typed, to those that follow them then), so that the keys typed the moment it
+    // goes reach the program; only while the dialog or a window of the program has the keyboard.
     void followKeysAsItGoes() {
         if (went_ || !dialogOrOursActive()) {
-            delete rawKeys_.data();
+            delete untakenKeys_.data();
             return;
         }
-        if (!rawKeys_) {
-            rawKeys_ = new QObject(this);
-            followRawKeys(*rawKeys_);
+        if (!untakenKeys_) {
+            untakenKeys_ = new QObject(this);
+            desktop_.followUntakenKeys(*untakenKeys_);
+            desktop_.followRawKeys(*untakenKeys_);
         }
     }
 
@@ -222,45 +214,29 @@ private:
         xcb_flush(c_);
     }
 
-    // The window the window manager names as the active one (_NET_ACTIVE_WINDOW), else the one with the
-    // X server's keyboard.
-    xcb_window_t activeWindow() {
-        const auto named = windowList(c_, root_, active_, XCB_ATOM_WINDOW);
-        if (!named.empty() && named.front() != XCB_WINDOW_NONE)
-            return named.front();
-        auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-        const xcb_window_t w = focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
-        std::free(focus);
-        return w;
-    }
-
+    X11Desktop& desktop_;
     xcb_connection_t* c_;
     xcb_window_t root_, over_;
     std::uint32_t time_;
-    std::function<void(bool)> gone_;
-    xcb_atom_t clients_, active_;
+    std::function<void(bool, std::uint32_t)> gone_;
+    xcb_atom_t activeAtom_ = x11Atom(c_, "_NET_ACTIVE_WINDOW");
     std::vector<xcb_window_t> known_;
     xcb_window_t dialog_ = XCB_WINDOW_NONE;
     xcb_timestamp_t listedAt_ = 0, activeAt_ = 0;
-    bool checking_ = false, handed_ = false, went_ = false;
-    bool waiting_ = false;      // for the window it is shown for to be the active one again
-    QPointer<QObject> rawKeys_; // while the X server's raw keys are followed
+    bool handed_ = false, went_ = false;
+    bool waiting_ = false;          // for the window it is shown for to be the active one again
+    QPointer<QObject> untakenKeys_; // while the keys no client takes are followed
 };
 
 } // namespace
 
 void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch,
-                              std::function<void(bool hadKeyboard)> gone) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || !over.handle())
+                              std::function<void(bool hadKeyboard, std::uint32_t dialog)> gone) {
+    X11Desktop* desktop = X11Desktop::get();
+    if (!desktop || !over.handle())
         return;
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(over.winId())), nullptr);
-    const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(tree);
-    if (root == XCB_WINDOW_NONE)
-        return;
-    new DialogHandover(c, root, static_cast<xcb_window_t>(over.winId()), personsTime, watch, std::move(gone));
+    new DialogHandover(*desktop, static_cast<xcb_window_t>(over.winId()), personsTime, watch,
+                       std::move(gone));
 }
 
 } // namespace tandro::ui::qt

@@ -18,8 +18,9 @@ namespace tandro::ui::qt {
 // back. A window still shown as `watch` goes (what it was shown for ended another way: its program replaced
 // or gone) is closed, as its close button does. `gone` runs as that window goes (the person has answered
 // it), before the program may hear of the answer, told whether it had the keyboard as it went (not when
-// another program's window is the active one). On X11; elsewhere nothing.
+// another program's window is the active one) and which window it was. The window manager's active window
+// and clients are the program's one view of them (`X11Desktop`). On X11; elsewhere nothing.
 void handKeyboardToDialogOver(QWindow& over, std::uint32_t personsTime, QObject& watch,
-                              std::function<void(bool hadKeyboard)> gone);
+                              std::function<void(bool hadKeyboard, std::uint32_t dialog)> gone);
 
 } // namespace tandro::ui::qt

@@ -1,16 +1,17 @@
 #include "ui/qt/desktop/held_keys.hpp"
-#include "ui/qt/desktop/x11_atom.hpp"
+#include "ui/qt/desktop/x11_desktop.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -29,123 +30,24 @@ constexpr int kBackWithinMs = 2000;
 // How long after the hold begins the keys typed where no window takes them are looked for: the window
 // manager's own moment between the dialog's going and its giving the keyboard to a window.
 constexpr int kStraysWithinMs = 3000;
-
-// The window `w` lies in among the root's children (a window manager's frame, or the window itself).
-xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
-    for (int depth = 0; w != XCB_WINDOW_NONE && depth < 32; ++depth) {
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        const xcb_window_t parent = tree->parent, root = tree->root;
-        std::free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE)
-            return w;
-        w = parent;
-    }
-    return XCB_WINDOW_NONE;
-}
+// How long after a raw key what else the X server made of it (a grab it began) may take to come.
+constexpr int kSettlesWithinMs = 30;
 
 // Where a key typed in another window of the program is meant to go while a hold is on (`setKeysMeantFor`).
 QWindow* (*keysMeantFor)(const QWindow* in) = nullptr;
 
-// The program's window the window system knows as `id`.
-QWindow* windowOf(xcb_window_t id) {
-    const auto windows = QGuiApplication::allWindows();
-    const auto it = std::find_if(windows.begin(), windows.end(), [id](const QWindow* w) {
-        return w->handle() && static_cast<xcb_window_t>(w->winId()) == id;
-    });
-    return it == windows.end() ? nullptr : *it;
-}
-
-// Whether any window of the program lies in `top`.
-bool holdsOurs(xcb_connection_t* c, xcb_window_t top) {
-    const auto windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(), [c, top](const QWindow* w) {
-        return w->handle() && w->isTopLevel() && topLevelOf(c, static_cast<xcb_window_t>(w->winId())) == top;
-    });
-}
-
-// Whether a window the window manager manages (another program's, or the program's) lies in `top`.
-bool holdsAClient(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clients, xcb_window_t top) {
-    auto* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    bool holds = false;
-    if (reply && reply->format == 32) {
-        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        for (int i = 0; !holds && i < xcb_get_property_value_length(reply) / 4; ++i)
-            holds = topLevelOf(c, ids[i]) == top;
-    }
-    std::free(reply);
-    return holds;
-}
-
-// The X server's raw keys, selected on the root window while anyone follows them; none reach Qt.
-class RawKeys final : public QObject, public QAbstractNativeEventFilter {
-public:
-    RawKeys(xcb_connection_t* c, std::uint8_t xinput, xcb_window_t root, QObject& owner)
-        : QObject(&owner), c_(c), xinput_(xinput), root_(root) {
-        if (followers()++ == 0)
-            select(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE);
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~RawKeys() override {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-        if (--followers() == 0)
-            select(0);
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
-        return (raw->response_type & 0x7f) == XCB_GE_GENERIC && raw->extension == xinput_ &&
-               (raw->event_type == XCB_INPUT_RAW_KEY_PRESS || raw->event_type == XCB_INPUT_RAW_KEY_RELEASE);
-    }
-
-private:
-    static int& followers() {
-        static int count = 0;
-        return count;
-    }
-    // The raw keys come from the keyboards themselves (the slave devices): selected for every device,
-    // beside what Qt selects on the root window for them (its devices' changes), which stays.
-    void select(std::uint32_t raw) {
-        constexpr std::uint32_t rawKeys =
-            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
-        std::uint32_t mask = raw;
-        if (auto* selected = xcb_input_xi_get_selected_events_reply(
-                c_, xcb_input_xi_get_selected_events(c_, root_), nullptr)) {
-            for (auto it = xcb_input_xi_get_selected_events_masks_iterator(selected); it.rem;
-                 xcb_input_event_mask_next(&it))
-                if (it.data->deviceid == XCB_INPUT_DEVICE_ALL && it.data->mask_len > 0)
-                    mask |= xcb_input_event_mask_mask(it.data)[0] & ~rawKeys;
-            std::free(selected);
-        }
-        struct {
-            xcb_input_event_mask_t head;
-            std::uint32_t mask;
-        } select{{XCB_INPUT_DEVICE_ALL, 1}, mask};
-        xcb_input_xi_select_events(c_, root_, 1, &select.head);
-        xcb_flush(c_);
-    }
-
-    xcb_connection_t* c_;
-    std::uint8_t xinput_;
-    xcb_window_t root_;
-};
-
 class KeyHold final : public QObject, public QAbstractNativeEventFilter {
 public:
-    KeyHold(xcb_connection_t* c, QWindow& window)
-        : QObject(&window), c_(c), window_(static_cast<xcb_window_t>(window.winId())) {
-        // Its raw keys' follower first: the filter installed last sees the events first.
-        catchStrays();
+    KeyHold(X11Desktop& desktop, QWindow& window, bool strays, xcb_window_t gone)
+        : QObject(&window), desktop_(desktop), c_(desktop.connection()),
+          window_(static_cast<xcb_window_t>(window.winId())), gone_(gone),
+          frame_(gone ? desktop.frameOf(gone) : xcb_window_t(XCB_WINDOW_NONE)),
+          manager_(desktop.managerWindow()) {
+        if (strays)
+            catchStrays();
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~KeyHold() override {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-        stopCatching();
-    }
+    ~KeyHold() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
     [[nodiscard]] bool given() const { return given_; }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -155,43 +57,66 @@ public:
         const auto kind = event->response_type & 0x7f;
         if (catching_ && kind == XCB_GE_GENERIC) {
             const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
-            if (raw->extension == xinput_ && (raw->event_type == XCB_INPUT_RAW_KEY_PRESS ||
-                                              raw->event_type == XCB_INPUT_RAW_KEY_RELEASE)) {
+            if (raw->extension == desktop_.xinput() && (raw->event_type == XCB_INPUT_RAW_KEY_PRESS ||
+                                                        raw->event_type == XCB_INPUT_RAW_KEY_RELEASE)) {
                 // Each key comes from its keyboard and again from the keyboard all of them drive: once.
-                if (raw->deviceid != raw->sourceid)
-                    return true;
-                if (seen_)
-                    strayOrNot();
-                seen_ = Seen{static_cast<xcb_keycode_t>(raw->detail), raw->time,
-                             raw->event_type == XCB_INPUT_RAW_KEY_PRESS, modifiers_};
-                noteModifier(static_cast<xcb_keycode_t>(raw->detail), seen_->press);
+                if (raw->deviceid == raw->sourceid)
+                    rawKey(static_cast<xcb_keycode_t>(raw->detail), raw->time,
+                           raw->event_type == XCB_INPUT_RAW_KEY_PRESS);
                 return true;
             }
         }
+        // Whatever comes after a raw key was generated after it: a grab it began (another program's
+        // shortcut) says so first.
+        if (pending_ && kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) {
+            const bool grab = (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) &&
+                              static_cast<const xcb_focus_in_event_t*>(message)->mode == XCB_NOTIFY_MODE_GRAB;
+            if (grab)
+                pending_.reset();
+            else
+                settlePending();
+        }
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            const auto& note = *static_cast<const xcb_focus_in_event_t*>(message);
+            if (note.event != XCB_WINDOW_NONE && (note.event == frame_ || note.event == manager_)) {
+                noteManagersFocus(kind == XCB_FOCUS_IN, note);
+                return false;
+            }
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) {
-            // A key the X server saw is given to its window as it sees it: anything else first, it went
-            // elsewhere.
-            if (seen_)
-                strayOrNot();
             // The keyboard given to a window of the program (not the pointer's being in one while the
             // keyboard follows the pointer).
             const auto* in = static_cast<const xcb_focus_in_event_t*>(message);
             if (kind == XCB_FOCUS_IN && catching_ && in->detail <= XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL &&
-                holdsOurs(c_, topLevelOf(c_, in->event)))
+                X11Desktop::windowOf(in->event))
                 stopCatching();
             return false;
         }
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-        // It came here: no stray.
-        if (seen_ && !(event->response_type & 0x80) && seen_->keycode == key->detail &&
-            seen_->time == key->time)
-            seen_.reset();
-        else if (seen_)
-            strayOrNot();
+        const bool press = kind == XCB_KEY_PRESS;
+        if (key->event == desktop_.root()) {
+            // Given to no client: a stray, where it was typed on no other program's window. Its raw key,
+            // should it have been taken as the frame's, is this one.
+            const bool sameAsRaw =
+                lastRaw_ && lastRaw_->keycode == key->detail && lastRaw_->time == key->time;
+            if (sameAsRaw && pending_)
+                pending_.reset();
+            else if (sameAsRaw && rawTaken_)
+                return true;
+            if (!catching_ || !stray(*key, press))
+                return false;
+            take(*key);
+            return true;
+        }
+        // The key came to a window of the program: not the frame's.
+        if (pending_ && pending_->keycode == key->detail && pending_->time == key->time)
+            pending_.reset();
+        else if (pending_)
+            settlePending();
         if (key->event != window_) {
             // The person's key in another window of the program, meant for this one: in the order typed,
             // behind those held or on their way.
-            if (!(event->response_type & 0x80) && meantHere(*key, kind == XCB_KEY_PRESS)) {
+            if (!(event->response_type & 0x80) && meantHere(*key, press)) {
                 take(*key);
                 return true;
             }
@@ -217,7 +142,9 @@ public:
                 send(event);
                 continue;
             }
-            // Where it was typed: it does not come back here.
+            // Where it was typed: it does not come back here. A stray goes nowhere.
+            if (from == desktop_.root())
+                continue;
             xcb_key_press_event_t key{};
             std::memcpy(&key, event.data(), sizeof key);
             key.event = from;
@@ -232,6 +159,13 @@ public:
     }
 
 private:
+    // A raw key, as typed.
+    struct Raw {
+        xcb_keycode_t keycode;
+        xcb_timestamp_t time;
+        bool press;
+        std::uint16_t modifiers; // held as it was typed
+    };
     // A key held, and the window it was typed in.
     struct Held {
         std::array<char, 32> event;
@@ -248,11 +182,105 @@ private:
             takenPresses_.erase(taken);
             return true;
         }
-        QWindow* in = keysMeantFor ? windowOf(key.event) : nullptr;
+        QWindow* in = keysMeantFor ? X11Desktop::windowOf(key.event) : nullptr;
         if (!in || keysMeantFor(in) != parent())
             return false;
         takenPresses_.push_back(key.detail);
         return true;
+    }
+
+    // Whether a key the X server gave no client is this window's: typed where the window manager's own
+    // window has the keyboard (the frame the desktop's dialog went from, its window for none), or none has
+    // it; not on another program's window that takes no keys. A release follows its press.
+    bool stray(const xcb_key_press_event_t& key, bool press) {
+        const auto taken = std::find(strayPresses_.begin(), strayPresses_.end(), key.detail);
+        if (!press) {
+            if (taken == strayPresses_.end())
+                return false;
+            strayPresses_.erase(taken);
+            return true;
+        }
+        const xcb_window_t client = desktop_.clientIn(key.child);
+        if (client != XCB_WINDOW_NONE && client != gone_ && !X11Desktop::windowOf(client))
+            return false;
+        strayPresses_.push_back(key.detail);
+        return true;
+    }
+
+    // The keyboard at the window manager's own windows or not: the frame the dialog went from (its client
+    // gone; in it, or the pointer in it while the keyboard follows the pointer) or its own window; in one
+    // as the dialog goes, out of it as the window manager moves it or a program grabs the keyboard.
+    void noteManagersFocus(bool in, const xcb_focus_in_event_t& note) {
+        const bool at =
+            in && (note.detail == XCB_NOTIFY_DETAIL_ANCESTOR || note.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+                   note.detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
+                   (note.event == frame_ && note.detail == XCB_NOTIFY_DETAIL_POINTER));
+        (note.event == frame_ ? atFrame_ : atManager_) = at;
+    }
+
+    // A raw key: taken as the frame's where the keyboard was at the frame as it was typed (the X server
+    // gives the frame's window manager the key itself), unless the next event says it began another
+    // program's grab; once at most with the key the X server gives no client.
+    void rawKey(xcb_keycode_t keycode, xcb_timestamp_t time, bool press) {
+        if (pending_)
+            settlePending();
+        lastRaw_ = Raw{keycode, time, press, modifiers_};
+        rawTaken_ = false;
+        noteModifier(keycode, press);
+        if (!press) {
+            // A release follows its press, wherever the keyboard is now.
+            const auto taken = std::find(strayPresses_.begin(), strayPresses_.end(), keycode);
+            if (taken == strayPresses_.end() || !rawPresses_.contains(keycode))
+                return;
+            strayPresses_.erase(taken);
+            rawPresses_.erase(keycode);
+            rawTaken_ = true;
+            typeRaw(*lastRaw_);
+            return;
+        }
+        if (!atFrame_ && !atManager_)
+            return;
+        pending_ = lastRaw_;
+        // Nothing else came of it.
+        QTimer::singleShot(kSettlesWithinMs, this, [this, time] {
+            if (pending_ && pending_->time == time)
+                settlePending();
+        });
+    }
+
+    void settlePending() {
+        const Raw key = *pending_;
+        pending_.reset();
+        if (!catching_ || finished_)
+            return;
+        strayPresses_.push_back(key.keycode);
+        rawPresses_.insert(key.keycode);
+        rawTaken_ = true;
+        typeRaw(key);
+    }
+
+    void typeRaw(const Raw& key) {
+        xcb_key_press_event_t typed{};
+        typed.response_type = key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        typed.detail = key.keycode;
+        typed.time = key.time;
+        typed.root = desktop_.root();
+        typed.event = desktop_.root();
+        typed.child = XCB_WINDOW_NONE;
+        typed.state = key.modifiers;
+        typed.same_screen = 1;
+        take(typed);
+    }
+
+    void noteModifier(xcb_keycode_t code, bool press) {
+        const std::uint8_t mod = modifierOf_[code];
+        if (mod == 0)
+            return;
+        const auto bit = static_cast<std::uint16_t>(1U << (mod - 1));
+        if (bit == XCB_MOD_MASK_LOCK)
+            modifiers_ = press ? modifiers_ ^ bit : modifiers_;
+        else
+            modifiers_ = press ? modifiers_ | bit : modifiers_ & ~bit;
     }
 
     // Held until given, else sent on at once: behind every key before it either way.
@@ -271,41 +299,30 @@ private:
         xcb_flush(c_);
     }
 
-    // A key the X server saw and that reached no window of the program.
-    struct Seen {
-        xcb_keycode_t keycode;
-        xcb_timestamp_t time;
-        bool press;
-        std::uint16_t modifiers; // held as it was typed
-    };
-
-    // Keys typed while the window manager gives the keyboard to no window (its own, none): the person
-    // typing on as the desktop's dialog goes meant them for this window. The X server's raw keys tell of
-    // them, each just before the window that takes it, if any, is given it; a key that reached another
-    // program's window is left alone.
+    // Keys typed while the window manager gives the keyboard to no client (its own window, none): the
+    // person typing on as the desktop's dialog goes meant them for this window. The X server gives the
+    // program those no client takes, as it gives them; a key another program's window took, or one a
+    // program grabbing the keyboard took, never comes.
     void catchStrays() {
-        const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id);
-        const xcb_setup_t* setup = xcb_get_setup(c_);
-        if (!xi || !xi->present || !setup)
-            return;
-        xinput_ = xi->major_opcode;
-        root_ = xcb_setup_roots_iterator(setup).data->root;
-        clients_ = x11Atom(c_, "_NET_CLIENT_LIST");
-
-        // The modifiers held now, and which keys are which, to type the stray keys as they were typed.
-        if (auto* pointer = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr)) {
-            modifiers_ = pointer->mask & 0xff;
-            std::free(pointer);
+        catchesFor_ = new QObject(this);
+        desktop_.followUntakenKeys(*catchesFor_);
+        if ((frame_ != XCB_WINDOW_NONE && frame_ != gone_) || manager_ != XCB_WINDOW_NONE) {
+            desktop_.followRawKeys(*catchesFor_);
+            // The modifiers held now, and which keys are which, to type the frame's keys as they were typed.
+            if (auto* pointer =
+                    xcb_query_pointer_reply(c_, xcb_query_pointer(c_, desktop_.root()), nullptr)) {
+                modifiers_ = pointer->mask & 0xff;
+                std::free(pointer);
+            }
+            if (auto* map = xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr)) {
+                const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
+                for (int mod = 0; mod < 8; ++mod)
+                    for (int i = 0; i < map->keycodes_per_modifier; ++i)
+                        if (const xcb_keycode_t code = codes[mod * map->keycodes_per_modifier + i])
+                            modifierOf_[code] = static_cast<std::uint8_t>(mod + 1);
+                std::free(map);
+            }
         }
-        if (auto* map = xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr)) {
-            const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
-            for (int mod = 0; mod < 8; ++mod)
-                for (int i = 0; i < map->keycodes_per_modifier; ++i)
-                    if (const xcb_keycode_t code = codes[mod * map->keycodes_per_modifier + i])
-                        modifierOf_[code] = static_cast<std::uint8_t>(mod + 1);
-            std::free(map);
-        }
-        raw_ = new RawKeys(c_, xinput_, root_, *this);
         catching_ = true;
         QTimer::singleShot(kStraysWithinMs, this, [this] { stopCatching(); });
     }
@@ -313,53 +330,11 @@ private:
     void stopCatching() {
         if (!catching_)
             return;
-        if (seen_)
-            strayOrNot();
+        if (pending_)
+            settlePending();
         catching_ = false;
-        delete raw_.data();
+        delete catchesFor_.data();
         maybeFinish();
-    }
-
-    void noteModifier(xcb_keycode_t code, bool press) {
-        const std::uint8_t mod = modifierOf_[code];
-        if (mod == 0)
-            return;
-        const auto bit = static_cast<std::uint16_t>(1U << (mod - 1));
-        if (bit == XCB_MOD_MASK_LOCK)
-            modifiers_ = press ? modifiers_ ^ bit : modifiers_;
-        else
-            modifiers_ = press ? modifiers_ | bit : modifiers_ & ~bit;
-    }
-
-    // The key seen last reached no window of the program: kept for this window where it reached none at
-    // all (the window manager's, or none had the keyboard), as typed here.
-    void strayOrNot() {
-        const Seen key = *seen_;
-        seen_.reset();
-        if (!catching_ || finished_)
-            return;
-        auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-        xcb_window_t at = focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
-        std::free(focus);
-        if (at == XCB_INPUT_FOCUS_POINTER_ROOT)
-            if (auto* pointer = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr)) {
-                at = pointer->child;
-                std::free(pointer);
-            }
-        const xcb_window_t top =
-            at == XCB_WINDOW_NONE || at == root_ ? xcb_window_t(XCB_WINDOW_NONE) : topLevelOf(c_, at);
-        if (top != XCB_WINDOW_NONE && !holdsOurs(c_, top) && holdsAClient(c_, root_, clients_, top))
-            return;
-        xcb_key_press_event_t typed{};
-        typed.response_type = key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-        typed.detail = key.keycode;
-        typed.time = key.time;
-        typed.root = root_;
-        typed.event = window_;
-        typed.child = XCB_WINDOW_NONE;
-        typed.state = key.modifiers;
-        typed.same_screen = 1;
-        take(typed);
     }
 
     // All given back, and a window of the program has the keyboard again (or no more strays are looked
@@ -384,21 +359,25 @@ private:
         ++outstanding_;
     }
 
+    X11Desktop& desktop_;
     xcb_connection_t* c_;
     xcb_window_t window_;
+    xcb_window_t gone_; // the desktop's dialog that went, whose frame the window manager's own now
     std::vector<Held> held_;
     std::vector<xcb_keycode_t> takenPresses_; // of keys typed in another window, taken here
+    std::vector<xcb_keycode_t> strayPresses_; // of keys given no client, taken here
     int outstanding_ = 0;                     // given again, not yet back
     bool given_ = false, finished_ = false;
-    // The keys that reach no window (see `catchStrays`).
-    bool catching_ = false;
-    std::uint8_t xinput_ = 0;
-    xcb_window_t root_ = XCB_WINDOW_NONE;
-    xcb_atom_t clients_ = XCB_ATOM_NONE;
+    bool catching_ = false; // the keys no client takes (see `catchStrays`)
+    QPointer<QObject> catchesFor_;
+    // The keys typed at the dialog's frame (see `rawKey`).
+    xcb_window_t frame_, manager_;
+    bool atFrame_ = false, atManager_ = false;
+    std::optional<Raw> lastRaw_, pending_;
+    bool rawTaken_ = false;              // the last raw key was taken
+    std::set<xcb_keycode_t> rawPresses_; // the presses taken as raw keys: their releases come so too
     std::uint16_t modifiers_ = 0;
     std::array<std::uint8_t, 256> modifierOf_{}; // by key code: 1 + the modifier's index, 0 for none
-    std::optional<Seen> seen_;
-    QPointer<RawKeys> raw_;
 };
 
 KeyHold* holdOf(QWindow& window) {
@@ -410,21 +389,11 @@ KeyHold* holdOf(QWindow& window) {
 
 } // namespace
 
-void holdKeysOf(QWindow& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || !window.handle() || holdOf(window))
+void holdKeysOf(QWindow& window, bool strays, std::uint32_t gone) {
+    X11Desktop* desktop = X11Desktop::get();
+    if (!desktop || !window.handle() || holdOf(window))
         return;
-    new KeyHold(c, window);
-}
-
-void followRawKeys(QObject& owner) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    const xcb_query_extension_reply_t* xi = c ? xcb_get_extension_data(c, &xcb_input_id) : nullptr;
-    if (!xi || !xi->present)
-        return;
-    new RawKeys(c, xi->major_opcode, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, owner);
+    new KeyHold(*desktop, window, strays, gone);
 }
 
 void setKeysMeantFor(QWindow* (*meantFor)(const QWindow* in)) {

@@ -74,7 +74,13 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7f) {
         case XCB_KEY_PRESS:
-        case XCB_KEY_RELEASE:
+        case XCB_KEY_RELEASE: {
+            // Not a key no client took (given the root window): it was typed in no window of the program.
+            const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+            if (key->event != key->root)
+                last = key->time;
+            break;
+        }
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:
             // All four start alike: the time after the detail and the sequence.

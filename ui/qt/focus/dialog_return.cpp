@@ -46,11 +46,11 @@ private:
 
     void ended() {
         ended_ = true;
-        // The keys typed from now on wait for the return (and those typed where no window takes them, as
-        // the desktop's dialog goes), from before its watch ends.
+        // The keys typed from now on wait for the return (and, where the desktop's dialog had the keyboard as
+        // it went, those typed where no client takes them: its watch tells, as it ends).
+        delete handingOver.data();
         if (QWidget* shownFor = over ? over->window() : nullptr; shownFor && shownFor->windowHandle())
             holdKeysOf(*shownFor->windowHandle());
-        delete handingOver.data();
         if (anchor && anchor->isVisible() && !quitting())
             giveControlBack();
         QWidget* top = over ? over->window() : nullptr;
@@ -109,9 +109,9 @@ void followDesktopDialog(QDialog& dialog, QWidget& over) {
     delete end.handingOver.data();
     end.handingOver = new QObject(&end);
     handKeyboardToDialogOver(*window, personsLastInputTime(), *end.handingOver,
-                             [w = QPointer<QWindow>(window)](bool hadKeyboard) {
+                             [w = QPointer<QWindow>(window)](bool hadKeyboard, std::uint32_t dialog) {
                                  if (w)
-                                     desktopDialogWent(*w, hadKeyboard);
+                                     desktopDialogWent(*w, hadKeyboard, dialog);
                              });
 }
 

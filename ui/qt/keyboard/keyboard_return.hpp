@@ -49,9 +49,10 @@ void holdKeysFor(QWindow& window);
 // The desktop's dialog for `window` has gone from the screen: the program may not have heard of its end
 // yet, however late that comes, and what is typed in `window` meanwhile (which the dialog still blocks), or
 // in another window of the program the window manager gives the keyboard, waits for the return. Where the
-// dialog had the keyboard as it went (`hadKeyboard`), `window` asks for it back at once, whatever window
-// the window manager falls back to (its own, none), so that the keys typed on wait there.
-void desktopDialogWent(QWindow& window, bool hadKeyboard);
+// dialog (`dialog`, its X id) had the keyboard as it went (`hadKeyboard`), `window` asks for it back at once,
+// whatever window the window manager falls back to (its own, none), and the keys typed on where no client
+// takes them wait there too.
+void desktopDialogWent(QWindow& window, bool hadKeyboard, std::uint32_t dialog = 0);
 void holdNoKeys(QWindow& window);
 // The window system's time of the person's last key or button in the program's windows; 0 before any.
 [[nodiscard]] std::uint32_t personsLastInputTime();
