@@ -80,6 +80,14 @@ QWindow* shownOver(const QWindow& w) {
     return parent ? parent->window()->windowHandle() : nullptr;
 }
 
+bool shownFor(const QWindow& w, const QWindow& ancestor) {
+    int depth = 0;
+    for (const QWindow* p = shownOver(w); p && depth < 32; p = shownOver(*p), ++depth)
+        if (p == &ancestor)
+            return true;
+    return false;
+}
+
 // Whether a window that comes forward now, by itself or asked for, may take the keyboard: where the program
 // may take it, but not by itself from a panel floating over every window where the person types (its own
 // sheets aside), nor while the program brings another window forward for the person's ask.

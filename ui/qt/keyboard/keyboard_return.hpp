@@ -63,6 +63,8 @@ void markForAttention(QWidget& window);
 // The window `w` is shown for: its transient parent, else its widget's parent's (the window system may be
 // told of that later).
 [[nodiscard]] QWindow* shownOver(const QWindow& w);
+// Whether `ancestor` is among the windows `w` is shown for (its transient parent, theirs, and so on).
+[[nodiscard]] bool shownFor(const QWindow& w, const QWindow& ancestor);
 
 // Where the keyboard goes when a window of the program closes: back to the window it came from (the one
 // that had it before), not to whichever the window manager picks; and never to a window a modal dialog

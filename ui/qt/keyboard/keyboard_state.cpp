@@ -1,5 +1,4 @@
 #include "ui/qt/keyboard/keyboard_state.hpp"
-#include "ui/qt/keyboard/keyboard_return.hpp"
 
 #include <QCoreApplication>
 
@@ -24,14 +23,6 @@ bool startHolds() {
 QWidget* widgetOf(const QWindow* w) {
     QWidget* top = w ? QWidget::find(w->winId()) : nullptr;
     return top && top->windowHandle() == w ? top : nullptr;
-}
-
-bool shownFor(const QWindow& w, const QWindow& ancestor) {
-    int depth = 0;
-    for (const QWindow* p = shownOver(w); p && depth < 32; p = shownOver(*p), ++depth)
-        if (p == &ancestor)
-            return true;
-    return false;
 }
 
 bool floats(const QWindow* w) {

@@ -112,8 +112,6 @@ void askUsed();
 
 // The widget whose window `w` is.
 [[nodiscard]] QWidget* widgetOf(const QWindow* w);
-// Whether `ancestor` is among the windows `w` is shown for (its transient parent, theirs, and so on).
-[[nodiscard]] bool shownFor(const QWindow& w, const QWindow& ancestor);
 // A panel floating over every window (the palette).
 [[nodiscard]] bool floats(const QWindow* w);
 // Whether a window that comes forward now, by itself or asked for, may take the keyboard.
