@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -59,11 +60,18 @@ struct Step {
 struct OrcaShellJourney : ProgramOnTheTestDesktop {
     std::unique_ptr<Orca> orca;
 
-    // Orca's log is kept whatever came of the journey.
+    // Orca's log is kept whatever came of the journey, and the program's beside it.
     void TearDown() override {
-        if (orca)
-            orca->keep(std::string("shell-") +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::string name =
+            std::string("shell-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (orca) {
+            orca->keep(name);
+            std::error_code ignored;
+            std::filesystem::copy_file(home.output(),
+                                       std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / "orca" /
+                                           (name + ".program.log"),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
         ProgramOnTheTestDesktop::TearDown();
     }
 

@@ -1349,45 +1349,11 @@ void tellText(QAccessibleEvent* event) {
 
 // Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
 // interface before any handler, and its bridge tells nothing of it.
-// Whether the event tells that a widget inside a window showed or hid.
-bool showsOrHides(const QAccessibleEvent* event) {
-    const QObject* o = event->object();
-    return (event->type() == QAccessible::ObjectShow || event->type() == QAccessible::ObjectHide) &&
-           event->child() < 0 && o && o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow();
-}
-
-// A widget shown or hidden is told once the turn that showed or hid it is over, as it is then, and not at
-// all where it has gone by then: a rebuild makes and drops widgets within one turn (a row built and left out
-// again), and a screen reader that reads the source of such an event finds it gone. Told once for each
-// widget, its last word.
-void tellShownOrHiddenLater(QObject* widget) {
-    static auto* const pending = new std::vector<QPointer<QObject>>;
-    if (pending->empty())
-        QTimer::singleShot(0, qApp, [] {
-            const std::vector<QPointer<QObject>> now = std::exchange(*pending, {});
-            std::unordered_set<const QObject*> told;
-            for (const QPointer<QObject>& o : now) {
-                if (!o || going(o) || !told.insert(o.data()).second)
-                    continue;
-                QAccessibleEvent event(o.data(), static_cast<const QWidget*>(o.data())->isVisible()
-                                                     ? QAccessible::ObjectShow
-                                                     : QAccessible::ObjectHide);
-                if (!ofAWindowGone(&event))
-                    tell(&event);
-            }
-        });
-    pending->push_back(widget);
-}
-
 void passOn(QAccessibleEvent* event) {
     if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event))
         return;
     if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
         tellText(event);
-        return;
-    }
-    if (showsOrHides(event)) {
-        tellShownOrHiddenLater(event->object());
         return;
     }
     tell(event);
