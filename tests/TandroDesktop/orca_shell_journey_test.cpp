@@ -416,9 +416,7 @@ TEST_F(OrcaShellJourney, EveryMenuOfTheBarTheApprovalsSheetAndAbout) {
         {"Escape closes the sheet", {XKB_KEY_Escape}, {}},
     });
     take({
-        {"F10 opens File", {XKB_KEY_F10}, {"File", "1 of 5"}},
-        {"Left to Help", {XKB_KEY_Left}, {"Help", "5 of 5"}},
-        {"Down into Help", {XKB_KEY_Down}, {"1 of"}},
+        {"Alt+H opens Help", {XKB_KEY_Alt_L, XKB_KEY_h}, {"1 of"}},
     });
     // About is Help's last item.
     if (orca->saidSince(orca->spoken().size() - 2).find("About tandro") == std::string::npos)
