@@ -103,6 +103,15 @@ struct OrcaShellJourney : ProgramOnTheTestDesktop {
             10s);
     }
 
+    // The main window alone in front, as a person brings it there: once Orca has told the first-run window
+    // that comes over it (closed at once, the window and what Orca was told of it would be gone by the time
+    // Orca asked of them).
+    bool mainAloneOnceTold() {
+        waitFor([&] { return saidInOrder(0, {"Let tandro work on this computer"}); }, 30s);
+        quiet();
+        return mainAlone().has_value();
+    }
+
     // The element that has the keyboard in the program's tree now, if one has: the innermost one focused (a
     // tab list that has the keyboard has it on its selected tab), not the window that holds it.
     std::optional<AccessibleNode> focused() {
@@ -300,7 +309,7 @@ TEST_F(OrcaFirstRunJourney, TheHotKeyQuestionTheFirstRunWindowAndThePalette) {
 // The settings' six tabs, each way, and the first pane's controls.
 TEST_F(OrcaShellJourney, TheSettingsSixTabs) {
     startWithOrca({"-TandroLaunch", "demo"});
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
     take({{"Ctrl+, opens the settings", {XKB_KEY_Control_L, XKB_KEY_comma}, {"Settings", "frame"}}});
     ASSERT_TRUE(tabTo("General")) << "Tab reaches the settings' tabs";
@@ -319,7 +328,7 @@ TEST_F(OrcaShellJourney, TheSettingsSixTabs) {
 // The switcher, through both businesses and Me, and the account menu.
 TEST_F(OrcaShellJourney, TheSwitcherBothBusinessesAndMeAndTheAccountMenu) {
     startWithOrca({"-TandroLaunch", "demo"});
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
     ASSERT_TRUE(tabTo("Harbour Bike Repair. Switch business")) << "Tab reaches the switcher";
     const std::string switcher = "Switch business or go to Me";
@@ -366,7 +375,7 @@ const std::vector<std::string> businessSections{"Home",      "Inbox",    "Websit
 
 TEST_F(OrcaShellJourney, EachSectionsPaneOfTheFirstBusiness) {
     startWithOrca({"-TandroLaunch", "demo"});
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
     sectionsOf(*this, businessSections);
     expectCleanLogs();
@@ -374,7 +383,7 @@ TEST_F(OrcaShellJourney, EachSectionsPaneOfTheFirstBusiness) {
 
 TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusinessAndMe) {
     startWithOrca({"-TandroLaunch", "demo"});
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
     const char* kept = "the keyboard kept on a control as the space changes (not yet mended)";
     take({{"Ctrl+2 goes to the other business", {XKB_KEY_Control_L, XKB_KEY_2}, {}, kept}});
@@ -387,7 +396,7 @@ TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusinessAndMe) {
 // Every menu of the menu bar, the approvals sheet from File, and About from Help.
 TEST_F(OrcaShellJourney, EveryMenuOfTheBarTheApprovalsSheetAndAbout) {
     startWithOrca({"-TandroLaunch", "demo"});
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
     // Right from a menu's item goes to the next menu of the bar.
     const char* between = "the next menu of the bar told as Right opens it (not yet mended)";

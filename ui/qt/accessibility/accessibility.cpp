@@ -1395,6 +1395,18 @@ void tellText(QAccessibleEvent* event) {
 void passOn(QAccessibleEvent* event) {
     if (event->type() == QAccessible::TableModelChanged || untold(event))
         return;
+    // A widget hidden on its own is told so once the turn is over, if it is still there and hidden: the
+    // renderer hides a view (a scroll button, what shows a pane) just before it goes with its pane.
+    if (event->type() == QAccessible::ObjectHide && event->object() && event->object()->isWidgetType() &&
+        !static_cast<QWidget*>(event->object())->isWindow()) {
+        QTimer::singleShot(0, event->object(), [w = static_cast<QWidget*>(event->object())] {
+            if (going(w) || w->isVisible() || going(w->window()) || retired(*w->window()))
+                return;
+            QAccessibleEvent hidden(w, QAccessible::ObjectHide);
+            tell(&hidden);
+        });
+        return;
+    }
     if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
         tellText(event);
         return;
