@@ -1,8 +1,5 @@
 #include "ui/qt/node/child_list.hpp"
 
-#include <QAccessible>
-#include <QApplication>
-
 #include <algorithm>
 
 #include "ui/qt/node/modifier_use.hpp"
@@ -80,7 +77,7 @@ bool ChildList::sync(const std::vector<Instance*>& wanted, const Inherit& in) {
     }
     for (auto& e : entries_)
         if (e.second)
-            letGo(e.second);
+            delete e.second;
     entries_ = std::move(next);
     if (changed) {
         ++ctx_.widgetsChanged;
@@ -89,25 +86,6 @@ bool ChildList::sync(const std::vector<Instance*>& wanted, const Inherit& in) {
     for (auto& [inst, view] : entries_)
         view->sync(*inst, in);
     return changed;
-}
-
-// A view that goes with the keyboard in it (a step of a flow replaced by the next, the control pressed among
-// it) stays, hidden, without the keyboard, until the next view that goes so in its tree: a screen reader asks
-// of the control it was on as the keyboard moves on, and one already gone it cannot place. What it shows of
-// the tree is gone: it is synced no more, and a hidden control offers no action. Only while a screen reader
-// is on the bus.
-void ChildList::letGo(NodeView* view) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!QAccessible::isActive() || !focus || (focus != view && !view->isAncestorOf(focus)) ||
-        !view->isVisible()) {
-        delete view;
-        return;
-    }
-    delete ctx_.goneWithTheKeyboard.data();
-    // As the keyboard leaves a widget that is deleted: nowhere, not on to the next as a hidden one's does.
-    focus->clearFocus();
-    view->hide();
-    ctx_.goneWithTheKeyboard = view;
 }
 
 void ChildList::keepOrder() {

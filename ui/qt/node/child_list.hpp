@@ -39,8 +39,6 @@ public:
 
 private:
     void keepOrder();
-    // Takes a view away: at once, or kept hidden when the keyboard is in it.
-    void letGo(NodeView* view);
 
     RenderContext& ctx_;
     QWidget* parent_;

@@ -53,8 +53,6 @@ struct RenderContext {
     // Moves on whenever node widgets are made or taken away, so that what depends on the set of widgets (the
     // order Tab follows) is worked out again only then.
     std::uint64_t widgetsChanged = 0;
-    // The view that went last with the keyboard in it, kept hidden until the next goes so (see ChildList).
-    QPointer<QWidget> goneWithTheKeyboard;
 };
 
 // What a parent tells the children it syncs: the axis it stacks along, and the colour its content takes
