@@ -46,6 +46,29 @@ inline void useTheWaylandDesktop(Home& home, const WaylandDesktop& wayland) {
     useTheWaylandDesktop(home, wayland.display());
 }
 
+// Readies a program's home for a GNOME desktop whose "Switch input source" has the Ask key's default (read
+// from a schema of the test's own), so that the first start asks for another key; false where the schema
+// cannot be compiled here.
+inline bool clashWithTheDesktopsInputSourceKey(Home& home) {
+    const auto schemas = home.dir.path() / "schemas";
+    std::filesystem::create_directories(schemas);
+    std::ofstream(schemas / "keys.gschema.xml") << R"(<schemalist>
+  <schema id="org.gnome.desktop.wm.keybindings" path="/org/gnome/desktop/wm/keybindings/">
+    <key name="switch-input-source" type="as">
+      <default>['&lt;Super&gt;space', '&lt;Alt&gt;space']</default>
+      <summary>Switch input source</summary>
+    </key>
+  </schema>
+</schemalist>
+)";
+    if (std::system(("glib-compile-schemas " + schemas.string()).c_str()) != 0)
+        return false;
+    home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
+    home.env["GSETTINGS_SCHEMA_DIR"] = schemas.string();
+    home.env["GSETTINGS_BACKEND"] = "memory";
+    return true;
+}
+
 template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
     Home home;
 

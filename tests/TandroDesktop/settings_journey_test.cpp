@@ -30,22 +30,8 @@ struct SettingsJourney : ProgramOnTheTestDesktop {
         ProgramOnTheTestDesktop::SetUp();
         if (IsSkipped())
             return;
-        const auto schemas = home.dir.path() / "schemas";
-        std::filesystem::create_directories(schemas);
-        std::ofstream(schemas / "keys.gschema.xml") << R"(<schemalist>
-  <schema id="org.gnome.desktop.wm.keybindings" path="/org/gnome/desktop/wm/keybindings/">
-    <key name="switch-input-source" type="as">
-      <default>['&lt;Super&gt;space', '&lt;Alt&gt;space']</default>
-      <summary>Switch input source</summary>
-    </key>
-  </schema>
-</schemalist>
-)";
-        if (std::system(("glib-compile-schemas " + schemas.string()).c_str()) != 0)
+        if (!clashWithTheDesktopsInputSourceKey(home))
             GTEST_SKIP() << "glib-compile-schemas is not available";
-        home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
-        home.env["GSETTINGS_SCHEMA_DIR"] = schemas.string();
-        home.env["GSETTINGS_BACKEND"] = "memory";
     }
 
     // A page tab of the settings, once it shows.

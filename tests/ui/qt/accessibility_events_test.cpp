@@ -594,5 +594,60 @@ TEST(Accessibility, HeadersLeftOutBetweenChoicesHaveNoPlaceAmongThem) {
     EXPECT_TRUE(findTold(root, QAccessible::Button, QStringLiteral("Add a business"))) << "no choice";
 }
 
+// A pane of rows, one of two, each built anew in the other's place; its rows shown or not.
+struct Panes {
+    std::shared_ptr<bool> first;
+    std::shared_ptr<bool> rowsShown;
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (int i = 0; i < 30; ++i) {
+            const std::string title = (*first ? "First " : "Second ") + std::to_string(i);
+            Node row = HStack({Text(title), Text("of thirty")});
+            row.accessibilityElement(AccessibilityChildren::combine).accessibilityLabel(title);
+            rows.push_back(std::move(row));
+        }
+        Node pane = VStack(std::move(rows));
+        pane.hidden(!*rowsShown).id(*first ? "first" : "second");
+        return VStack({Text("Panes"), std::move(pane)});
+    }
+};
+
+// The widgets of a subtree.
+std::size_t widgetsUnder(QObject* o) {
+    return static_cast<std::size_t>(o->findChildren<QWidget*>().size());
+}
+
+// A pane built anew in a shown window tells nothing of its hundreds of widgets, shown for the first time
+// (nothing has met them: a screen reader finds them in the tree, and one the renderer makes again a moment
+// later would be gone by the time it asked), nor of the pane that went; a pane hidden on its own and shown
+// again is told once each way, not once for each of its widgets.
+TEST(Accessibility, APaneBuiltAnewTellsNothingAndOneShownAgainIsToldOnce) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 900);
+    host.show();
+    auto first = std::make_shared<bool>(true);
+    auto rowsShown = std::make_shared<bool>(true);
+    host.mount(Panes{first, rowsShown});
+    settle(host);
+    ASSERT_GT(widgetsUnder(&host), 100u);
+
+    Listener listener;
+    *first = false;
+    rebuild(host);
+    EXPECT_EQ(listener.count(QAccessible::ObjectShow), 0u);
+    EXPECT_EQ(listener.count(QAccessible::ObjectHide), 0u);
+    EXPECT_EQ(listener.texts(), 0u);
+
+    *rowsShown = false;
+    rebuild(host);
+    EXPECT_EQ(listener.count(QAccessible::ObjectHide), 1u) << "the pane alone";
+    *rowsShown = true;
+    rebuild(host);
+    EXPECT_EQ(listener.count(QAccessible::ObjectShow), 1u) << "the pane alone";
+    EXPECT_EQ(listener.texts(), 0u);
+}
+
 } // namespace
 } // namespace tandro::ui::qt

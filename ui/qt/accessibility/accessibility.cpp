@@ -1281,30 +1281,67 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
     return new ScaledAccessible(inner, static_cast<QWidget*>(object));
 }
 
-// Whether the event tells of a widget inside a window that is going (being destroyed, or retired: closed for
-// good) or that was never put on the screen: the window's own word tells of it all, and a screen reader that
-// reads the rest afterwards finds their objects gone (a closed window's controls each told hidden, by the
-// hundred, as its window goes). A window hidden for now keeps its tree true for when it shows again: its
-// widgets' names, states and descriptions are told as they change, only their hiding with it is not.
-bool ofAWindowGone(const QAccessibleEvent* event) {
+// Marks a widget a screen reader may have met: one shown, or hidden after it showed.
+constexpr const char* kMetProperty = "tandroMet";
+
+// Whether one of the widget's ancestors is being shown, its own showing then telling of the widget's too.
+bool shownWithAnAncestor(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qt_qwidget_data(const_cast<QWidget*>(p))->in_show)
+            return true;
+        if (p->isWindow())
+            break;
+    }
+    return false;
+}
+
+// Whether the widget is one a screen reader passes over: a plain filler that says nothing and holds no
+// widget (what draws a view's shadow past its edges, a focus frame), often hidden just before it goes.
+bool saysNothing(QWidget* w) {
+    for (const QObject* c : w->children())
+        if (c->isWidgetType())
+            return false;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a && a->role() == QAccessible::Client && a->text(QAccessible::Name).isEmpty() &&
+           a->text(QAccessible::Description).isEmpty();
+}
+
+// Whether the event tells of a widget a screen reader holds nothing of, or hears of by another's word, so
+// that it is not told. Qt tells each widget of a subtree shown or hidden, and a new widget's every name and
+// state as it is made: the renderer's windows and panes are hundreds of widgets, and a pane built anew in a
+// shown window, or built twice as its data comes, floods the reader with objects that may have gone by the
+// time it asks of them (told as defunct, and the keys it is asked of meanwhile late). So a widget's showing
+// is told when it shows again on its own (not with an ancestor, whose own showing tells it), never the first
+// time, when nothing has met it (a reader finds it in its window's tree); its hiding when it hides on its
+// own in a window shown; its name, description or state while it could have been met. Windows are told as
+// Qt tells them. A window hidden for now keeps its tree true for when it shows again: the names, states and
+// descriptions of its widgets met are told as they change. Of a window going (being destroyed, or retired:
+// closed for good) or never put on the screen nothing is told: the window's own word tells of it all.
+bool untold(const QAccessibleEvent* event) {
     QObject* o = event->object();
     if (!o || !o->isWidgetType())
         return false;
-    const auto* w = static_cast<const QWidget*>(o);
+    auto* w = static_cast<QWidget*>(o);
     if (w->isWindow())
         return false;
     const QWidget* window = w->window();
-    if (going(window) || retired(*window))
+    if (going(w) || going(window) || retired(*window))
         return true;
+    const bool met = w->property(kMetProperty).isValid();
     switch (event->type()) {
+    case QAccessible::ObjectShow:
+        if (!met)
+            w->setProperty(kMetProperty, true);
+        return !met || shownWithAnAncestor(w) || saysNothing(w);
     case QAccessible::ObjectHide:
-        return !window->isVisible();
-    case QAccessible::StateChanged:
-    case QAccessible::NameChanged:
-    case QAccessible::DescriptionChanged:
-        return !window->isVisible() && !window->testAttribute(Qt::WA_WState_Created);
-    default:
+        if (!met)
+            w->setProperty(kMetProperty, true);
+        return !window->isVisible() || !w->parentWidget() || !w->parentWidget()->isVisible() ||
+               saysNothing(w);
+    case QAccessible::Focus:
         return false;
+    default:
+        return !met && !w->isVisible();
     }
 }
 
@@ -1451,7 +1488,8 @@ void tell(QAccessibleEvent* event) {
 // A changed name or description as the element it changes is told: a node's view that its button, text or
 // picker speaks for says nothing of its own, so its change is that element's; told only when what the element
 // says differs from what was last told of it (a node's label and its text's own words both set anew say one
-// thing once). A part that is no object of its own (a list's cell) is told as Qt says.
+// thing once), and the own words of a button or text that its node's label stands in for not at all. A part
+// that is no object of its own (a list's cell) is told as Qt says.
 void tellText(QAccessibleEvent* event) {
     QObject* o = event->object();
     if (!o || event->child() >= 0) {
@@ -1462,10 +1500,15 @@ void tellText(QAccessibleEvent* event) {
         v && !going(v) && nodeRole(*v) == QAccessible::Client && spokenByItsWidget(*v))
         if (QWidget* element = v->content() ? v->content()->widget() : nullptr; element && !going(element))
             o = element;
+    const bool name = event->type() == QAccessible::NameChanged;
+    // The own words of a button or text whose node's label (or hint) names it say nothing new.
+    if (o == event->object() && o->isWidgetType() && !going(o))
+        if (const NodeView* node = nodeOf(static_cast<QWidget*>(o));
+            node && !going(node) && !(name ? node->accessibleName() : describe(*node)).isEmpty())
+            return;
     QAccessibleInterface* told = going(o) ? nullptr : QAccessible::queryAccessibleInterface(o);
     if (!told || !told->isValid())
         return;
-    const bool name = event->type() == QAccessible::NameChanged;
     const char* kept = name ? "tandroToldName" : "tandroToldDescription";
     const QString now = told->text(name ? QAccessible::Name : QAccessible::Description);
     if (const QVariant was = o->property(kept); was.isValid() && was.toString() == now)
@@ -1492,12 +1535,23 @@ bool activationUnderAPopup(QAccessibleEvent* event) {
            static_cast<QWidget*>(o)->isWindow();
 }
 
-// Passes each event on to Qt's bridge but those of a window gone. Qt has applied a table's change to its
-// interface before any handler, and its bridge tells nothing of it.
+// Passes each event on to Qt's bridge but those a screen reader is not told (see `untold`). Qt has applied a
+// table's change to its interface before any handler, and its bridge tells nothing of it.
 void passOn(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::TableModelChanged || ofAWindowGone(event) ||
-        activationUnderAPopup(event))
+    if (event->type() == QAccessible::TableModelChanged || untold(event) || activationUnderAPopup(event))
         return;
+    // A widget hidden on its own is told so once the turn is over, if it is still there and hidden: the
+    // renderer hides a view (a scroll button, what shows a pane) just before it goes with its pane.
+    if (event->type() == QAccessible::ObjectHide && event->object() && event->object()->isWidgetType() &&
+        !static_cast<QWidget*>(event->object())->isWindow()) {
+        QTimer::singleShot(0, event->object(), [w = static_cast<QWidget*>(event->object())] {
+            if (going(w) || w->isVisible() || going(w->window()) || retired(*w->window()))
+                return;
+            QAccessibleEvent hidden(w, QAccessible::ObjectHide);
+            tell(&hidden);
+        });
+        return;
+    }
     if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
         tellText(event);
         return;

@@ -1,6 +1,7 @@
 #include "ui/qt/windows/presenter.hpp"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -288,9 +289,12 @@ void SheetDialog::finish() {
     finished_ = true;
     OverParent::stop(this);
     QDialog::reject();
-    // What draws the layer goes with it; only the empty dialog waits (its own key may be what runs).
-    dropContent();
     layer_ = nullptr;
+}
+
+void SheetDialog::drop() {
+    // Only the empty dialog waits (its own key may be what runs).
+    dropContent();
     deleteLater();
 }
 
@@ -442,8 +446,11 @@ void PopoverWindow::place(std::optional<QSize> at) {
 void PopoverWindow::finish() {
     finished_ = true;
     hide();
-    dropContent();
     layer_ = nullptr;
+}
+
+void PopoverWindow::drop() {
+    dropContent();
     deleteLater();
 }
 
@@ -536,6 +543,7 @@ Presenter::~Presenter() {
     for (auto& [serial, w] : shown_)
         if (w)
             retire(*w);
+    dropClosed();
     // A sheet or a popover draws the tree: it goes with the host, once the questions and pickers over it
     // have left it.
     for (auto& [serial, w] : shown_)
@@ -543,12 +551,26 @@ Presenter::~Presenter() {
             delete w.data();
 }
 
+void Presenter::dropClosed() {
+    if (auto* s = qobject_cast<SheetDialog*>(closed_.data()))
+        s->drop();
+    else if (auto* p = qobject_cast<PopoverWindow*>(closed_.data()))
+        p->drop();
+    closed_ = nullptr;
+}
+
 void Presenter::retire(QWidget& shown) {
     OverParent::stop(&shown);
-    if (auto* s = qobject_cast<SheetDialog*>(&shown)) {
-        s->finish();
-    } else if (auto* p = qobject_cast<PopoverWindow*>(&shown)) {
-        p->finish();
+    if (qobject_cast<SheetDialog*>(&shown) || qobject_cast<PopoverWindow*>(&shown)) {
+        dropClosed();
+        if (auto* s = qobject_cast<SheetDialog*>(&shown))
+            s->finish();
+        else
+            static_cast<PopoverWindow&>(shown).finish();
+        closed_ = &shown;
+        // Kept only for a screen reader.
+        if (!QAccessible::isActive())
+            dropClosed();
     } else {
         // A question or a picker: its answers reach the tree no more, and the empty dialog goes later, as a
         // box it shows over itself may still run a loop under it.
@@ -565,6 +587,7 @@ QWidget* Presenter::anchorFor(const Layer& layer) const {
 }
 
 QWidget* Presenter::openPopover(Layer& layer, QWidget* anchor) {
+    dropClosed();
     auto* p = new PopoverWindow(host_.context(), layer, anchor);
     p->open();
     return p;
@@ -577,6 +600,7 @@ QWidget* Presenter::open(Layer& layer) {
     const std::uint64_t serial = layer.serial;
     switch (layer.kind) {
     case mod::PresentationKind::sheet: {
+        dropClosed();
         auto* d = new SheetDialog(ctx, layer, parent);
         OverParent::start(d, parent, [d] { d->open(); });
         return d;

@@ -52,9 +52,11 @@ public:
 
     void sync(Layer& layer);
     [[nodiscard]] std::uint64_t serial() const { return serial_; }
-    // Closes the dialog for good (the presentation is gone): its content goes at once, the empty dialog
-    // later.
+    // Closes the dialog for good (the presentation is gone), its content kept, hidden, for a screen reader
+    // that still asks of the control it was on.
     void finish();
+    // Then goes: its content at once, the empty dialog later.
+    void drop();
 
 protected:
     void reject() override;
@@ -100,6 +102,7 @@ public:
     void follow(QWidget* anchor);
     // As the sheet's.
     void finish();
+    void drop();
     // Beside the control it opens from, at its own size or at `size`.
     void place(std::optional<QSize> size = std::nullopt);
     // Makes its content and shows it, with the keyboard, as soon as it can.
@@ -149,11 +152,18 @@ private:
     QWidget* open(Layer& layer);
     QWidget* openPopover(Layer& layer, QWidget* anchor);
     QWidget* anchorFor(const Layer& layer) const;
-    // A presentation whose layer goes (or whose host does): what reads the tree goes with it at once.
-    static void retire(QWidget& shown);
+    // A presentation whose layer goes (or whose host does): what reads the tree goes with it at once, but
+    // the content of a sheet or a popover, kept hidden until the next is shown or closes (see `closed_`).
+    void retire(QWidget& shown);
+    // The last sheet or popover closed drops its content now.
+    void dropClosed();
 
     PresentationHost host_;
     std::map<std::uint64_t, QPointer<QWidget>> shown_;
+    // The sheet or popover closed last, its content kept, hidden: the control it had the keyboard on is
+    // the one a screen reader asks of as the keyboard goes back, and one already gone it cannot place.
+    // A menu that closed stays so too.
+    QPointer<QWidget> closed_;
 };
 
 } // namespace tandro::ui::qt
