@@ -211,10 +211,17 @@ private:
     // gone; in it, or the pointer in it while the keyboard follows the pointer) or its own window; in one
     // as the dialog goes, out of it as the window manager moves it or a program grabs the keyboard.
     void noteManagersFocus(bool in, const xcb_focus_in_event_t& note) {
+        // While another program holds the keyboard grabbed its keys are its own, wherever the focus moves
+        // meanwhile (a grab begun before the dialog went is told only by the mode of the notes after it).
+        if (note.mode == XCB_NOTIFY_MODE_GRAB || note.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
+            grabbed_ = true;
+        else
+            grabbed_ = false;
         const bool at =
-            in && (note.detail == XCB_NOTIFY_DETAIL_ANCESTOR || note.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
-                   note.detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
-                   (note.event == frame_ && note.detail == XCB_NOTIFY_DETAIL_POINTER));
+            !grabbed_ && in &&
+            (note.detail == XCB_NOTIFY_DETAIL_ANCESTOR || note.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+             note.detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
+             (note.event == frame_ && note.detail == XCB_NOTIFY_DETAIL_POINTER));
         (note.event == frame_ ? atFrame_ : atManager_) = at;
     }
 
@@ -369,6 +376,7 @@ private:
     int outstanding_ = 0;                     // given again, not yet back
     bool given_ = false, finished_ = false;
     bool catching_ = false; // the keys no client takes (see `catchStrays`)
+    bool grabbed_ = false;  // another program holds the keyboard, as the focus notes say
     QPointer<QObject> catchesFor_;
     // The keys typed at the dialog's frame (see `rawKey`).
     xcb_window_t frame_, manager_;
