@@ -25,18 +25,6 @@ namespace {
 // How long the other program may take to show its window (the bus may be starting it).
 constexpr int kShowsWithinMs = 30000;
 
-std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
-                                     xcb_atom_t type) {
-    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
-    std::vector<xcb_window_t> out;
-    if (reply && reply->format == 32) {
-        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        out.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return out;
-}
-
 // Follows the window manager's list of clients until a window transient for `over` joins it.
 class DialogHandover final : public QObject, public QAbstractNativeEventFilter {
 public:

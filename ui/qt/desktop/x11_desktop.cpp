@@ -20,9 +20,13 @@ constexpr std::uint32_t kKeys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RE
 // How deep a window may lie below the root window.
 constexpr int kDeepest = 32;
 
-std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
-    auto* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+X11Desktop* made = nullptr;
+
+} // namespace
+
+std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                     xcb_atom_t type) {
+    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
     std::vector<xcb_window_t> out;
     if (reply && reply->format == 32) {
         const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -31,10 +35,6 @@ std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_at
     std::free(reply);
     return out;
 }
-
-X11Desktop* made = nullptr;
-
-} // namespace
 
 X11Desktop* X11Desktop::get() {
     if (made)

@@ -16,6 +16,11 @@ class QWindow;
 
 namespace tandro::ui::qt {
 
+// The windows a window's property lists (a client list, an active window, a transient parent); none where it
+// holds none. A round trip.
+[[nodiscard]] std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                                   xcb_atom_t type = XCB_ATOM_WINDOW);
+
 // The desktop as the program's X connection sees it, one view for every part of the program that asks: the
 // program's own windows by their X id, the frame the window manager put a window in, the window it names
 // active (_NET_ACTIVE_WINDOW) and its clients (_NET_CLIENT_LIST), read again only as the root window's
