@@ -281,8 +281,8 @@ TEST_F(OrcaFirstRunJourney, TheHotKeyQuestionTheFirstRunWindowAndThePalette) {
         {"Ctrl+K opens the palette",
          {XKB_KEY_Control_L, XKB_KEY_k},
          {"Ask tandro frame", "Ask tandro or search"}},
-        {"Tab to the palette's scopes", {XKB_KEY_Tab}, {}},
-        {"Tab to the next scope", {XKB_KEY_Tab}, {}},
+        {"Tab to the palette's scopes", {XKB_KEY_Tab}, {"People", "radio button"}},
+        {"Tab to the next scope", {XKB_KEY_Tab}, {"Conversations", "radio button"}},
         {"Escape closes the palette", {XKB_KEY_Escape}, {"frame"}},
     });
     expectCleanLogs();
