@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/look/shape_path.hpp"
@@ -152,6 +153,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
 
 // Return presses a button that has the keyboard, as Space does (a default action's shortcut comes first).
 void ButtonWidget::keyPressEvent(QKeyEvent* event) {
+    const QScopedValueRollback byKey(pressedByKey_, true);
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !(event->modifiers() & ~Qt::KeypadModifier)) {
         click();
@@ -169,6 +171,8 @@ void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
     // Its press opened the menu already.
     if (opensOnPress_ && event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier))
         return;
+    // Space's click comes as the key comes up.
+    const QScopedValueRollback byKey(pressedByKey_, true);
     QAbstractButton::keyReleaseEvent(event);
 }
 
@@ -283,7 +287,8 @@ void ButtonContent::clicked() {
         if (!props.items)
             return;
         popUpMenuFrom(*button_, props.items(), ctx_.symbols, ctx_.colors,
-                      QRect(button_->mapToGlobal(QPoint(0, 0)), button_->size()));
+                      QRect(button_->mapToGlobal(QPoint(0, 0)), button_->size()),
+                      button_->pressedByKey() ? MenuStart::firstItem : MenuStart::none);
         return;
     }
     case Kind::NavigationLink: {

@@ -27,6 +27,8 @@ public:
     // until the key comes up.
     void setOpensOnPress(bool on) { opensOnPress_ = on; }
     [[nodiscard]] bool opensOnPress() const { return opensOnPress_; }
+    // Whether the press being answered came from a key (Space or Return), not a click.
+    [[nodiscard]] bool pressedByKey() const { return pressedByKey_; }
     [[nodiscard]] QWidget* labelHost() const { return host_; }
     [[nodiscard]] QHBoxLayout* labelLayout() const { return box_; }
 
@@ -53,6 +55,7 @@ private:
     bool row_ = false;
     QColor mark_;
     bool opensOnPress_ = false;
+    bool pressedByKey_ = false;
 };
 
 // Buttons, menus (a button that opens its items) and navigation links (a button that pushes a page).

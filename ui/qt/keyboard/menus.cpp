@@ -92,7 +92,7 @@ void keepUntilTheNext(QMenu& menu) {
 // Opens the menu at the point `at` gives for its size, without waiting for it: its choice is its actions'
 // signal, so that what opened it (a click, a screen reader's press) is answered at once.
 void runMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors,
-             const std::function<QPoint(QSize)>& at) {
+             const std::function<QPoint(QSize)>& at, MenuStart start) {
     auto* menu = new QMenu(&owner);
     fillMenu(*menu, items, symbols, colors);
     if (menu->isEmpty()) {
@@ -102,6 +102,12 @@ void runMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& s
     keepUntilTheNext(*menu);
     returnKeyboardAfterMenu(*menu, owner);
     menu->popup(at(menu->sizeHint()));
+    if (start == MenuStart::firstItem)
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                menu->setActiveAction(a);
+                break;
+            }
 }
 
 } // namespace
@@ -115,14 +121,17 @@ QRect menuRoom(const QWidget& owner) {
 
 void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                ColorResolver& colors, QPoint at) {
-    runMenu(owner, items, symbols, colors,
-            [&](QSize size) { return menuPlace(size, QRect(at, QSize(0, 0)), menuRoom(owner)); });
+    runMenu(
+        owner, items, symbols, colors,
+        [&](QSize size) { return menuPlace(size, QRect(at, QSize(0, 0)), menuRoom(owner)); },
+        MenuStart::none);
 }
 
 void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
-                   ColorResolver& colors, const QRect& anchor) {
-    runMenu(owner, items, symbols, colors,
-            [&](QSize size) { return menuPlace(size, anchor, menuRoom(owner)); });
+                   ColorResolver& colors, const QRect& anchor, MenuStart start) {
+    runMenu(
+        owner, items, symbols, colors, [&](QSize size) { return menuPlace(size, anchor, menuRoom(owner)); },
+        start);
 }
 
 void popUpOwnMenu(QMenu& menu, QWidget& owner, const QRect& anchor) {

@@ -19,6 +19,10 @@ inline constexpr const char* kMenuOutside = "tandroMenuOutside";
 // sections (a section is its entries between dividers, under its title when it has one).
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors);
 
+// Where the keyboard starts in a menu that opens: nowhere (opened by a click), or on its first item (opened
+// by a key, as Qt's own menus are, so that a screen reader names the item and its place).
+enum class MenuStart { none, firstItem };
+
 // Opens a menu of `items` at `at` (on the screen), a child of `owner`, without waiting for it: from the
 // point down, or up to it where there is no room below, inside the room the owner's screen (on Wayland, its
 // window) gives. A choice runs its item's action; the menu, closed, stays hidden until the owner opens
@@ -29,7 +33,7 @@ void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages&
 // Opens a menu of `items` under `anchor` (a button's rectangle on the screen), or above it where there is
 // no room below, as `popUpMenu` does.
 void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
-                   ColorResolver& colors, const QRect& anchor);
+                   ColorResolver& colors, const QRect& anchor, MenuStart start = MenuStart::none);
 // Opens `menu`, made elsewhere (a text field's own) and a child of `owner`, from `anchor` as `popUpMenuFrom`
 // does, without waiting for it; closed, it stays as `popUpMenu`'s does.
 void popUpOwnMenu(QMenu& menu, QWidget& owner, const QRect& anchor);
