@@ -315,16 +315,17 @@ TEST_F(OrcaShellJourney, TheSwitcherBothBusinessesAndMeAndTheAccountMenu) {
     ASSERT_TRUE(tabTo("Harbour Bike Repair. Switch business")) << "Tab reaches the switcher";
     const std::string switcher = "Switch business or go to Me";
     take({
-        {"Space opens the switcher", {XKB_KEY_space}, {switcher + " frame"}},
-        {"Down to the first business", {XKB_KEY_Down}, {"Harbour Bike Repair", "radio button", "1 of 3"}},
+        // The popover opens on its first control.
+        {"Space opens the switcher",
+         {XKB_KEY_space},
+         {switcher, "Harbour Bike Repair", "radio button", "1 of 3"}},
         {"Down to the other business", {XKB_KEY_Down}, {"Juniper & Salt Bakery", "radio button", "2 of 3"}},
         {"Return chooses it", {XKB_KEY_Return}, {"Juniper & Salt Bakery. " + switcher, "push button"}},
-        {"Space opens the switcher again", {XKB_KEY_space}, {switcher + " frame"}},
-        {"Down", {XKB_KEY_Down}, {"radio button", "1 of 3"}},
+        {"Space opens the switcher again", {XKB_KEY_space}, {switcher, "radio button", "1 of 3"}},
         {"Down", {XKB_KEY_Down}, {"radio button", "2 of 3"}},
         {"Down to Me", {XKB_KEY_Down}, {"Me", "radio button", "3 of 3"}},
         {"Return chooses Me", {XKB_KEY_Return}, {"Me. " + switcher, "push button"}},
-        {"Space opens the switcher from Me", {XKB_KEY_space}, {switcher + " frame"}},
+        {"Space opens the switcher from Me", {XKB_KEY_space}, {switcher, "radio button", "1 of 3"}},
         {"Escape closes it", {XKB_KEY_Escape}, {"Me. " + switcher, "push button"}},
     });
     ASSERT_TRUE(tabTo("Your account:")) << "Tab reaches the account menu";
@@ -376,6 +377,8 @@ TEST_F(OrcaShellJourney, EveryMenuOfTheBarTheApprovalsSheetAndAbout) {
     startWithOrca({"-TandroLaunch", "demo"});
     ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
+    // A control has the keyboard, for it to come back to as the menus close.
+    ASSERT_TRUE(tabTo("Harbour Bike Repair. Switch business")) << "Tab reaches the switcher";
     // Right from a menu's item goes to the next menu of the bar.
     take({
         {"F10 opens File", {XKB_KEY_F10}, {"File", "1 of 5"}},
@@ -385,7 +388,7 @@ TEST_F(OrcaShellJourney, EveryMenuOfTheBarTheApprovalsSheetAndAbout) {
         {"Right to View", {XKB_KEY_Right}, {"Refresh", "1 of 1"}},
         {"Right to Business", {XKB_KEY_Right}, {"Harbour Bike Repair", "1 of 3"}},
         {"Down in Business", {XKB_KEY_Down}, {"Juniper & Salt Bakery", "2 of 3"}},
-        {"Right to Help", {XKB_KEY_Right}, {"Help"}},
+        {"Right to Help", {XKB_KEY_Right}, {"About tandro", "1 of 1"}},
         {"Escape closes the menu", {XKB_KEY_Escape}, {}},
     });
     if (focused() && focused()->role == "menu item")
@@ -394,7 +397,10 @@ TEST_F(OrcaShellJourney, EveryMenuOfTheBarTheApprovalsSheetAndAbout) {
         {"F10 opens File", {XKB_KEY_F10}, {"File", "1 of 5"}},
         {"Down in File", {XKB_KEY_Down}, {"Ask tandro", "1 of 3"}},
         {"Down to Needs your OK", {XKB_KEY_Down}, {"Needs your OK", "2 of 3"}},
-        {"Return opens the approvals sheet", {XKB_KEY_Return}, {"Needs your OK", "dialog"}},
+        // The sheet opens on its first control.
+        {"Return opens the approvals sheet",
+         {XKB_KEY_Return},
+         {"Needs your OK", "dialog", "Refresh", "push button"}},
         {"Tab in the sheet", {XKB_KEY_Tab}, {}},
         {"Escape closes the sheet", {XKB_KEY_Escape}, {}},
     });

@@ -161,9 +161,10 @@ TEST_F(ReaderJourney, OrcaHearsTheSwitcherOpenOnce) {
     ASSERT_TRUE(waitFor([&] { return orca.spoken().size() > opened; }, 10s)) << orca.saidSince(from);
     orca.keep("reader-switcher");
     const std::string heard = orca.saidSince(from);
+    // Its window is said as a frame, or as where the control the keyboard starts on is.
     std::size_t frames = 0;
-    for (std::size_t at = heard.find("Switch business or go to Me frame"); at != std::string::npos;
-         at = heard.find("Switch business or go to Me frame", at + 1))
+    for (std::size_t at = heard.find("Switch business or go to Me"); at != std::string::npos;
+         at = heard.find("Switch business or go to Me", at + 1))
         ++frames;
     EXPECT_EQ(frames, 1u) << heard;
     EXPECT_EQ(heard.find("Home frame"), std::string::npos) << heard;

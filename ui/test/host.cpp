@@ -76,8 +76,10 @@ void Host::flush() {
 void Host::settle() {
     for (int i = 0; i < 1000; ++i) {
         world_->runUntilIdle();
-        if (!tree_ || !tree_->flush())
+        if (!tree_ || !tree_->flush()) {
+            followLayers();
             return;
+        }
     }
     throw QueryError("the views never settle");
 }

@@ -120,6 +120,15 @@ private:
     // that stayed (the parents noted when it took the keyboard, each with its serial), as on the screen.
     mutable Kept<const Instance> keyFocus_{};
     mutable std::vector<Kept<const Instance>> keyFocusFrom_{};
+    // The sheets and popovers open, each with where the keyboard was before it opened: one that opens takes
+    // the keyboard to its first field, else its first control; one that goes gives it back, as on the screen.
+    struct OpenLayer {
+        std::uint64_t serial = 0;
+        Kept<const Instance> focus{};
+        std::vector<Kept<const Instance>> from{};
+    };
+    std::vector<OpenLayer> openLayers_{};
+    void followLayers();
 };
 
 } // namespace tandro::ui::test

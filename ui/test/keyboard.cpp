@@ -160,6 +160,37 @@ std::optional<Element> Host::keyFocus() const {
     return std::nullopt;
 }
 
+void Host::followLayers() {
+    if (!tree_)
+        return;
+    const auto& layers = tree_->layers();
+    const auto open = [&](std::uint64_t serial) {
+        return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l->serial == serial; });
+    };
+    while (!openLayers_.empty() && !open(openLayers_.back().serial)) {
+        keyFocus_ = openLayers_.back().focus;
+        keyFocusFrom_ = openLayers_.back().from;
+        openLayers_.pop_back();
+    }
+    for (const auto& l : layers) {
+        if ((l->kind != mod::PresentationKind::sheet && l->kind != mod::PresentationKind::popover) ||
+            !l->root || std::any_of(openLayers_.begin(), openLayers_.end(), [&](const OpenLayer& o) {
+                return o.serial == l->serial;
+            }))
+            continue;
+        openLayers_.push_back(OpenLayer{l->serial, keyFocus_, keyFocusFrom_});
+        std::vector<const Instance*> order;
+        stops(*l->root, order);
+        const auto field = std::find_if(order.begin(), order.end(), [](const Instance* i) {
+            return i->kind() == Kind::TextField || i->kind() == Kind::SecureField;
+        });
+        if (field != order.end())
+            noteKeyFocus(*field);
+        else if (!order.empty())
+            noteKeyFocus(order.front());
+    }
+}
+
 void Host::tab(bool backward) {
     const Layer* top = live().topLayer();
     const Instance* from = top && top->root ? top->root.get() : live().root();

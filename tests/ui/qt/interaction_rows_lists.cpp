@@ -313,12 +313,12 @@ std::vector<Row> listRows() {
             .view = [](const RecordPtr& r) { return Node(Focusables{r}); },
             .check = marksEach,
             .scheme = ColorScheme::dark},
+        // It opens on its first control.
         Row{.name = "a popover takes the arrows and Return and its buttons are found",
             .view = [](const RecordPtr& r) { return Node(WithPopover{r}); },
             .input =
                 [](Driver& d) {
                     d.click("Show");
-                    d.key(Key("downArrow"));
                     d.key(Key("downArrow"));
                     d.key(Key::returnKey());
                 },

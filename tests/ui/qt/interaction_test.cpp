@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,78 @@ TEST(Interaction, AMenuClosedByAKeyLeavesTheRingOnItsControl) {
         EXPECT_EQ(*chosen, c.byKey ? 0 : 1);
         EXPECT_EQ(ringOnAdd(), c.byKey);
     }
+}
+
+// A menu opened by a key starts on its first item that can be chosen, as Qt's own menus do (a screen reader
+// names it with its place); opened by a click, it starts on none.
+TEST(Interaction, AMenuOpenedByAKeyStartsOnItsFirstItem) {
+    struct Case {
+        const char* how;
+        std::optional<Qt::Key> key;
+    };
+    for (const Case c : {Case{"Space", Qt::Key_Space}, Case{"Return", Qt::Key_Return}, Case{"a click", {}}}) {
+        SCOPED_TRACE(c.how);
+        auto host = show(VStack({Menu(Text("Account"), [] {
+                                     return std::vector<MenuItem>{
+                                         MenuItem::button("Gone", [] {}).withDisabled(true),
+                                         MenuItem::button("Sign out here", [] {}),
+                                         MenuItem::button("Sign out everywhere", [] {}),
+                                     };
+                                 }).testId("account")}));
+        QWidget* account = host->findTestId("account")->content()->widget();
+        account->setFocus(Qt::TabFocusReason);
+        settle(*host);
+        if (c.key)
+            QTest::keyClick(account, *c.key);
+        else
+            QTest::mouseClick(account, Qt::LeftButton, {}, account->rect().center());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "the menu opens";
+        settle(*host);
+        QAction* active = menu->activeAction();
+        if (c.key) {
+            ASSERT_NE(active, nullptr);
+            EXPECT_EQ(active->text(), QStringLiteral("Sign out here"));
+        } else {
+            EXPECT_EQ(active, nullptr);
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+        settle(*host);
+    }
+}
+
+// A sidebar's list beside the pane of a space, and a key that shows another space's pane in its place.
+struct Spaces {
+    Node body(Context& c) const {
+        auto space = c.state<int>("space", 1);
+        auto section = c.state<std::optional<std::string>>("section", std::string("home"));
+        Node list = List(ListOptions{ListStyle::sidebar, section.binding()},
+                         {Text("Home").tag(std::string("home")).testId("home"),
+                          Text("Notes").tag(std::string("notes")).testId("notes")});
+        Node pane = VStack({Button("Edit", [] {}), Button("Share", [] {})});
+        pane.id("space-" + std::to_string(*space));
+        Node next = Button("Next space", [space] { space.set(*space + 1); });
+        next.keyboardShortcut(Key("2"));
+        return HStack({std::move(list), std::move(pane), std::move(next)});
+    }
+};
+
+// A key that shows another pane while the window itself has the keyboard gives it to the list's open row
+// that stayed, so that a control has it (a screen reader names it); where a control of the list had it, it
+// keeps it.
+TEST(Interaction, AKeyThatShowsAnotherPaneGivesTheOpenRowTheKeyboard) {
+    auto host = show(Node(Spaces{}));
+    QWidget* home = host->findTestId("home");
+    host->window()->setFocus(Qt::OtherFocusReason);
+    settle(*host);
+    ASSERT_EQ(QApplication::focusWidget(), host->window());
+    QTest::keyClick(host.get(), Qt::Key_2, Qt::ControlModifier);
+    settle(*host);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now == home || home->isAncestorOf(now))
+        << "the keyboard is on " << now->metaObject()->className();
 }
 
 } // namespace

@@ -1535,10 +1535,27 @@ bool activationUnderAPopup(QAccessibleEvent* event) {
            static_cast<QWidget*>(o)->isWindow();
 }
 
+// Whether the event tells the focus of a widget under a menu while the menu is open: a menu bar going from
+// one menu to the next (Right, Left) hands the keyboard back to the window's widget between the menus, after
+// the next menu's first item took it, and a screen reader would say that widget in the place of the item
+// (and, taking it for where the keyboard still is, nothing as the menu closes and the keyboard comes back to
+// it). The bar's own titles are told.
+bool focusUnderAMenu(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::Focus)
+        return false;
+    QObject* o = event->object();
+    const auto* menu = qobject_cast<const QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible() || !o || !o->isWidgetType() || qobject_cast<const QMenuBar*>(o))
+        return false;
+    const QWidget* window = static_cast<QWidget*>(o)->window();
+    return window != menu && !qobject_cast<const QMenu*>(window);
+}
+
 // Passes each event on to Qt's bridge but those a screen reader is not told (see `untold`). Qt has applied a
 // table's change to its interface before any handler, and its bridge tells nothing of it.
 void passOn(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::TableModelChanged || untold(event) || activationUnderAPopup(event))
+    if (event->type() == QAccessible::TableModelChanged || untold(event) || activationUnderAPopup(event) ||
+        focusUnderAMenu(event))
         return;
     // A widget hidden on its own is told so once the turn is over, if it is still there and hidden: the
     // renderer hides a view (a scroll button, what shows a pane) just before it goes with its pane.

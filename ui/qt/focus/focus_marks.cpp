@@ -336,7 +336,7 @@ bool forTyping(const QWidget* w) {
     return false;
 }
 
-void startFocus(QWidget& root, const Instance* treeRoot) {
+void startFocus(QWidget& root, const Instance* treeRoot, StartWithout without) {
     orderTabChain(root, treeRoot);
     QWidget* top = root.window();
     if (QWidget* f = top->focusWidget(); f && f != top && forTyping(f))
@@ -347,6 +347,14 @@ void startFocus(QWidget& root, const Instance* treeRoot) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
+    if (without == StartWithout::firstControl) {
+        if (QWidget* f = top->focusWidget(); f && f != top && root.isAncestorOf(f) && f->isVisibleTo(top))
+            return;
+        if (QWidget* first = firstShownControl(root)) {
+            first->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     top->setFocus(Qt::OtherFocusReason);
 }
 
@@ -599,8 +607,12 @@ FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
         byClick_ = PressedControl::watch().justPressed(*f);
         fromWindow_ = true;
         for (QWidget* w = root.nextInFocusChain(); w && w != &root; w = w->nextInFocusChain())
-            if (root.isAncestorOf(w) && isSelected(*w))
-                selectedBefore_.emplace_back(w);
+            if (root.isAncestorOf(w)) {
+                if (isSelected(*w))
+                    selectedBefore_.emplace_back(w);
+                else if ((w->focusPolicy() & Qt::TabFocus) && shows(w))
+                    shownBefore_.emplace_back(w);
+            }
         return;
     }
     if (!f || !root.isAncestorOf(f))
@@ -622,8 +634,24 @@ void FocusKeeper::restore() {
         QWidget* now = QApplication::focusWidget();
         QWidget* row = selectedControl(root_);
         if (row && (!now || now == root_.window()) &&
-            std::find(selectedBefore_.begin(), selectedBefore_.end(), row) == selectedBefore_.end())
+            std::find(selectedBefore_.begin(), selectedBefore_.end(), row) == selectedBefore_.end()) {
             row->setFocus(byClick_ ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+            return;
+        }
+        // A key that put other controls in the place of those shown (another space, with its own pane) gives
+        // the keyboard to the open row that stayed, the list to go on from, so that a screen reader has a
+        // control to name; where none stayed, to the one open now.
+        const bool replaced = std::any_of(shownBefore_.begin(), shownBefore_.end(),
+                                          [](const QPointer<QWidget>& w) { return !w || !shows(w); });
+        if (byClick_ || !replaced || (now && now != root_.window()))
+            return;
+        for (const auto& kept : selectedBefore_)
+            if (kept && shows(kept) && isSelected(*kept)) {
+                kept->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        if (row)
+            row->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (from_.empty())

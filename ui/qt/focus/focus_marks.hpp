@@ -41,11 +41,16 @@ private:
 // chain at its end, not where it shows).
 void orderTabChain(QWidget& root, const Instance* treeRoot);
 
+// Where the keyboard goes in a window that first shows when it has no field for typing: on the window itself
+// (a main window: the first Tab reaches its first control), or on its first control (a sheet or popover the
+// person opened, so that a screen reader names a control of it and Tab goes on from there).
+enum class StartWithout { window, firstControl };
+
 // Where the keyboard starts in a window or sheet that first shows, with `root` its views: in its first
-// control for typing (a text field or editor, in the order of the tree), else on the window itself, so that
-// the first Tab reaches its first control (Qt would put it quietly on that control, and Tab then on the
-// second). A field whose own focus binding already holds the keyboard keeps it.
-void startFocus(QWidget& root, const Instance* treeRoot);
+// control for typing (a text field or editor, in the order of the tree), else as `without` says (on the
+// window itself, Qt would put it quietly on the first control, and Tab then on the second). A field whose own
+// focus binding already holds the keyboard keeps it.
+void startFocus(QWidget& root, const Instance* treeRoot, StartWithout without = StartWithout::window);
 
 // Keeps the keyboard on something the person sees while the widgets under `root` change: made before they
 // change, it notes the widget with the keyboard there; `restore` afterwards moves the keyboard, when that
@@ -79,6 +84,8 @@ private:
     // shows as selected after the change and was none of them is the one the click went back to.
     bool fromWindow_ = false;
     std::vector<QPointer<QWidget>> selectedBefore_;
+    // The other controls that showed then.
+    std::vector<QPointer<QWidget>> shownBefore_;
 };
 
 // Whether views are being rebuilt now (a FocusKeeper is at work): the keyboard Qt passes on from a widget

@@ -331,7 +331,7 @@ void SheetDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!focusStarted_ && layer_->root) {
         focusStarted_ = true;
-        startFocus(*this, layer_->root.get());
+        startFocus(*this, layer_->root.get(), StartWithout::firstControl);
     }
 }
 
@@ -454,12 +454,12 @@ void PopoverWindow::drop() {
     deleteLater();
 }
 
-// Open, a popover holds the keyboard: on its field where it has one, else on itself for the arrows to move
-// from.
+// Open, a popover holds the keyboard: on its field where it has one, else on its first control, the arrows
+// moving on from there.
 void PopoverWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (layer_->root && column_ && !column_->widget()->isHidden())
-        startFocus(*this, layer_->root.get());
+        startFocus(*this, layer_->root.get(), StartWithout::firstControl);
 }
 
 // Its window goes to the compositor before its content is shown, which Qt's show would lay out first: the
@@ -483,7 +483,7 @@ void PopoverWindow::open() {
     }
     content->show();
     if (layer_->root)
-        startFocus(*this, layer_->root.get());
+        startFocus(*this, layer_->root.get(), StartWithout::firstControl);
     if (anchor_)
         anchor_->setProperty(kOpenedAt, size());
 }
