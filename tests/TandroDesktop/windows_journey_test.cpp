@@ -87,8 +87,8 @@ void goThroughTheAddMenuByKeys(pid_t pid, const std::function<bool()>& menuShown
         return opened;
     };
     ASSERT_TRUE(spaceOpensTheMenu()) << "Space opens the + menu";
-    // Its second item, Choose a file: a menu the compositor had closed at once takes no keys.
-    desktop().chord({}, XKB_KEY_Down);
+    // Its second item, Choose a file, one down from the first, where a menu opened by a key starts: a menu
+    // the compositor had closed at once takes no keys.
     desktop().chord({}, XKB_KEY_Down);
     desktop().chord({}, XKB_KEY_Return);
     ASSERT_TRUE(waitFor(dialogShown, 20s)) << "Choose a file, chosen by keys, opens the file dialog";
@@ -747,8 +747,7 @@ TEST_P(ChooserJourney, AfterTheChooserTheComposerHasTheKeyboardEveryTime) {
             const bool opened = drawnMenu().has_value();
             desktop().key(XKB_KEY_space, false);
             ASSERT_TRUE(opened) << "Space opens the + menu";
-            // Its second item, Choose a file.
-            desktop().chord({}, XKB_KEY_Down);
+            // Its second item, Choose a file, one down from the first, where a menu opened by a key starts.
             desktop().chord({}, XKB_KEY_Down);
             desktop().chord({}, XKB_KEY_Return);
         } else {
