@@ -1352,6 +1352,7 @@ std::function<void(const QAccessibleEvent&)>& toldWatcher() {
 }
 
 void passOn(QAccessibleEvent* event);
+void watchTheKeyboardsWidget(QObject* o);
 
 // Qt's bridge joins the accessibility bus on a connection of this name, and tells each element at a path of
 // this root, by its id in Qt's cache.
@@ -1399,15 +1400,34 @@ const QDBusArgument& operator>>(const QDBusArgument& in, ObjectReference& r) {
     return in;
 }
 
-// `element` as an event's value refers to it.
-QVariant referenceTo(QAccessibleInterface* element) {
+// The element at `path` as an event's value refers to it.
+QVariant referenceAt(const QString& path) {
     static const bool registered = [] {
         qDBusRegisterMetaType<ObjectReference>();
         return true;
     }();
     (void)registered;
     const QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
-    return QVariant::fromValue(ObjectReference{bus.baseService(), QDBusObjectPath(pathOf(element))});
+    return QVariant::fromValue(ObjectReference{bus.baseService(), QDBusObjectPath(path)});
+}
+
+// `element` as an event's value refers to it.
+QVariant referenceTo(QAccessibleInterface* element) {
+    return referenceAt(pathOf(element));
+}
+
+// Tells a screen reader that the element at `path` is gone, as the bridge's cache tells an element taken out
+// of it: the reader drops what it keeps of it, so that it never asks of it again (one it still holds as the
+// control it was on would be a zombie to it, with no place among its parent's children).
+void tellGone(const QString& path) {
+    QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
+    if (!bus.isConnected())
+        return;
+    QDBusMessage gone = QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/cache"),
+                                                   QStringLiteral("org.a11y.atspi.Cache"),
+                                                   QStringLiteral("RemoveAccessible"));
+    gone << referenceAt(path);
+    bus.send(gone);
 }
 
 // The list, tab list or table whose item `element` is: the nearest around it.
@@ -1483,6 +1503,56 @@ void tell(QAccessibleEvent* event) {
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&passOn);
     tellWhatTheBridgeLeavesOut(event);
+    if (event->type() == QAccessible::Focus)
+        watchTheKeyboardsWidget(event->object());
+}
+
+// The widget last told to have the keyboard, and its window.
+struct ToldKeyboard {
+    const QObject* widget = nullptr;
+    QPointer<QWidget> window;
+};
+
+ToldKeyboard& toldKeyboard() {
+    static auto* const told = new ToldKeyboard;
+    return *told;
+}
+
+// A widget told to have the keyboard is told gone as it is destroyed (once for each widget): a screen reader
+// holds the control it was on, and one deleted under it would be a zombie to it, with no place among its
+// parent's children. Qt's bridge tells the control the keyboard left as the next one gets it, and nothing
+// tells a widget deleted with the keyboard in it (Qt's word that it lost the keyboard comes once its
+// interface is no longer valid): so the keyboard is told on its window first, while it is the one told, and
+// the keyboard went nowhere else.
+void watchTheKeyboardsWidget(QObject* o) {
+    static constexpr const char* kWatched = "tandroWatchedGoing";
+    if (!o || !o->isWidgetType() || going(o)) {
+        toldKeyboard() = {o, nullptr};
+        return;
+    }
+    auto* w = static_cast<QWidget*>(o);
+    toldKeyboard() = {w, w->window()};
+    if (w->isWindow() || w->property(kWatched).isValid())
+        return;
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(w);
+    if (!element || !element->isValid())
+        return;
+    w->setProperty(kWatched, true);
+    QObject::connect(w, &QObject::destroyed, qApp, [w, path = pathOf(element)] {
+        ToldKeyboard& told = toldKeyboard();
+        if (told.widget == w) {
+            // A window going too tells nothing here: the reader still finds what it kept of the widget, and
+            // the bridge's word that the keyboard left it, as the next window gets it, is of that.
+            QWidget* window = told.window.data();
+            if (!window || going(window) || retired(*window) || !window->isVisible() ||
+                QApplication::focusWidget())
+                return;
+            told = {};
+            QAccessibleEvent instead(window, QAccessible::Focus);
+            tell(&instead);
+        }
+        tellGone(path);
+    });
 }
 
 // A changed name or description as the element it changes is told: a node's view that its button, text or
