@@ -98,11 +98,15 @@ const NodeView* nodeOf(const QWidget* w) {
     return owner && owner->content() && owner->content()->widget() == w ? owner : nullptr;
 }
 
+// Marks a node left out that has had the keyboard.
+constexpr const char* kHadTheKeyboard = "tandroHadTheKeyboard";
+
 // Whether the node is left out for assistive technology now. A node left out that has the keyboard (the
-// button of a row read as one element) is told while it has it, in its place among its siblings: a screen
-// reader follows the keyboard to it, and an element the keyboard is on that has no place is gone to it.
+// button of a row read as one element) is told while it has it, in its place among its siblings, and keeps
+// that place once the keyboard leaves: a screen reader follows the keyboard to it, holds it until it hears
+// of the next, and an element it holds that has no place is gone to it.
 bool leftOutNow(const NodeView& v) {
-    if (!v.accessibleFacts().hidden)
+    if (!v.accessibleFacts().hidden || v.property(kHadTheKeyboard).isValid())
         return false;
     const QWidget* keyboard = QApplication::focusWidget();
     return !keyboard || (keyboard != &v && !v.isAncestorOf(keyboard));
@@ -1507,10 +1511,12 @@ void tell(QAccessibleEvent* event) {
         watchTheKeyboardsWidget(event->object());
 }
 
-// The widget last told to have the keyboard, and its window.
+// The widget last told to have the keyboard, and its window; and the paths of the widgets told to have it
+// that were deleted while it was the last told, to be told gone once the next is told.
 struct ToldKeyboard {
     const QObject* widget = nullptr;
     QPointer<QWidget> window;
+    std::vector<QString> gone;
 };
 
 ToldKeyboard& toldKeyboard() {
@@ -1520,18 +1526,28 @@ ToldKeyboard& toldKeyboard() {
 
 // A widget told to have the keyboard is told gone as it is destroyed (once for each widget): a screen reader
 // holds the control it was on, and one deleted under it would be a zombie to it, with no place among its
-// parent's children. Qt's bridge tells the control the keyboard left as the next one gets it, and nothing
-// tells a widget deleted with the keyboard in it (Qt's word that it lost the keyboard comes once its
-// interface is no longer valid): so the keyboard is told on its window first, while it is the one told, and
-// the keyboard went nowhere else.
+// parent's children. Qt's bridge tells the control the keyboard left as the next one gets it, and a reader
+// told it gone before then would hear of an object it cannot find: so a widget deleted while it is the last
+// told is told gone once the next is told, and when the keyboard went nowhere (the widget deleted with the
+// keyboard in it, its window staying) that next is its window. The nodes left out around the widget keep
+// their place from now on (see leftOutNow).
 void watchTheKeyboardsWidget(QObject* o) {
     static constexpr const char* kWatched = "tandroWatchedGoing";
+    ToldKeyboard& told = toldKeyboard();
+    const std::vector<QString> gone = std::exchange(told.gone, {});
+    for (const QString& path : gone)
+        tellGone(path);
     if (!o || !o->isWidgetType() || going(o)) {
-        toldKeyboard() = {o, nullptr};
+        told.widget = o;
+        told.window = nullptr;
         return;
     }
     auto* w = static_cast<QWidget*>(o);
-    toldKeyboard() = {w, w->window()};
+    told.widget = w;
+    told.window = w->window();
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (auto* v = qobject_cast<NodeView*>(p); v && v->accessibleFacts().hidden)
+            v->setProperty(kHadTheKeyboard, true);
     if (w->isWindow() || w->property(kWatched).isValid())
         return;
     QAccessibleInterface* element = QAccessible::queryAccessibleInterface(w);
@@ -1540,18 +1556,18 @@ void watchTheKeyboardsWidget(QObject* o) {
     w->setProperty(kWatched, true);
     QObject::connect(w, &QObject::destroyed, qApp, [w, path = pathOf(element)] {
         ToldKeyboard& told = toldKeyboard();
-        if (told.widget == w) {
-            // A window going too tells nothing here: the reader still finds what it kept of the widget, and
-            // the bridge's word that the keyboard left it, as the next window gets it, is of that.
-            QWidget* window = told.window.data();
-            if (!window || going(window) || retired(*window) || !window->isVisible() ||
-                QApplication::focusWidget())
-                return;
-            told = {};
+        if (told.widget != w) {
+            tellGone(path);
+            return;
+        }
+        told.widget = nullptr;
+        told.gone.push_back(path);
+        QWidget* window = told.window.data();
+        if (window && !going(window) && !retired(*window) && window->isVisible() &&
+            !QApplication::focusWidget()) {
             QAccessibleEvent instead(window, QAccessible::Focus);
             tell(&instead);
         }
-        tellGone(path);
     });
 }
 
