@@ -1357,6 +1357,7 @@ std::function<void(const QAccessibleEvent&)>& toldWatcher() {
 
 void passOn(QAccessibleEvent* event);
 void watchTheKeyboardsWidget(QObject* o);
+void tellGoneWhenDestroyed(QAccessibleInterface* element);
 
 // Qt's bridge joins the accessibility bus on a connection of this name, and tells each element at a path of
 // this root, by its id in Qt's cache.
@@ -1493,9 +1494,10 @@ void tellWhatTheBridgeLeavesOut(QAccessibleEvent* event) {
             keyboard && choice && keyboard->window() == choice->window() && !going(keyboard)
                 ? QAccessible::queryAccessibleInterface(keyboard)
                 : nullptr;
-        if (field && field->isValid() && field->role() == QAccessible::EditableText)
+        if (field && field->isValid() && field->role() == QAccessible::EditableText &&
             sendObjectEvent(pathOf(field), QStringLiteral("ActiveDescendantChanged"), QString(), 0,
-                            referenceTo(element));
+                            referenceTo(element)))
+            tellGoneWhenDestroyed(element);
     }
 }
 
@@ -1515,9 +1517,14 @@ void tell(QAccessibleEvent* event) {
 // that were deleted while it was the last told, to be told gone once the next is told.
 struct ToldKeyboard {
     const QObject* widget = nullptr;
+    QPointer<QWidget> live;
+    QString path;
     QPointer<QWidget> window;
     std::vector<QString> gone;
 };
+
+// Marks a widget told gone while it lived (its window went first).
+constexpr const char* kToldGone = "tandroToldGone";
 
 ToldKeyboard& toldKeyboard() {
     static auto* const told = new ToldKeyboard;
@@ -1532,11 +1539,22 @@ ToldKeyboard& toldKeyboard() {
 // keyboard in it, its window staying) that next is its window. The nodes left out around the widget keep
 // their place from now on (see leftOutNow).
 void watchTheKeyboardsWidget(QObject* o) {
-    static constexpr const char* kWatched = "tandroWatchedGoing";
     ToldKeyboard& told = toldKeyboard();
     const std::vector<QString> gone = std::exchange(told.gone, {});
     for (const QString& path : gone)
         tellGone(path);
+    // The widget the keyboard left whose window is going is gone to a reader already (its interface says it
+    // is no longer valid), though it is not yet deleted.
+    if (QWidget* was = told.live.data();
+        was && was != o && !told.path.isEmpty() && !was->property(kToldGone).isValid()) {
+        const QWidget* window = going(was) ? nullptr : was->window();
+        if (!window || going(window) || retired(*window)) {
+            was->setProperty(kToldGone, true);
+            tellGone(told.path);
+        }
+    }
+    told.live = nullptr;
+    told.path.clear();
     if (!o || !o->isWidgetType() || going(o)) {
         told.widget = o;
         told.window = nullptr;
@@ -1548,14 +1566,31 @@ void watchTheKeyboardsWidget(QObject* o) {
     for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
         if (auto* v = qobject_cast<NodeView*>(p); v && v->accessibleFacts().hidden)
             v->setProperty(kHadTheKeyboard, true);
-    if (w->isWindow() || w->property(kWatched).isValid())
-        return;
-    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(w);
-    if (!element || !element->isValid())
+    if (QAccessibleInterface* element = w->isWindow() ? nullptr : QAccessible::queryAccessibleInterface(w);
+        element && element->isValid()) {
+        told.live = w;
+        told.path = pathOf(element);
+        tellGoneWhenDestroyed(element);
+    }
+}
+
+// The widget of `element`, one a screen reader holds (told to have the keyboard, or a field's active
+// descendant), is told gone as it is destroyed, once for each widget: at once, or once the next is told to
+// have the keyboard when it was the last told (see watchTheKeyboardsWidget).
+void tellGoneWhenDestroyed(QAccessibleInterface* element) {
+    static constexpr const char* kWatched = "tandroWatchedGoing";
+    auto* w = qobject_cast<QWidget*>(element->object());
+    if (!w || going(w) || w->isWindow() || w->property(kWatched).isValid())
         return;
     w->setProperty(kWatched, true);
     QObject::connect(w, &QObject::destroyed, qApp, [w, path = pathOf(element)] {
         ToldKeyboard& told = toldKeyboard();
+        if (told.path == path) {
+            told.live = nullptr;
+            told.path.clear();
+        }
+        if (w->property(kToldGone).isValid())
+            return;
         if (told.widget != w) {
             tellGone(path);
             return;
