@@ -1656,6 +1656,26 @@ bool activationUnderAPopup(QAccessibleEvent* event) {
            static_cast<QWidget*>(o)->isWindow();
 }
 
+// Tells the widget hidden at a later turn, once the renderer's tree it is drawn from has no rebuild queued (a
+// section changed as a view of its pane hid takes the pane away in that rebuild), if it is still there and
+// hidden then: told of a widget deleted meanwhile, a screen reader asks of one it cannot find.
+void tellHiddenOnceSettled(QWidget* w, int turns = 0) {
+    constexpr int kTurnsAtMost = 20;
+    QTimer::singleShot(0, w, [w, turns] {
+        if (going(w) || w->isVisible() || going(w->window()) || retired(*w->window()))
+            return;
+        const NodeView* owner = qobject_cast<const NodeView*>(w);
+        if (!owner)
+            owner = ownerOf(w);
+        if (owner && owner->context().tree.pending() && turns < kTurnsAtMost) {
+            tellHiddenOnceSettled(w, turns + 1);
+            return;
+        }
+        QAccessibleEvent hidden(w, QAccessible::ObjectHide);
+        tell(&hidden);
+    });
+}
+
 // Passes each event on to Qt's bridge but those a screen reader is not told (see `untold`). Qt has applied a
 // table's change to its interface before any handler, and its bridge tells nothing of it.
 void passOn(QAccessibleEvent* event) {
@@ -1665,12 +1685,7 @@ void passOn(QAccessibleEvent* event) {
     // renderer hides a view (a scroll button, what shows a pane) just before it goes with its pane.
     if (event->type() == QAccessible::ObjectHide && event->object() && event->object()->isWidgetType() &&
         !static_cast<QWidget*>(event->object())->isWindow()) {
-        QTimer::singleShot(0, event->object(), [w = static_cast<QWidget*>(event->object())] {
-            if (going(w) || w->isVisible() || going(w->window()) || retired(*w->window()))
-                return;
-            QAccessibleEvent hidden(w, QAccessible::ObjectHide);
-            tell(&hidden);
-        });
+        tellHiddenOnceSettled(static_cast<QWidget*>(event->object()));
         return;
     }
     if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
