@@ -1543,12 +1543,12 @@ void watchTheKeyboardsWidget(QObject* o) {
     const std::vector<QString> gone = std::exchange(told.gone, {});
     for (const QString& path : gone)
         tellGone(path);
-    // The widget the keyboard left whose window is going is gone to a reader already (its interface says it
-    // is no longer valid), though it is not yet deleted.
+    // The widget the keyboard left whose window went is gone to a reader (its interface says it is no longer
+    // valid, or it goes with the window a moment later), though it is not yet deleted.
     if (QWidget* was = told.live.data();
         was && was != o && !told.path.isEmpty() && !was->property(kToldGone).isValid()) {
         const QWidget* window = going(was) ? nullptr : was->window();
-        if (!window || going(window) || retired(*window)) {
+        if (!window || going(window) || retired(*window) || !window->isVisible()) {
             was->setProperty(kToldGone, true);
             tellGone(told.path);
         }
@@ -1604,6 +1604,20 @@ void tellGoneWhenDestroyed(QAccessibleInterface* element) {
             tell(&instead);
         }
     });
+}
+
+// A window hidden with the keyboard's widget in it (a window, sheet or popover closing) leaves the keyboard
+// on the application, the one element that stays, until Qt tells the next window's: the widget is told gone
+// then, before a reader hears of that window and while the bridge's last word of the keyboard is of what
+// stays (see watchTheKeyboardsWidget).
+void leaveTheKeyboardOfAHiddenWindow(QAccessibleEvent* event) {
+    const ToldKeyboard& told = toldKeyboard();
+    QObject* o = event->object();
+    if (event->type() != QAccessible::ObjectHide || !o || !o->isWidgetType() || !told.live ||
+        told.window.data() != o || told.path.isEmpty() || !qApp)
+        return;
+    QAccessibleEvent instead(qApp, QAccessible::Focus);
+    tell(&instead);
 }
 
 // A changed name or description as the element it changes is told: a node's view that its button, text or
@@ -1693,6 +1707,7 @@ void passOn(QAccessibleEvent* event) {
         return;
     }
     tell(event);
+    leaveTheKeyboardOfAHiddenWindow(event);
 }
 
 } // namespace
