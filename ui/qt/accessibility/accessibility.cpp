@@ -1543,12 +1543,14 @@ void watchTheKeyboardsWidget(QObject* o) {
     const std::vector<QString> gone = std::exchange(told.gone, {});
     for (const QString& path : gone)
         tellGone(path);
-    // The widget the keyboard left whose window went is gone to a reader (its interface says it is no longer
-    // valid, or it goes with the window a moment later), though it is not yet deleted.
+    // The widget the keyboard left for another window, or whose window went, is gone to a reader: its window
+    // may go a moment later, before the reader has heard of the next (a window closing gives the keyboard to
+    // the one under it first), and the widget is told anew as it gets the keyboard back.
+    const QWidget* nowIn = o && o->isWidgetType() && !going(o) ? static_cast<QWidget*>(o)->window() : nullptr;
     if (QWidget* was = told.live.data();
         was && was != o && !told.path.isEmpty() && !was->property(kToldGone).isValid()) {
         const QWidget* window = going(was) ? nullptr : was->window();
-        if (!window || going(window) || retired(*window) || !window->isVisible()) {
+        if (!window || window != nowIn || going(window) || retired(*window) || !window->isVisible()) {
             was->setProperty(kToldGone, true);
             tellGone(told.path);
         }
@@ -1563,6 +1565,7 @@ void watchTheKeyboardsWidget(QObject* o) {
     auto* w = static_cast<QWidget*>(o);
     told.widget = w;
     told.window = w->window();
+    w->setProperty(kToldGone, QVariant());
     for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
         if (auto* v = qobject_cast<NodeView*>(p); v && v->accessibleFacts().hidden)
             v->setProperty(kHadTheKeyboard, true);
