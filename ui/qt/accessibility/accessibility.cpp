@@ -1509,8 +1509,9 @@ void tell(QAccessibleEvent* event) {
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&passOn);
     tellWhatTheBridgeLeavesOut(event);
+    // A part that is no widget (a menu's item, a tab) is told at a path of its own.
     if (event->type() == QAccessible::Focus)
-        watchTheKeyboardsWidget(event->object());
+        watchTheKeyboardsWidget(event->child() >= 0 ? nullptr : event->object());
 }
 
 // The widget last told to have the keyboard, and its window; and the paths of the widgets told to have it
@@ -1543,14 +1544,16 @@ void watchTheKeyboardsWidget(QObject* o) {
     const std::vector<QString> gone = std::exchange(told.gone, {});
     for (const QString& path : gone)
         tellGone(path);
-    // The widget the keyboard left for another window, or whose window went, is gone to a reader: its window
-    // may go a moment later, before the reader has heard of the next (a window closing gives the keyboard to
-    // the one under it first), and the widget is told anew as it gets the keyboard back.
+    // The widget the keyboard left for another window that took the activation from its own, or whose window
+    // went, is gone to a reader: its window may go a moment later, before the reader has heard of the next (a
+    // window closing gives the keyboard to the one under it first), and the widget is told anew as it gets
+    // the keyboard back. A popup (a menu, a popover) leaves the window under it active.
     const QWidget* nowIn = o && o->isWidgetType() && !going(o) ? static_cast<QWidget*>(o)->window() : nullptr;
     if (QWidget* was = told.live.data();
         was && was != o && !told.path.isEmpty() && !was->property(kToldGone).isValid()) {
         const QWidget* window = going(was) ? nullptr : was->window();
-        if (!window || window != nowIn || going(window) || retired(*window) || !window->isVisible()) {
+        if (!window || going(window) || retired(*window) || !window->isVisible() ||
+            (window != nowIn && !window->isActiveWindow())) {
             was->setProperty(kToldGone, true);
             tellGone(told.path);
         }
