@@ -1701,8 +1701,9 @@ void tellHiddenOnceSettled(QWidget* w, int turns = 0) {
 void passOn(QAccessibleEvent* event) {
     if (event->type() == QAccessible::TableModelChanged || untold(event) || activationUnderAPopup(event))
         return;
-    // A widget hidden on its own is told so once the turn is over, if it is still there and hidden: the
-    // renderer hides a view (a scroll button, what shows a pane) just before it goes with its pane.
+    // A widget hidden on its own is told so later, if it is still there and hidden (see
+    // tellHiddenOnceSettled): the renderer hides a view (a scroll button, what shows a pane) just before it
+    // goes with its pane.
     if (event->type() == QAccessible::ObjectHide && event->object() && event->object()->isWidgetType() &&
         !static_cast<QWidget*>(event->object())->isWindow()) {
         tellHiddenOnceSettled(static_cast<QWidget*>(event->object()));
