@@ -71,7 +71,9 @@ struct AccessibilityBus {
 };
 
 // A screen reader's ear on the accessibility bus of this program's session bus: every event of AT-SPI's
-// object interface that reaches the bus, as the bus delivers it (not as the program hands it to its bridge).
+// object interface that reaches the bus, as the bus delivers it (not as the program hands it to its bridge),
+// and each element the program's cache says it removed (member "RemoveAccessible", the element's path its
+// `about`).
 // It asks the registry for the object events first, as a screen reader does, so that the bridge sends them.
 class HeardOnTheBus {
 public:
@@ -103,6 +105,9 @@ public:
         subscription_ =
             g_dbus_connection_signal_subscribe(ear_, nullptr, "org.a11y.atspi.Event.Object", nullptr, nullptr,
                                                nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &heard, this, nullptr);
+        removals_ = g_dbus_connection_signal_subscribe(ear_, nullptr, "org.a11y.atspi.Cache",
+                                                       "RemoveAccessible", nullptr, nullptr,
+                                                       G_DBUS_SIGNAL_FLAGS_NONE, &removed, this, nullptr);
         if (GVariant* done = g_dbus_connection_call_sync(
                 ear_, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
                 "RegisterEvent", g_variant_new("(s@ass)", "object:", g_variant_new_strv(nullptr, 0), ""),
@@ -115,6 +120,7 @@ public:
         if (!ear_)
             return;
         g_dbus_connection_signal_unsubscribe(ear_, subscription_);
+        g_dbus_connection_signal_unsubscribe(ear_, removals_);
         g_object_unref(ear_);
     }
     HeardOnTheBus(const HeardOnTheBus&) = delete;
@@ -183,8 +189,18 @@ private:
         static_cast<HeardOnTheBus*>(self)->events.push_back(std::move(e));
     }
 
+    static void removed(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* member,
+                        GVariant* parameters, gpointer self) {
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("((so))")))
+            return;
+        const gchar* about = nullptr;
+        g_variant_get(parameters, "((s&o))", nullptr, &about);
+        static_cast<HeardOnTheBus*>(self)->events.push_back(Event{member, {}, 0, path, about ? about : ""});
+    }
+
     GDBusConnection* ear_ = nullptr;
     guint subscription_ = 0;
+    guint removals_ = 0;
     bool registered_ = false;
 };
 

@@ -543,6 +543,64 @@ TEST(Accessibility, AQuestionsDefaultButtonIsTheDefault) {
     }
 }
 
+// A step that the next replaces as its button is pressed, the keyboard on the button (a sign-in's first
+// step).
+struct Steps {
+    std::shared_ptr<int> step;
+    Node body(Context&) const {
+        Node shown = *step == 0
+                         ? Node(Button(Text("Continue"), [s = step] { *s = 1; }))
+                         : Node(VStack({Text("Next step"), Button(Text("Back"), [s = step] { *s = 0; })}));
+        shown.id(*step);
+        return VStack({Text("Sign in"), std::move(shown)});
+    }
+};
+
+// The control the keyboard is on, deleted with its step, leaves the keyboard on its window and is told gone
+// (as the bridge's cache tells an element taken out of it), after which nothing more is told of it: a screen
+// reader never holds a control that has no place in the tree.
+TEST(Accessibility, AControlDeletedWithTheKeyboardLeavesItOnItsWindowAndIsToldGone) {
+    if (!withTheBridgeOn())
+        return;
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto step = std::make_shared<int>(0);
+    host.mount(Steps{step});
+    settle(host);
+    host.activateWindow();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    QAccessibleInterface* button = findTold(root, QAccessible::Button, QStringLiteral("Continue"));
+    ASSERT_TRUE(button);
+    auto* widget = qobject_cast<QWidget*>(button->object());
+    ASSERT_TRUE(widget);
+    widget->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
+    const std::string gone = pathOf(button);
+    const std::string window = pathOf(root);
+    HeardOnTheBus ear;
+    ASSERT_TRUE(ear.listening());
+    ASSERT_TRUE(bridgeSends(ear, &host));
+    // The keyboard goes to the window and back to a control, as it does as the step is replaced.
+    *step = 1;
+    rebuild(host);
+    ASSERT_TRUE(findTold(root, QAccessible::Button, QStringLiteral("Back")));
+    ASSERT_TRUE(allHeard(ear));
+    const auto removal =
+        std::find_if(ear.events.begin(), ear.events.end(), [&](const HeardOnTheBus::Event& e) {
+            return e.member == "RemoveAccessible" && e.about == gone;
+        });
+    ASSERT_NE(removal, ear.events.end()) << "the control is told gone";
+    const auto onTheWindow = std::find_if(ear.events.begin(), removal, [&](const HeardOnTheBus::Event& e) {
+        return e.member == "StateChanged" && e.detail == "focused" && e.detail1 == 1 && e.path == window;
+    });
+    EXPECT_NE(onTheWindow, removal) << "the keyboard is on the window before the control is told gone";
+    EXPECT_EQ(std::count_if(removal + 1, ear.events.end(),
+                            [&](const HeardOnTheBus::Event& e) { return e.path == gone || e.about == gone; }),
+              0)
+        << "nothing is told of the control once it is gone";
+}
+
 } // namespace
 } // namespace tandro::ui::qt
 

@@ -98,11 +98,15 @@ const NodeView* nodeOf(const QWidget* w) {
     return owner && owner->content() && owner->content()->widget() == w ? owner : nullptr;
 }
 
+// Marks a node left out that has had the keyboard.
+constexpr const char* kHadTheKeyboard = "tandroHadTheKeyboard";
+
 // Whether the node is left out for assistive technology now. A node left out that has the keyboard (the
-// button of a row read as one element) is told while it has it, in its place among its siblings: a screen
-// reader follows the keyboard to it, and an element the keyboard is on that has no place is gone to it.
+// button of a row read as one element) is told while it has it, in its place among its siblings, and keeps
+// that place once the keyboard leaves: a screen reader follows the keyboard to it, holds it until it hears
+// of the next, and an element it holds that has no place is gone to it.
 bool leftOutNow(const NodeView& v) {
-    if (!v.accessibleFacts().hidden)
+    if (!v.accessibleFacts().hidden || v.property(kHadTheKeyboard).isValid())
         return false;
     const QWidget* keyboard = QApplication::focusWidget();
     return !keyboard || (keyboard != &v && !v.isAncestorOf(keyboard));
@@ -1352,6 +1356,8 @@ std::function<void(const QAccessibleEvent&)>& toldWatcher() {
 }
 
 void passOn(QAccessibleEvent* event);
+void watchTheKeyboardsWidget(QObject* o);
+void tellGoneWhenDestroyed(QAccessibleInterface* element);
 
 // Qt's bridge joins the accessibility bus on a connection of this name, and tells each element at a path of
 // this root, by its id in Qt's cache.
@@ -1399,15 +1405,34 @@ const QDBusArgument& operator>>(const QDBusArgument& in, ObjectReference& r) {
     return in;
 }
 
-// `element` as an event's value refers to it.
-QVariant referenceTo(QAccessibleInterface* element) {
+// The element at `path` as an event's value refers to it.
+QVariant referenceAt(const QString& path) {
     static const bool registered = [] {
         qDBusRegisterMetaType<ObjectReference>();
         return true;
     }();
     (void)registered;
     const QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
-    return QVariant::fromValue(ObjectReference{bus.baseService(), QDBusObjectPath(pathOf(element))});
+    return QVariant::fromValue(ObjectReference{bus.baseService(), QDBusObjectPath(path)});
+}
+
+// `element` as an event's value refers to it.
+QVariant referenceTo(QAccessibleInterface* element) {
+    return referenceAt(pathOf(element));
+}
+
+// Tells a screen reader that the element at `path` is gone, as the bridge's cache tells an element taken out
+// of it: the reader drops what it keeps of it, so that it never asks of it again (one it still holds as the
+// control it was on would be a zombie to it, with no place among its parent's children).
+void tellGone(const QString& path) {
+    QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
+    if (!bus.isConnected())
+        return;
+    QDBusMessage gone = QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/cache"),
+                                                   QStringLiteral("org.a11y.atspi.Cache"),
+                                                   QStringLiteral("RemoveAccessible"));
+    gone << referenceAt(path);
+    bus.send(gone);
 }
 
 // The list, tab list or table whose item `element` is: the nearest around it.
@@ -1469,9 +1494,10 @@ void tellWhatTheBridgeLeavesOut(QAccessibleEvent* event) {
             keyboard && choice && keyboard->window() == choice->window() && !going(keyboard)
                 ? QAccessible::queryAccessibleInterface(keyboard)
                 : nullptr;
-        if (field && field->isValid() && field->role() == QAccessible::EditableText)
+        if (field && field->isValid() && field->role() == QAccessible::EditableText &&
             sendObjectEvent(pathOf(field), QStringLiteral("ActiveDescendantChanged"), QString(), 0,
-                            referenceTo(element));
+                            referenceTo(element)))
+            tellGoneWhenDestroyed(element);
     }
 }
 
@@ -1483,6 +1509,121 @@ void tell(QAccessibleEvent* event) {
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&passOn);
     tellWhatTheBridgeLeavesOut(event);
+    // A part that is no widget (a menu's item, a tab) is told at a path of its own.
+    if (event->type() == QAccessible::Focus)
+        watchTheKeyboardsWidget(event->child() >= 0 ? nullptr : event->object());
+}
+
+// The widget last told to have the keyboard, and its window; and the paths of the widgets told to have it
+// that were deleted while it was the last told, to be told gone once the next is told.
+struct ToldKeyboard {
+    const QObject* widget = nullptr;
+    QPointer<QWidget> live;
+    QString path;
+    QPointer<QWidget> window;
+    std::vector<QString> gone;
+};
+
+// Marks a widget told gone while it lived (its window went first).
+constexpr const char* kToldGone = "tandroToldGone";
+
+ToldKeyboard& toldKeyboard() {
+    static auto* const told = new ToldKeyboard;
+    return *told;
+}
+
+// A widget told to have the keyboard is told gone as it is destroyed (once for each widget): a screen reader
+// holds the control it was on, and one deleted under it would be a zombie to it, with no place among its
+// parent's children. Qt's bridge tells the control the keyboard left as the next one gets it, and a reader
+// told it gone before then would hear of an object it cannot find: so a widget deleted while it is the last
+// told is told gone once the next is told, and when the keyboard went nowhere (the widget deleted with the
+// keyboard in it, its window staying) that next is its window. The nodes left out around the widget keep
+// their place from now on (see leftOutNow).
+void watchTheKeyboardsWidget(QObject* o) {
+    ToldKeyboard& told = toldKeyboard();
+    const std::vector<QString> gone = std::exchange(told.gone, {});
+    for (const QString& path : gone)
+        tellGone(path);
+    // The widget the keyboard left for another window that took the activation from its own, or whose window
+    // went, is gone to a reader: its window may go a moment later, before the reader has heard of the next (a
+    // window closing gives the keyboard to the one under it first), and the widget is told anew as it gets
+    // the keyboard back. A popup (a menu, a popover) leaves the window under it active.
+    const QWidget* nowIn = o && o->isWidgetType() && !going(o) ? static_cast<QWidget*>(o)->window() : nullptr;
+    if (QWidget* was = told.live.data();
+        was && was != o && !told.path.isEmpty() && !was->property(kToldGone).isValid()) {
+        const QWidget* window = going(was) ? nullptr : was->window();
+        if (!window || going(window) || retired(*window) || !window->isVisible() ||
+            (window != nowIn && !window->isActiveWindow())) {
+            was->setProperty(kToldGone, true);
+            tellGone(told.path);
+        }
+    }
+    told.live = nullptr;
+    told.path.clear();
+    if (!o || !o->isWidgetType() || going(o)) {
+        told.widget = o;
+        told.window = nullptr;
+        return;
+    }
+    auto* w = static_cast<QWidget*>(o);
+    told.widget = w;
+    told.window = w->window();
+    w->setProperty(kToldGone, QVariant());
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (auto* v = qobject_cast<NodeView*>(p); v && v->accessibleFacts().hidden)
+            v->setProperty(kHadTheKeyboard, true);
+    if (QAccessibleInterface* element = w->isWindow() ? nullptr : QAccessible::queryAccessibleInterface(w);
+        element && element->isValid()) {
+        told.live = w;
+        told.path = pathOf(element);
+        tellGoneWhenDestroyed(element);
+    }
+}
+
+// The widget of `element`, one a screen reader holds (told to have the keyboard, or a field's active
+// descendant), is told gone as it is destroyed, once for each widget: at once, or once the next is told to
+// have the keyboard when it was the last told (see watchTheKeyboardsWidget).
+void tellGoneWhenDestroyed(QAccessibleInterface* element) {
+    static constexpr const char* kWatched = "tandroWatchedGoing";
+    auto* w = qobject_cast<QWidget*>(element->object());
+    if (!w || going(w) || w->isWindow() || w->property(kWatched).isValid())
+        return;
+    w->setProperty(kWatched, true);
+    QObject::connect(w, &QObject::destroyed, qApp, [w, path = pathOf(element)] {
+        ToldKeyboard& told = toldKeyboard();
+        if (told.path == path) {
+            told.live = nullptr;
+            told.path.clear();
+        }
+        if (w->property(kToldGone).isValid())
+            return;
+        if (told.widget != w) {
+            tellGone(path);
+            return;
+        }
+        told.widget = nullptr;
+        told.gone.push_back(path);
+        QWidget* window = told.window.data();
+        if (window && !going(window) && !retired(*window) && window->isVisible() &&
+            !QApplication::focusWidget()) {
+            QAccessibleEvent instead(window, QAccessible::Focus);
+            tell(&instead);
+        }
+    });
+}
+
+// A window hidden with the keyboard's widget in it (a window, sheet or popover closing) leaves the keyboard
+// on the application, the one element that stays, until Qt tells the next window's: the widget is told gone
+// then, before a reader hears of that window and while the bridge's last word of the keyboard is of what
+// stays (see watchTheKeyboardsWidget).
+void leaveTheKeyboardOfAHiddenWindow(QAccessibleEvent* event) {
+    const ToldKeyboard& told = toldKeyboard();
+    QObject* o = event->object();
+    if (event->type() != QAccessible::ObjectHide || !o || !o->isWidgetType() || !told.live ||
+        told.window.data() != o || told.path.isEmpty() || !qApp)
+        return;
+    QAccessibleEvent instead(qApp, QAccessible::Focus);
+    tell(&instead);
 }
 
 // A changed name or description as the element it changes is told: a node's view that its button, text or
@@ -1551,22 +1692,38 @@ bool focusUnderAMenu(QAccessibleEvent* event) {
     return window != menu && !qobject_cast<const QMenu*>(window);
 }
 
+// Tells the widget hidden at a later turn, once the renderer's tree it is drawn from has no rebuild queued (a
+// section changed as a view of its pane hid takes the pane away in that rebuild), if it is still there and
+// hidden then: told of a widget deleted meanwhile, a screen reader asks of one it cannot find.
+void tellHiddenOnceSettled(QWidget* w, int turns = 0) {
+    constexpr int kTurnsAtMost = 20;
+    QTimer::singleShot(0, w, [w, turns] {
+        if (going(w) || w->isVisible() || going(w->window()) || retired(*w->window()))
+            return;
+        const NodeView* owner = qobject_cast<const NodeView*>(w);
+        if (!owner)
+            owner = ownerOf(w);
+        if (owner && owner->context().tree.pending() && turns < kTurnsAtMost) {
+            tellHiddenOnceSettled(w, turns + 1);
+            return;
+        }
+        QAccessibleEvent hidden(w, QAccessible::ObjectHide);
+        tell(&hidden);
+    });
+}
+
 // Passes each event on to Qt's bridge but those a screen reader is not told (see `untold`). Qt has applied a
 // table's change to its interface before any handler, and its bridge tells nothing of it.
 void passOn(QAccessibleEvent* event) {
     if (event->type() == QAccessible::TableModelChanged || untold(event) || activationUnderAPopup(event) ||
         focusUnderAMenu(event))
         return;
-    // A widget hidden on its own is told so once the turn is over, if it is still there and hidden: the
-    // renderer hides a view (a scroll button, what shows a pane) just before it goes with its pane.
+    // A widget hidden on its own is told so later, if it is still there and hidden (see
+    // tellHiddenOnceSettled): the renderer hides a view (a scroll button, what shows a pane) just before it
+    // goes with its pane.
     if (event->type() == QAccessible::ObjectHide && event->object() && event->object()->isWidgetType() &&
         !static_cast<QWidget*>(event->object())->isWindow()) {
-        QTimer::singleShot(0, event->object(), [w = static_cast<QWidget*>(event->object())] {
-            if (going(w) || w->isVisible() || going(w->window()) || retired(*w->window()))
-                return;
-            QAccessibleEvent hidden(w, QAccessible::ObjectHide);
-            tell(&hidden);
-        });
+        tellHiddenOnceSettled(static_cast<QWidget*>(event->object()));
         return;
     }
     if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged) {
@@ -1574,6 +1731,7 @@ void passOn(QAccessibleEvent* event) {
         return;
     }
     tell(event);
+    leaveTheKeyboardOfAHiddenWindow(event);
 }
 
 } // namespace
