@@ -25,10 +25,11 @@
 
 // What the program sends the X server for a key and for a wheel turn, as a compositing manager sees it: a
 // witness client on a private X server (Xvfb) selects Damage on the program's main window (every rectangle
-// reported) and counts the damage events and the damaged pixels in the 1.5 s after the input, less those of
-// 1.5 s at rest just before. Under mutter (mutter --x11, on a private session bus) and under openbox with
-// xcompmgr. The program is the built one, or TANDRO_BENCH_PROGRAM (the previous main's, to compare).
-// Counters: damage_events and damaged_pixels per input.
+// reported) and counts the damage events and the damaged pixels in the 1.5 s after the input, and those of
+// 1.5 s at rest just before (what draws at rest: a caret, the Ask orb). Under mutter (mutter --x11, on a
+// private session bus) and under openbox with xcompmgr. The program is the built one, or TANDRO_BENCH_PROGRAM
+// (the previous main's, to compare). Counters: damage_events and damaged_pixels per input, rest_events and
+// rest_pixels per as long at rest.
 
 namespace {
 
@@ -101,15 +102,18 @@ public:
         parts_.push_back(std::make_unique<Started>(
             std::vector<std::string>{"dbus-run-session", "--", program(), "-TandroLaunch", "demo"},
             programEnv));
-        // The first start's question, answered by its default button; then the main window, at Home.
-        for (int i = 0; i < 600 && !main_; ++i) {
+        // The first start's question, answered by its default button until it goes; then the main window, at
+        // Home, alone.
+        bool asked = true;
+        for (int i = 0; i < 600 && (asked || !main_); ++i) {
             std::this_thread::sleep_for(100ms);
+            asked = false;
             for (const Window w : clients()) {
                 const std::string title = titleOf(w);
-                if (title.rfind("Let tandro", 0) == 0 && !answered_) {
-                    std::this_thread::sleep_for(1s);
-                    key(XK_Return);
-                    answered_ = true;
+                if (title.rfind("Let tandro", 0) == 0) {
+                    asked = true;
+                    if (i % 20 == 19)
+                        key(XK_Return);
                 }
                 if (title.rfind("Home \u2014 tandro", 0) == 0)
                     main_ = w;
@@ -211,14 +215,13 @@ private:
     std::vector<std::unique_ptr<Started>> parts_;
     Display* d_ = nullptr;
     Window main_ = 0;
-    bool answered_ = false;
     int damageEvent_ = 0;
     Damage damage_ = 0;
     int x_ = 0;
     int y_ = 0;
 };
 
-// One input per iteration: its damage less that of as long at rest just before.
+// One input per iteration, and as long at rest just before it.
 template <typename Input> void measure(benchmark::State& state, Input input) {
     Desktop desktop(static_cast<Desk>(state.range(0)));
     if (!desktop.ready()) {
@@ -228,17 +231,23 @@ template <typename Input> void measure(benchmark::State& state, Input input) {
     }
     double events = 0;
     double pixels = 0;
+    double restEvents = 0;
+    double restPixels = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto rest = desktop.count(1500ms);
         state.ResumeTiming();
         input(desktop, state.iterations());
         const auto after = desktop.count(1500ms);
-        events += static_cast<double>(after.events - rest.events);
-        pixels += static_cast<double>(after.pixels - rest.pixels);
+        events += static_cast<double>(after.events);
+        pixels += static_cast<double>(after.pixels);
+        restEvents += static_cast<double>(rest.events);
+        restPixels += static_cast<double>(rest.pixels);
     }
     state.counters["damage_events"] = benchmark::Counter(events, benchmark::Counter::kAvgIterations);
     state.counters["damaged_pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    state.counters["rest_events"] = benchmark::Counter(restEvents, benchmark::Counter::kAvgIterations);
+    state.counters["rest_pixels"] = benchmark::Counter(restPixels, benchmark::Counter::kAvgIterations);
     state.SetLabel(state.range(0) == 0 ? "mutter" : "openbox+xcompmgr");
 }
 

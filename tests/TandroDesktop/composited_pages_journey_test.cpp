@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,6 +219,7 @@ public:
     BusyMachine() {
         for (unsigned i = 0; i < std::max(2U, std::thread::hardware_concurrency()); ++i)
             if (const pid_t pid = fork(); pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL); // and with the test, however it ends
                 setpriority(PRIO_PROCESS, 0, 10);
                 for (;;)
                     asm volatile("" ::: "memory"); // a loop the compiler keeps

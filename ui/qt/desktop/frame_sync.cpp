@@ -23,6 +23,8 @@
 // Xlib's names (None, Bool, Status...) clash with Qt's: its headers come last.
 #include <X11/Xlib.h>
 #include <X11/extensions/sync.h>
+// Qt's event of that name, not Xlib's.
+#undef Expose
 
 namespace tandro::ui::qt {
 
@@ -54,31 +56,33 @@ protected:
                 surfaceChanged(static_cast<QWindow*>(watched),
                                static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType());
             return false;
+        case QEvent::UpdateRequest:
+            // A turn that paints, or only sends again what the store holds, is a frame; the next waits for
+            // the last to be drawn, and its update is made again then.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                if (const auto it = windows_.find(handleOf(static_cast<QWidget*>(watched)));
+                    it != windows_.end()) {
+                    if (it->second.awaitingDrawn) {
+                        it->second.held = true;
+                        return true;
+                    }
+                    begin(it->first, it->second);
+                }
+            return false;
+        case QEvent::Expose:
+        case QEvent::Resize:
+            // Qt paints and sends an exposed or resized window as it takes the event (a resize the window
+            // manager waits on ends at or past the value it asked, painted or not).
+            if (watched->isWindowType())
+                if (const auto it = windows_.find(static_cast<QWindow*>(watched)); it != windows_.end())
+                    begin(it->first, it->second);
+            return false;
         case QEvent::Paint:
-            // The first paint of a window's turn begins its frame, before anything of it reaches the X
-            // server.
+            // Any other paint of a window's begins its frame, before anything of it reaches the X server.
             if (watched->isWidgetType())
                 if (const auto it = windows_.find(handleOf(static_cast<QWidget*>(watched)->window()));
                     it != windows_.end())
                     begin(it->first, it->second);
-            return false;
-        case QEvent::UpdateRequest:
-            // The next frame waits for the last one to be drawn; the update is made again then.
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-                if (const auto it = windows_.find(handleOf(static_cast<QWidget*>(watched)));
-                    it != windows_.end() && it->second.awaitingDrawn) {
-                    it->second.held = true;
-                    return true;
-                }
-            return false;
-        case QEvent::Resize:
-            // Qt paints a resized window as it takes the size; a resize the window manager waits on that
-            // painted nothing is ended right after.
-            if (watched->isWindowType())
-                if (const auto it = windows_.find(static_cast<QWindow*>(watched));
-                    it != windows_.end() && it->second.asked != 0)
-                    QMetaObject::invokeMethod(
-                        this, [this, window = it->first] { endResize(window); }, Qt::QueuedConnection);
             return false;
         default:
             return false;
