@@ -99,11 +99,13 @@ public:
         std::this_thread::sleep_for(3s);
         auto programEnv = env;
         programEnv.emplace_back("QT_QPA_PLATFORM", "xcb");
+        // No session bus: nothing of the desktop's services draws beside the page.
+        programEnv.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         parts_.push_back(std::make_unique<Started>(
-            std::vector<std::string>{"dbus-run-session", "--", program(), "-TandroLaunch", "demo"},
+            std::vector<std::string>{program(), "-TandroLaunch", "demo", "-TandroOpen", "inbox"},
             programEnv));
         // The first start's question, answered by its default button until it goes; then the main window, at
-        // Home, alone.
+        // the Inbox (no animation there), alone.
         bool asked = true;
         for (int i = 0; i < 600 && (asked || !main_); ++i) {
             std::this_thread::sleep_for(100ms);
@@ -115,9 +117,23 @@ public:
                     if (i % 20 == 19)
                         key(XK_Return);
                 }
-                if (title.rfind("Home \u2014 tandro", 0) == 0)
+                if (title.rfind("Inbox \u2014 tandro", 0) == 0)
                     main_ = w;
             }
+        }
+        // The keyboard to it, as a pager asks (a window manager that keeps focus from a new window gives it
+        // then).
+        if (main_) {
+            XEvent activate{};
+            activate.xclient.type = ClientMessage;
+            activate.xclient.window = main_;
+            activate.xclient.message_type = XInternAtom(d_, "_NET_ACTIVE_WINDOW", False);
+            activate.xclient.format = 32;
+            activate.xclient.data.l[0] = 2;
+            activate.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d_, DefaultRootWindow(d_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &activate);
+            XFlush(d_);
         }
         std::this_thread::sleep_for(3s);
         int error = 0;
@@ -126,8 +142,19 @@ public:
             XWindowAttributes a;
             XGetWindowAttributes(d_, main_, &a);
             Window child = 0;
-            XTranslateCoordinates(d_, main_, DefaultRootWindow(d_), a.width * 3 / 5, a.height / 2, &x_, &y_,
+            // A click on the empty pane beside the list gives the window the keyboard where a window manager
+            // keeps it from a new window.
+            int x = 0;
+            int y = 0;
+            XTranslateCoordinates(d_, main_, DefaultRootWindow(d_), a.width * 4 / 5, a.height * 4 / 5, &x, &y,
                                   &child);
+            XTestFakeMotionEvent(d_, -1, x, y, CurrentTime);
+            XTestFakeButtonEvent(d_, 1, True, CurrentTime);
+            XTestFakeButtonEvent(d_, 1, False, CurrentTime);
+            XFlush(d_);
+            std::this_thread::sleep_for(2s);
+            XTranslateCoordinates(d_, main_, DefaultRootWindow(d_), a.width * 3 / 10, a.height * 3 / 5, &x_,
+                                  &y_, &child);
         }
     }
     ~Desktop() {
@@ -257,7 +284,7 @@ void BM_KeyDamage(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyDamage)->Arg(0)->Arg(1)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A wheel turn over the page, down and back up in turn.
+// A wheel turn over the Inbox's list, down and back up in turn.
 void BM_ScrollDamage(benchmark::State& state) {
     measure(state, [](Desktop& d, benchmark::IterationCount i) { d.wheel(i % 2 == 0 ? 5 : 4); });
 }
