@@ -103,8 +103,9 @@ struct Walked {
 };
 
 // Whether the screen draws the page's preview (more than a blank page's few colours) where it stands.
-bool previewShows(const Walked& walked) {
-    return waitFor(
+bool previewShows(const Walked& walked, const std::string& name) {
+    std::optional<WindowPicture> last;
+    const bool shows = waitFor(
         [&] {
             const auto tree = desktop().accessibleTree(walked.pid);
             const AccessibleNode* preview = tree ? tree->find([&](const AccessibleNode& n) {
@@ -112,16 +113,21 @@ bool previewShows(const Walked& walked) {
             })
                                                  : nullptr;
             const auto screen = preview ? desktop().framebuffer() : std::nullopt;
-            ShownWindow area;
-            if (preview) {
-                area.x = preview->x;
-                area.y = preview->y;
-                area.width = preview->width;
-                area.height = preview->height;
-            }
-            return screen && cropped(*screen, area).colours() > 16;
+            if (!screen)
+                return false;
+            // Its page below the banner, where a preview left blank but for a corner of its banner has one
+            // colour: a page's text there has many.
+            ShownWindow below;
+            below.x = preview->x;
+            below.y = preview->y + preview->height / 3;
+            below.width = preview->width;
+            below.height = preview->height - preview->height / 3;
+            return (last = cropped(*screen, below))->colours() > 16;
         },
         20s);
+    if (!shows && last)
+        last->savePng(picturePath(name + "-preview"));
+    return shows;
 }
 
 struct Walk {
@@ -183,7 +189,7 @@ Walk walk(const Walked& walked, const std::string& label) {
             // Within a frame or two of it the screen shows it: a loaded machine's compositor may take a
             // few frames, never a second.
             if (section == walked.previewed) {
-                if (previewShows(walked))
+                if (previewShows(walked, label + "-" + walked.name + "-" + std::to_string(clicks)))
                     ++out.previews;
                 else
                     ADD_FAILURE() << "the screen shows no preview of the " << section << " page";
