@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Xlib's names (None, Bool, Status...) clash with Qt's: its headers come last.
 #include <X11/Xlib.h>
@@ -60,10 +61,10 @@ protected:
             // A turn that paints, or only sends again what the store holds, is a frame; the next waits for
             // the last to be drawn, and its update is made again then.
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-                if (const auto it = windows_.find(handleOf(static_cast<QWidget*>(watched)));
+                if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
                     it != windows_.end()) {
                     if (it->second.awaitingDrawn) {
-                        it->second.held = true;
+                        hold(it->second, static_cast<QWidget*>(watched));
                         return true;
                     }
                     begin(it->first, it->second);
@@ -74,13 +75,14 @@ protected:
             // Qt paints and sends an exposed or resized window as it takes the event (a resize the window
             // manager waits on ends at or past the value it asked, painted or not).
             if (watched->isWindowType())
-                if (const auto it = windows_.find(static_cast<QWindow*>(watched)); it != windows_.end())
+                if (const auto it = windows_.find(outermost(static_cast<QWindow*>(watched)));
+                    it != windows_.end())
                     begin(it->first, it->second);
             return false;
         case QEvent::Paint:
             // Any other paint of a window's begins its frame, before anything of it reaches the X server.
             if (watched->isWidgetType())
-                if (const auto it = windows_.find(handleOf(static_cast<QWidget*>(watched)->window()));
+                if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)->window()));
                     it != windows_.end())
                     begin(it->first, it->second);
             return false;
@@ -112,6 +114,27 @@ protected:
                     w->requested = std::uint64_t(m->data.data32[2]) | std::uint64_t(m->data.data32[3]) << 32;
             return false;
         }
+        case XCB_MAP_NOTIFY:
+            if (Synced* w = byId(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window))
+                w->mapped = true;
+            return false;
+        case XCB_UNMAP_NOTIFY:
+            // The window manager draws no frame of a window it does not show: nothing waits for its word.
+            if (Synced* w = byId(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window)) {
+                w->mapped = false;
+                release(w->window);
+            }
+            return false;
+        case XCB_REPARENT_NOTIFY:
+            // A window put inside another of ours (a page's own window in its container) is no longer the
+            // window manager's: it draws in the frames of the one it is in.
+            for (auto it = windows_.begin(); it != windows_.end(); ++it)
+                if (it->second.id == reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window &&
+                    it->first->parent()) {
+                    forget(it);
+                    break;
+                }
+            return false;
         case XCB_CONFIGURE_NOTIFY: {
             const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
             if (Synced* w = byId(e->window); w && w->requested != 0) {
@@ -129,19 +152,49 @@ protected:
 private:
     struct Synced {
         QWindow* window = nullptr;
-        QPointer<QWidget> top;
         xcb_window_t id = 0;
+        std::uint32_t basic = 0; // Qt's counter
         XSyncCounter counter = 0;
         std::uint64_t value = 0;     // the extended counter's, as last set
         std::uint64_t requested = 0; // a resize's value the window manager asked for, before its configure
         std::uint64_t asked = 0;     // and once its configure came: the next frame ends at or past it
+        bool mapped = false;
         bool drawing = false;
+        bool drawingMapped = false; // begun while the window manager shows the window: it will say it drawn
         bool awaitingDrawn = false;
-        bool held = false; // an update waits for the last frame to be drawn
+        std::vector<QPointer<QWidget>> held; // windows whose update waits for the last frame to be drawn
         std::unique_ptr<QTimer> bound;
     };
 
-    static QWindow* handleOf(QWidget* top) { return top ? top->windowHandle() : nullptr; }
+    // The top-level window that shows a window's drawing: the window itself, or the one it is put in.
+    static QWindow* outermost(QWindow* window) {
+        while (window && window->parent())
+            window = window->parent();
+        return window;
+    }
+    static QWindow* outermost(QWidget* top) { return outermost(top ? top->windowHandle() : nullptr); }
+
+    static void hold(Synced& w, QWidget* top) {
+        if (std::find(w.held.begin(), w.held.end(), top) == w.held.end())
+            w.held.emplace_back(top);
+    }
+
+    // Qt's basic counter alone again, and ours gone.
+    void forget(std::map<QWindow*, Synced>::iterator it) {
+        Synced& w = it->second;
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w.id, counters_, XCB_ATOM_CARDINAL, 32, 1, &w.basic);
+        XSyncDestroyCounter(d_, w.counter);
+        XFlush(d_);
+        const std::vector<QPointer<QWidget>> held = std::move(w.held);
+        windows_.erase(it);
+        repost(held);
+    }
+
+    static void repost(const std::vector<QPointer<QWidget>>& held) {
+        for (const QPointer<QWidget>& top : held)
+            if (top)
+                QCoreApplication::postEvent(top, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
 
     Synced* byId(xcb_window_t id) {
         for (auto& [window, synced] : windows_)
@@ -155,13 +208,15 @@ private:
             if (const auto it = windows_.find(window); it != windows_.end()) {
                 XSyncDestroyCounter(d_, it->second.counter);
                 XFlush(d_);
+                const std::vector<QPointer<QWidget>> held = std::move(it->second.held);
                 windows_.erase(it);
+                repost(held);
             }
             return;
         }
         // Only the windows the window manager frames: a menu or a tooltip is not its to wait on.
         const Qt::WindowType type = window->type();
-        if (type == Qt::ForeignWindow || type == Qt::Popup || type == Qt::ToolTip ||
+        if (type == Qt::ForeignWindow || type == Qt::Popup || type == Qt::ToolTip || window->parent() ||
             window->flags().testFlag(Qt::BypassWindowManagerHint))
             return;
         QWidget* top = nullptr;
@@ -184,8 +239,8 @@ private:
         XSyncIntToValue(&zero, 0);
         Synced synced;
         synced.window = window;
-        synced.top = top;
         synced.id = id;
+        synced.basic = basic;
         synced.counter = XSyncCreateCounter(d_, zero);
         const std::uint32_t both[2] = {basic, static_cast<std::uint32_t>(synced.counter)};
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, id, counters_, XCB_ATOM_CARDINAL, 32, 2, both);
@@ -229,6 +284,7 @@ private:
             ++from;
         set(w, from + 1);
         w.drawing = true;
+        w.drawingMapped = w.mapped;
         // Posted: it runs once the turn that paints has sent its picture to the X server.
         QMetaObject::invokeMethod(
             this, [this, window] { end(window); }, Qt::QueuedConnection);
@@ -242,6 +298,10 @@ private:
         set(w, w.value + 1);
         XFlush(d_);
         w.drawing = false;
+        // A frame of a window the window manager does not show is never drawn by it (GTK waits only for a
+        // frame sent while its window is mapped).
+        if (!w.drawingMapped || !w.mapped)
+            return;
         w.awaitingDrawn = true;
         w.bound->start(drawnBoundMs);
     }
@@ -265,8 +325,7 @@ private:
         Synced& w = it->second;
         w.awaitingDrawn = false;
         w.bound->stop();
-        if (std::exchange(w.held, false) && w.top)
-            QCoreApplication::postEvent(w.top, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        repost(std::exchange(w.held, {}));
     }
 
     Display* d_;
@@ -285,7 +344,11 @@ void speakFrameSync(QApplication& app) {
     int error = 0;
     int major = 0;
     int minor = 0;
-    if (d && c && XSyncQueryExtension(d, &event, &error) && XSyncInitialize(d, &major, &minor))
+    // The counters go on the connection Qt paints on (its display is Xlib over the same socket), so the X
+    // server takes a frame's drawing before the even value that ends it; on another connection it could
+    // take the value first.
+    if (d && c && XConnectionNumber(d) == xcb_get_file_descriptor(c) &&
+        XSyncQueryExtension(d, &event, &error) && XSyncInitialize(d, &major, &minor))
         new FrameSync(app, d, c);
 }
 

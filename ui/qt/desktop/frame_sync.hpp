@@ -10,8 +10,9 @@ namespace tandro::ui::qt {
 // even value once its drawing is sent to the X server. So each top-level window the window manager frames
 // advertises a second, extended counter beside the basic one Qt's X11 platform keeps for resizes, marks each
 // frame on it, takes the window manager's resize requests for it, and draws its next frame once the last
-// one is drawn (or after a second without an answer). Elsewhere (another window manager, Wayland) it does
-// nothing. Call once, right after the application object is made.
+// one is drawn (or after a second without an answer), if it was sent while the window was mapped. A window
+// put inside another of the program's draws in that one's frames. Elsewhere (another window manager,
+// Wayland) it does nothing. Call once, right after the application object is made.
 void speakFrameSync(QApplication& app);
 
 } // namespace tandro::ui::qt
