@@ -1,0 +1,128 @@
+#include "tests/TandroDesktop/frame_witness.hpp"
+
+// Xlib's names (None, Bool, Status...) clash with others': its headers stay in this file.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+#include <X11/extensions/sync.h>
+
+namespace tandro::test {
+
+struct FrameWitness::X {
+    Display* control = nullptr;
+    Display* data = nullptr; // RECORD's replies come on a connection of their own
+    XSyncAlarm alarm = 0;
+    XRecordContext context = 0;
+    int syncEvent = 0;
+    Atom drawn = 0;
+    std::uint32_t window = 0;
+    int* drawnCount = nullptr;
+
+    static void recorded(XPointer closure, XRecordInterceptData* d) {
+        auto* x = reinterpret_cast<X*>(closure);
+        if (d->category == XRecordFromServer && d->data_len * 4 >= sizeof(xEvent)) {
+            const auto* event = reinterpret_cast<const xEvent*>(d->data);
+            if ((event->u.u.type & 0x7f) == ClientMessage && event->u.clientMessage.window == x->window &&
+                event->u.clientMessage.u.l.type == x->drawn)
+                ++*x->drawnCount;
+        }
+        XRecordFreeData(d);
+    }
+
+    ~X() {
+        if (data && context) {
+            XRecordDisableContext(control, context);
+            XSync(control, False);
+            XRecordFreeContext(control, context);
+        }
+        if (alarm)
+            XSyncDestroyAlarm(control, alarm);
+        if (data)
+            XCloseDisplay(data);
+        if (control)
+            XCloseDisplay(control);
+    }
+};
+
+FrameWitness::FrameWitness(const std::string& display, std::uint32_t window) : x_(std::make_unique<X>()) {
+    x_->window = window;
+    x_->drawnCount = &drawn_;
+    x_->control = XOpenDisplay(display.c_str());
+    x_->data = XOpenDisplay(display.c_str());
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!x_->control || !x_->data) {
+        missing_ = "no connection to " + display;
+        return;
+    }
+    if (!XSyncQueryExtension(x_->control, &x_->syncEvent, &error) ||
+        !XSyncInitialize(x_->control, &major, &minor)) {
+        missing_ = "the X server has no SYNC extension";
+        return;
+    }
+    if (!XRecordQueryVersion(x_->control, &major, &minor)) {
+        missing_ = "the X server has no RECORD extension";
+        return;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(x_->control, window,
+                           XInternAtom(x_->control, "_NET_WM_SYNC_REQUEST_COUNTER", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &value) == Success &&
+        value && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            counters_.push_back(static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(value)[i]));
+    if (value)
+        XFree(value);
+    if (counters_.size() != 2) {
+        missing_ = "the window advertises " + std::to_string(counters_.size()) + " counters";
+        return;
+    }
+    // Each value it takes: the alarm fires as the counter passes the last value seen by one.
+    XSyncAlarmAttributes attributes{};
+    attributes.trigger.counter = counters_[1];
+    attributes.trigger.value_type = XSyncRelative;
+    XSyncIntToValue(&attributes.trigger.wait_value, 1);
+    attributes.trigger.test_type = XSyncPositiveComparison;
+    XSyncIntToValue(&attributes.delta, 1);
+    attributes.events = True;
+    x_->alarm = XSyncCreateAlarm(x_->control,
+                                 XSyncCACounter | XSyncCAValueType | XSyncCAValue | XSyncCATestType |
+                                     XSyncCADelta | XSyncCAEvents,
+                                 &attributes);
+    x_->drawn = XInternAtom(x_->control, "_NET_WM_FRAME_DRAWN", False);
+    XRecordClientSpec clients = XRecordAllClients;
+    XRecordRange* range = XRecordAllocRange();
+    range->delivered_events.first = ClientMessage;
+    range->delivered_events.last = ClientMessage;
+    x_->context = XRecordCreateContext(x_->control, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(x_->control, False);
+    XRecordEnableContextAsync(x_->data, x_->context, &X::recorded, reinterpret_cast<XPointer>(x_.get()));
+    XFlush(x_->data);
+}
+
+FrameWitness::~FrameWitness() = default;
+
+void FrameWitness::poll() {
+    if (!missing_.empty())
+        return;
+    while (XPending(x_->control) > 0) {
+        XEvent event;
+        XNextEvent(x_->control, &event);
+        if (event.type == x_->syncEvent + XSyncAlarmNotify) {
+            const auto& alarm = reinterpret_cast<const XSyncAlarmNotifyEvent&>(event);
+            values_.push_back(static_cast<std::uint64_t>(XSyncValueHigh32(alarm.counter_value)) << 32 |
+                              XSyncValueLow32(alarm.counter_value));
+        }
+    }
+    XPending(x_->data);
+    XRecordProcessReplies(x_->data);
+}
+
+} // namespace tandro::test
