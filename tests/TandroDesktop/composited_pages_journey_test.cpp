@@ -227,8 +227,10 @@ public:
             if (const pid_t pid = fork(); pid == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL); // and with the test, however it ends
                 setpriority(PRIO_PROCESS, 0, 10);
-                for (;;)
-                    asm volatile("" ::: "memory"); // a loop the compiler keeps
+                // A program of its own, so that the bound a child of the test's thread gets goes with the
+                // test's image: these live as long as the test, not a unit test's bound.
+                execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+                _exit(127);
             } else if (pid > 0)
                 pids_.push_back(pid);
     }
