@@ -8,7 +8,8 @@
 // said, not failed: mutter, drawing without a graphics card, can lose a picture a window draws just after it
 // took the last, which a window that tells mutter its frames (ui/qt/desktop/frame_sync.hpp) never meets.
 // Under mutter the main window's frames are watched too: two counters advertised, the extended one odd while
-// a frame is drawn and even after, and mutter's word that each is drawn. Pictures of a page the screen
+// a frame is drawn and even after, every picture the window sends within a frame, and mutter's word that
+// each is drawn. Pictures of a page the screen
 // missed: test-artifacts/desktop/composited-pages/.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
@@ -346,7 +347,8 @@ TEST_P(CompositedPagesJourney, EverySectionReachesTheScreenAtTwiceTheDensity) {
 }
 
 // Under mutter the main window begins each frame on its extended counter (odd) and ends it (the next even
-// value), and mutter says each drawn; under openbox, which has no word for a frame drawn, nothing changes.
+// value), sends nothing of its picture between frames (a breath drawn in place, a web view's), and mutter
+// says each drawn; under openbox, which has no word for a frame drawn, nothing changes.
 TEST_P(CompositedPagesJourney, TheMainWindowTellsItsFrames) {
     startsTheProgram();
     start({"-TandroLaunch", "demo"});
@@ -362,7 +364,8 @@ TEST_P(CompositedPagesJourney, TheMainWindowTellsItsFrames) {
     }
     ASSERT_EQ(witness.missing(), "");
     EXPECT_NE(witness.counters()[0], witness.counters()[1]);
-    for (const std::string section : {"Inbox", "Sales", "Home"}) {
+    // Home's orb breathes, drawn in place; the Website's preview is a web view, composed with textures.
+    for (const std::string section : {"Inbox", "Website", "Sales", "Home"}) {
         SCOPED_TRACE(section);
         const std::size_t valuesBefore = witness.values().size();
         const int drawnBefore = witness.framesDrawn();
@@ -385,6 +388,11 @@ TEST_P(CompositedPagesJourney, TheMainWindowTellsItsFrames) {
             << witness.values().size() - valuesBefore << " values, " << witness.framesDrawn() - drawnBefore
             << " frames drawn";
     }
+    // Every picture the window sends within a frame, whatever draws it.
+    std::this_thread::sleep_for(1s); // the orb's breaths
+    witness.poll();
+    EXPECT_GT(witness.drawnInFrames(), 0);
+    EXPECT_EQ(witness.drawnOutsideFrames(), 0) << "of " << witness.drawnInFrames() << " drawn within frames";
     ::testing::Test::RecordProperty("counter_values", static_cast<int>(witness.values().size()));
     ::testing::Test::RecordProperty("frames_drawn", witness.framesDrawn());
     // Odd, then the next even: each frame ends on the value after the one it began on (a resize the window

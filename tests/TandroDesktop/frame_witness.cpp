@@ -1,11 +1,15 @@
 #include "tests/TandroDesktop/frame_witness.hpp"
 
+#include <vector>
+
 // Xlib's names (None, Bool, Status...) clash with others': its headers stay in this file.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
+#include <X11/extensions/shmproto.h>
 #include <X11/extensions/sync.h>
+#include <X11/extensions/syncproto.h>
 
 namespace tandro::test {
 
@@ -17,11 +21,30 @@ struct FrameWitness::X {
     int syncEvent = 0;
     Atom drawn = 0;
     std::uint32_t window = 0;
+    std::uint32_t counter = 0;
+    int shm = 0;  // the MIT-SHM extension's request code, or 0
+    int sync = 0; // SYNC's
+    bool odd = false;
     int* drawnCount = nullptr;
+    int* inFrames = nullptr;
+    int* outsideFrames = nullptr;
 
     static void recorded(XPointer closure, XRecordInterceptData* d) {
         auto* x = reinterpret_cast<X*>(closure);
-        if (d->category == XRecordFromServer && d->data_len * 4 >= sizeof(xEvent)) {
+        if (d->category == XRecordFromClient && d->data_len >= 4) {
+            // The request's code, its extension's own, and its first words: a counter and its value (high,
+            // low), or the drawable an image goes to (after a long request's length of 32 bits).
+            const unsigned char code = d->data[0];
+            const unsigned char minor = d->data[1];
+            const auto* words = reinterpret_cast<const std::uint32_t*>(d->data);
+            const bool longRequest = d->data[2] == 0 && d->data[3] == 0;
+            if (code == x->sync && minor == X_SyncSetCounter && words[1] == x->counter)
+                x->odd = words[3] % 2 != 0;
+            else if (code == X_PutImage && words[longRequest ? 2 : 1] == x->window)
+                ++*(x->odd ? x->inFrames : x->outsideFrames);
+            else if (code == x->shm && minor == X_ShmPutImage && words[1] == x->window)
+                ++*(x->odd ? x->inFrames : x->outsideFrames);
+        } else if (d->category == XRecordFromServer && d->data_len * 4 >= sizeof(xEvent)) {
             const auto* event = reinterpret_cast<const xEvent*>(d->data);
             if ((event->u.u.type & 0x7f) == ClientMessage && event->u.clientMessage.window == x->window &&
                 event->u.clientMessage.u.l.type == x->drawn)
@@ -48,6 +71,8 @@ struct FrameWitness::X {
 FrameWitness::FrameWitness(const std::string& display, std::uint32_t window) : x_(std::make_unique<X>()) {
     x_->window = window;
     x_->drawnCount = &drawn_;
+    x_->inFrames = &inFrames_;
+    x_->outsideFrames = &outsideFrames_;
     x_->control = XOpenDisplay(display.c_str());
     x_->data = XOpenDisplay(display.c_str());
     int error = 0;
@@ -96,12 +121,34 @@ FrameWitness::FrameWitness(const std::string& display, std::uint32_t window) : x
                                      XSyncCADelta | XSyncCAEvents,
                                  &attributes);
     x_->drawn = XInternAtom(x_->control, "_NET_WM_FRAME_DRAWN", False);
+    x_->counter = counters_[1];
+    XSyncValue now;
+    if (XSyncQueryCounter(x_->control, x_->counter, &now))
+        x_->odd = XSyncValueLow32(now) % 2 != 0;
+    int event = 0;
+    XQueryExtension(x_->control, "MIT-SHM", &x_->shm, &event, &error);
+    XQueryExtension(x_->control, "SYNC", &x_->sync, &event, &error);
+    // What the window manager sends the window, and the counter's values and images the program sends.
     XRecordClientSpec clients = XRecordAllClients;
-    XRecordRange* range = XRecordAllocRange();
-    range->delivered_events.first = ClientMessage;
-    range->delivered_events.last = ClientMessage;
-    x_->context = XRecordCreateContext(x_->control, 0, &clients, 1, &range, 1);
-    XFree(range);
+    std::vector<XRecordRange*> ranges;
+    ranges.push_back(XRecordAllocRange());
+    ranges.back()->delivered_events.first = ClientMessage;
+    ranges.back()->delivered_events.last = ClientMessage;
+    ranges.push_back(XRecordAllocRange());
+    ranges.back()->core_requests.first = X_PutImage;
+    ranges.back()->core_requests.last = X_PutImage;
+    for (const int code : {x_->shm, x_->sync})
+        if (code != 0) {
+            ranges.push_back(XRecordAllocRange());
+            ranges.back()->ext_requests.ext_major.first = static_cast<unsigned char>(code);
+            ranges.back()->ext_requests.ext_major.last = static_cast<unsigned char>(code);
+            ranges.back()->ext_requests.ext_minor.first = code == x_->shm ? X_ShmPutImage : X_SyncSetCounter;
+            ranges.back()->ext_requests.ext_minor.last = code == x_->shm ? X_ShmPutImage : X_SyncSetCounter;
+        }
+    x_->context =
+        XRecordCreateContext(x_->control, 0, &clients, 1, ranges.data(), static_cast<int>(ranges.size()));
+    for (XRecordRange* range : ranges)
+        XFree(range);
     XSync(x_->control, False);
     XRecordEnableContextAsync(x_->data, x_->context, &X::recorded, reinterpret_cast<XPointer>(x_.get()));
     XFlush(x_->data);

@@ -9,8 +9,9 @@ namespace tandro::test {
 
 // What a window tells the window manager of its frames, seen from a client of the test's own on the same X
 // server: the counters the window advertises for the frame-sync protocol, each value its extended counter
-// takes (an alarm of the SYNC extension on it), and the window manager's `_NET_WM_FRAME_DRAWN` messages to it
-// (the X server's RECORD extension sees what each client is sent).
+// takes (an alarm of the SYNC extension on it), the window manager's `_NET_WM_FRAME_DRAWN` messages to it,
+// and where each drawing sent to the window falls, within a frame (the extended counter odd) or outside one
+// (the X server's RECORD extension sees what each client sends and is sent, in the order it takes them).
 class FrameWitness {
 public:
     FrameWitness(const std::string& display, std::uint32_t window);
@@ -25,6 +26,9 @@ public:
     void poll();
     [[nodiscard]] const std::vector<std::uint64_t>& values() const { return values_; }
     [[nodiscard]] int framesDrawn() const { return drawn_; }
+    // The images put into the window while its extended counter was odd, and while it was even.
+    [[nodiscard]] int drawnInFrames() const { return inFrames_; }
+    [[nodiscard]] int drawnOutsideFrames() const { return outsideFrames_; }
 
 private:
     struct X;
@@ -33,6 +37,8 @@ private:
     std::vector<std::uint32_t> counters_;
     std::vector<std::uint64_t> values_;
     int drawn_ = 0;
+    int inFrames_ = 0;
+    int outsideFrames_ = 0;
 };
 
 } // namespace tandro::test

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -34,8 +35,16 @@ namespace {
 // How long a frame waits for the window manager's word that the last one is on the screen before it is drawn
 // all the same: a window manager that stopped answering holds the window back, never stops it.
 constexpr int drawnBoundMs = 1000;
+// The pause after a frame drawn before the next begins: a frame's time at 60 Hz, longer when the window
+// manager draws its frame around the window anew.
+constexpr int pauseMs = 16;
+constexpr int framedPauseMs = 64;
 // A resize the window manager waits on whose configure brought no paint (the size it had) is ended then.
 constexpr int resizeBoundMs = 200;
+
+class FrameSync;
+// The program's one, once made.
+FrameSync* speaking = nullptr;
 
 class FrameSync : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -46,6 +55,25 @@ public:
           timings_(x11Atom(c, "_NET_WM_FRAME_TIMINGS")), supported_(x11Atom(c, "_NET_SUPPORTED")) {
         app.installEventFilter(this);
         app.installNativeEventFilter(this);
+    }
+    ~FrameSync() override { speaking = nullptr; }
+
+    bool waits(QWindow& window) const {
+        const auto it = windows_.find(outermost(&window));
+        return it != windows_.end() && it->second.awaitingDrawn;
+    }
+
+    void send(QWindow& window, const std::function<void()>& sending) {
+        const auto it = windows_.find(outermost(&window));
+        if (it == windows_.end() || it->second.drawing) {
+            sending();
+            return;
+        }
+        it->second.inTurn = true;
+        begin(it->first, it->second);
+        sending();
+        it->second.inTurn = false;
+        end(it->first);
     }
 
 protected:
@@ -60,14 +88,15 @@ protected:
         case QEvent::UpdateRequest:
             // A turn that paints, or only sends again what the store holds, is a frame; the next waits for
             // the last to be drawn, and its update is made again then.
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() && watched != passing_)
                 if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
                     it != windows_.end()) {
-                    if (it->second.awaitingDrawn) {
+                    if (it->second.awaitingDrawn || it->second.drawing) {
                         hold(it->second, static_cast<QWidget*>(watched));
                         return true;
                     }
-                    begin(it->first, it->second);
+                    turn(it->first, static_cast<QWidget*>(watched), event);
+                    return true;
                 }
             return false;
         case QEvent::Expose:
@@ -78,6 +107,14 @@ protected:
                 if (const auto it = windows_.find(outermost(static_cast<QWindow*>(watched)));
                     it != windows_.end())
                     begin(it->first, it->second);
+            return false;
+        case QEvent::WindowTitleChange:
+        case QEvent::ActivationChange:
+            // The window manager draws its frame around the window anew, outside the window's frames.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
+                    it != windows_.end())
+                    it->second.framed = true;
             return false;
         case QEvent::Paint:
             // Any other paint of a window's begins its frame, before anything of it reaches the X server.
@@ -161,6 +198,9 @@ private:
         bool mapped = false;
         bool drawing = false;
         bool drawingMapped = false; // begun while the window manager shows the window: it will say it drawn
+        bool inTurn = false;        // an update being made: its frame ends as it returns
+        bool pacing = false;        // drawn, and the next frame waits out the pause after
+        bool framed = false;        // the window manager draws the frame around the window anew
         bool awaitingDrawn = false;
         std::vector<QPointer<QWidget>> held; // windows whose update waits for the last frame to be drawn
         std::unique_ptr<QTimer> bound;
@@ -273,6 +313,25 @@ private:
         XSyncSetCounter(d_, w.counter, v);
     }
 
+    // An update's paint and the sending of its picture, made here so that its frame ends as soon as that is
+    // sent. The frame begins at its first paint, once Qt has waited for the X server to take the last
+    // picture from the store: the odd value then reaches the X server with the drawing, and the window
+    // manager reads no picture of the window in between, which would leave damage it never reads again.
+    // Without paint, what the window sends is composed with textures: its frame begins at once.
+    void turn(QWindow* window, QWidget* top, QEvent* event) {
+        Synced& w = windows_.at(window);
+        w.inTurn = true;
+        if (window->surfaceType() != QSurface::RasterSurface)
+            begin(window, w);
+        QObject* const outer = std::exchange(passing_, top);
+        QCoreApplication::sendEvent(top, event);
+        passing_ = outer;
+        if (const auto it = windows_.find(window); it != windows_.end()) {
+            it->second.inTurn = false;
+            end(window);
+        }
+    }
+
     // Odd: the window manager leaves the window's picture alone until it is even again. A resize it waits on
     // ends at or past the value it asked for.
     void begin(QWindow* window, Synced& w) {
@@ -285,9 +344,10 @@ private:
         set(w, from + 1);
         w.drawing = true;
         w.drawingMapped = w.mapped;
-        // Posted: it runs once the turn that paints has sent its picture to the X server.
-        QMetaObject::invokeMethod(
-            this, [this, window] { end(window); }, Qt::QueuedConnection);
+        // Posted, outside an update: it runs once the turn that paints has sent its picture to the X server.
+        if (!w.inTurn)
+            QMetaObject::invokeMethod(
+                this, [this, window] { end(window); }, Qt::QueuedConnection);
     }
 
     void end(QWindow* window) {
@@ -300,8 +360,10 @@ private:
         w.drawing = false;
         // A frame of a window the window manager does not show is never drawn by it (GTK waits only for a
         // frame sent while its window is mapped).
-        if (!w.drawingMapped || !w.mapped)
+        if (!w.drawingMapped || !w.mapped) {
+            repost(std::exchange(w.held, {}));
             return;
+        }
         w.awaitingDrawn = true;
         w.bound->start(drawnBoundMs);
     }
@@ -312,10 +374,16 @@ private:
             begin(window, it->second);
     }
 
+    // The next frame begins a frame's time after the window manager said the last drawn, as GTK's frame
+    // clock does: the window manager may paint again of its own meanwhile (its frame around the window, drawn
+    // anew after a title or a focus changed, for longer), and takes the window's picture then. It clears the
+    // window's damage on another connection after that, so a frame drawn in between would be cleared unseen.
     void frameDrawn(xcb_window_t id, std::uint64_t serial) {
         for (auto& [window, w] : windows_)
-            if (w.id == id && serial >= w.value)
-                release(window);
+            if (w.id == id && serial >= w.value && w.awaitingDrawn && !w.pacing) {
+                w.pacing = true;
+                w.bound->start(std::exchange(w.framed, false) ? framedPauseMs : pauseMs);
+            }
     }
 
     void release(QWindow* window) {
@@ -324,12 +392,14 @@ private:
             return;
         Synced& w = it->second;
         w.awaitingDrawn = false;
+        w.pacing = false;
         w.bound->stop();
         repost(std::exchange(w.held, {}));
     }
 
     Display* d_;
     xcb_connection_t* c_;
+    QObject* passing_ = nullptr; // the window whose update is being made
     xcb_atom_t protocols_, syncRequest_, counters_, drawn_, timings_, supported_;
     std::map<QWindow*, Synced> windows_;
 };
@@ -349,7 +419,18 @@ void speakFrameSync(QApplication& app) {
     // take the value first.
     if (d && c && XConnectionNumber(d) == xcb_get_file_descriptor(c) &&
         XSyncQueryExtension(d, &event, &error) && XSyncInitialize(d, &major, &minor))
-        new FrameSync(app, d, c);
+        speaking = new FrameSync(app, d, c);
+}
+
+bool frameWaits(QWindow& window) {
+    return speaking && speaking->waits(window);
+}
+
+void sendFrame(QWindow& window, const std::function<void()>& send) {
+    if (speaking)
+        speaking->send(window, send);
+    else
+        send();
 }
 
 } // namespace tandro::ui::qt
