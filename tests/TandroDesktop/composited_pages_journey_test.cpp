@@ -346,6 +346,51 @@ TEST_P(CompositedPagesJourney, EverySectionReachesTheScreenAtTwiceTheDensity) {
     walkAt(2);
 }
 
+// The studio's live preview (a web view) reaches the screen at the phone's size, on the busy machine.
+TEST_P(CompositedPagesJourney, TheStudiosPreviewReachesTheScreen) {
+    startsTheProgram();
+    start({"-TandroLaunch", "demo", "-TandroOpen", "studio"});
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front alone";
+    const AccessibleNode* phone = waitNode([](const AccessibleNode& n) { return n.name == "Phone"; });
+    ASSERT_NE(phone, nullptr) << "the studio shows its preview sizes";
+    click(*phone);
+    // The page shows in a column of at most 390 points in the middle of the preview, right of the studio's
+    // fields: more than the grey of the empty pane, in the window's own picture once it rests, and then on
+    // the screen as the window holds it.
+    const int paneLeft = 380 + 12;
+    std::optional<WindowPicture> before;
+    const bool drawn = waitFor(
+        [&] {
+            auto now = desktop().image(*main);
+            if (!now)
+                return false;
+            ShownWindow column;
+            column.x = (paneLeft + main->width) / 2 - 150;
+            column.y = main->height / 4;
+            column.width = 300;
+            column.height = main->height / 2;
+            const bool rests =
+                before && now->pixels == before->pixels && cropped(*now, column).colours() > 24;
+            before = std::move(now);
+            if (!rests)
+                std::this_thread::sleep_for(200ms);
+            return rests;
+        },
+        40s);
+    EXPECT_TRUE(drawn) << "the window draws the studio's phone-size preview";
+    Look last;
+    const bool shows = waitFor([&] { return (last = look(*main)).same(); }, 2s);
+    const std::string name =
+        std::string("studio-") + (GetParam() == WindowManager::mutter ? "mutter" : "openbox");
+    if (!shows && last.own)
+        last.own->savePng(picturePath(name + "-window"));
+    if (!shows && last.screen)
+        cropped(*last.screen, *main).savePng(picturePath(name + "-screen"));
+    EXPECT_TRUE(shows) << "the screen showed " << static_cast<int>(last.seen.equal * 100)
+                       << "% of the window's picture of the studio's preview";
+}
+
 // Under mutter the main window begins each frame on its extended counter (odd) and ends it (the next even
 // value), sends nothing of its picture between frames (a breath drawn in place, a web view's), and mutter
 // says each drawn; under openbox, which has no word for a frame drawn, nothing changes.

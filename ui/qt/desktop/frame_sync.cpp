@@ -91,7 +91,7 @@ protected:
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() && watched != passing_)
                 if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
                     it != windows_.end()) {
-                    if (it->second.awaitingDrawn || it->second.drawing) {
+                    if (it->second.awaitingDrawn || (it->second.drawing && !it->second.open->isActive())) {
                         hold(it->second, static_cast<QWidget*>(watched));
                         return true;
                     }
@@ -110,11 +110,20 @@ protected:
             return false;
         case QEvent::WindowTitleChange:
         case QEvent::ActivationChange:
-            // The window manager draws its frame around the window anew, outside the window's frames.
+            // The window manager draws its frame around the window anew, and takes the window's picture
+            // then: a frame is held open meanwhile (what the window draws goes into it), so that what it
+            // draws there is read once the frame ends, and the next after it waits longer.
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
                 if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
-                    it != windows_.end())
-                    it->second.framed = true;
+                    it != windows_.end()) {
+                    Synced& w = it->second;
+                    w.framed = true;
+                    if (!w.awaitingDrawn) {
+                        begin(it->first, w);
+                        XFlush(d_);
+                        w.open->start(framedPauseMs);
+                    }
+                }
             return false;
         case QEvent::Paint:
             // Any other paint of a window's begins its frame, before anything of it reaches the X server.
@@ -204,6 +213,7 @@ private:
         bool awaitingDrawn = false;
         std::vector<QPointer<QWidget>> held; // windows whose update waits for the last frame to be drawn
         std::unique_ptr<QTimer> bound;
+        std::unique_ptr<QTimer> open; // while it runs, the frame begun stays open
     };
 
     // The top-level window that shows a window's drawing: the window itself, or the one it is put in.
@@ -288,6 +298,9 @@ private:
         synced.bound = std::make_unique<QTimer>();
         synced.bound->setSingleShot(true);
         connect(synced.bound.get(), &QTimer::timeout, this, [this, window] { release(window); });
+        synced.open = std::make_unique<QTimer>();
+        synced.open->setSingleShot(true);
+        connect(synced.open.get(), &QTimer::timeout, this, [this, window] { end(window); });
         windows_.insert_or_assign(window, std::move(synced));
     }
 
@@ -352,7 +365,7 @@ private:
 
     void end(QWindow* window) {
         const auto it = windows_.find(window);
-        if (it == windows_.end() || !it->second.drawing)
+        if (it == windows_.end() || !it->second.drawing || it->second.open->isActive())
             return;
         Synced& w = it->second;
         set(w, w.value + 1);

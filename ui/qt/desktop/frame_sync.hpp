@@ -14,9 +14,10 @@ namespace tandro::ui::qt {
 // advertises a second, extended counter beside the basic one Qt's X11 platform keeps for resizes, marks each
 // frame on it, tightly around the sending of its picture, takes the window manager's resize requests for it,
 // and draws its next frame a frame's time after the last one is drawn (or after a second without an
-// answer), if it was sent while the window was mapped. A window
-// put inside another of the program's draws in that one's frames. Elsewhere (another window manager,
-// Wayland) it does nothing. Call once, right after the application object is made.
+// answer), if it was sent while the window was mapped; a title or focus change, which the window manager
+// draws around the window, holds a frame open a little while. A window put inside another of the program's
+// draws in that one's frames. Elsewhere (another window manager, Wayland) it does nothing. Call once, right
+// after the application object is made.
 void speakFrameSync(QApplication& app);
 
 // Whether a window's next frame waits for the window manager to draw its last one: a picture drawn into its
