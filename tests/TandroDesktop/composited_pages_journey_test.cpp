@@ -356,38 +356,43 @@ TEST_P(CompositedPagesJourney, TheStudiosPreviewReachesTheScreen) {
     ASSERT_NE(phone, nullptr) << "the studio shows its preview sizes";
     click(*phone);
     // The page shows in a column of at most 390 points in the middle of the preview, right of the studio's
-    // fields: more than the grey of the empty pane, in the window's own picture once it rests, and then on
-    // the screen as the window holds it.
+    // fields: more than the grey of the empty pane in the window's own picture, and then on the screen as the
+    // window holds it there (what works beside it, a step's spinner, goes on moving).
     const int paneLeft = 380 + 12;
-    std::optional<WindowPicture> before;
+    ShownWindow column;
+    column.x = (paneLeft + main->width) / 2 - 150;
+    column.y = main->height / 4;
+    column.width = 300;
+    column.height = main->height / 2;
+    std::optional<WindowPicture> own;
+    std::optional<WindowPicture> screen;
     const bool drawn = waitFor(
         [&] {
-            auto now = desktop().image(*main);
-            if (!now)
-                return false;
-            ShownWindow column;
-            column.x = (paneLeft + main->width) / 2 - 150;
-            column.y = main->height / 4;
-            column.width = 300;
-            column.height = main->height / 2;
-            const bool rests =
-                before && now->pixels == before->pixels && cropped(*now, column).colours() > 24;
-            before = std::move(now);
-            if (!rests)
-                std::this_thread::sleep_for(200ms);
-            return rests;
+            own = desktop().image(*main);
+            return own && cropped(*own, column).colours() > 24;
         },
         40s);
     EXPECT_TRUE(drawn) << "the window draws the studio's phone-size preview";
-    Look last;
-    const bool shows = waitFor([&] { return (last = look(*main)).same(); }, 2s);
+    AreaSeen seen;
+    const bool shows = waitFor(
+        [&] {
+            own = desktop().image(*main);
+            screen = desktop().framebuffer();
+            if (!own || !screen)
+                return false;
+            seen = seeArea(*screen, {main->x + column.x, main->y + column.y, column.width, column.height},
+                           desktop().above(*main),
+                           [&](int x, int y) { return own->at(x - main->x, y - main->y); });
+            return seen.visible > 0 && seen.equal >= 0.99;
+        },
+        2s);
     const std::string name =
         std::string("studio-") + (GetParam() == WindowManager::mutter ? "mutter" : "openbox");
-    if (!shows && last.own)
-        last.own->savePng(picturePath(name + "-window"));
-    if (!shows && last.screen)
-        cropped(*last.screen, *main).savePng(picturePath(name + "-screen"));
-    EXPECT_TRUE(shows) << "the screen showed " << static_cast<int>(last.seen.equal * 100)
+    if (!shows && own)
+        own->savePng(picturePath(name + "-window"));
+    if (!shows && screen)
+        cropped(*screen, *main).savePng(picturePath(name + "-screen"));
+    EXPECT_TRUE(shows) << "the screen showed " << static_cast<int>(seen.equal * 100)
                        << "% of the window's picture of the studio's preview";
 }
 
