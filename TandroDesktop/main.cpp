@@ -93,7 +93,7 @@
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/desktop/appearance.hpp"
-#include "ui/qt/desktop/compositor_damage.hpp"
+#include "ui/qt/desktop/frame_sync.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_colormaps.hpp"
 #include "ui/qt/desktop/workspace.hpp"
@@ -823,7 +823,7 @@ int main(int argc, char** argv) {
     const auto closeMainQueue = qScopeGuard([] { mainQueue->close(); });
     rt::RootTasks tasks;
     ui::qt::useScreenColormaps(app);
-    ui::qt::repeatPaintsForCompositor(app);
+    ui::qt::speakFrameSync(app);
     ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
     LaunchOptions launch = LaunchOptions::parse(arguments);

@@ -2,6 +2,7 @@
 // picture, its glow and the backdrop of its square, or else asked of Qt.
 #include "ui/qt/paint/paint_effect.hpp"
 
+#include "ui/qt/desktop/frame_sync.hpp"
 #include "ui/qt/paint/frame_clock.hpp"
 #include "ui/qt/paint/paint_backdrop.hpp"
 #include "ui/qt/paint/paint_support.hpp"
@@ -98,7 +99,7 @@ bool PaintLayer::drawInPlace(const PaintLook& look) {
         });
     }
     store->endPaint();
-    store->flush(region, handle);
+    sendFrame(*handle, [&] { store->flush(region, handle); });
     drawn(look);
     return true;
 }
@@ -142,6 +143,11 @@ void PaintLayer::frame() {
         return;
     }
     if (const PaintLook look = lookAt(now); showsDifferently(look, drawn_, widget_.size())) {
+        // The window manager has not yet drawn the window's last frame: this one comes at the next.
+        if (QWindow* handle = widget_.window()->windowHandle(); handle && frameWaits(*handle)) {
+            FrameClock::instance().request(this, nextFrame(now));
+            return;
+        }
         // Qt paints the frame where it cannot be drawn in place. A look out of sight is not painted, and the
         // breath rests until Qt paints it again of its own. A window not on screen keeps what it is asked
         // to paint until it shows again; as a window put back from what it held is shown with no paint at
