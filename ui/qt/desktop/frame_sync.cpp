@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -24,6 +25,9 @@
 
 // Xlib's names (None, Bool, Status...) clash with Qt's: its headers come last.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/damageproto.h>
 #include <X11/extensions/sync.h>
 // Qt's event of that name, not Xlib's.
 #undef Expose
@@ -39,6 +43,10 @@ constexpr int drawnBoundMs = 1000;
 // manager draws its frame around the window anew.
 constexpr int pauseMs = 16;
 constexpr int framedPauseMs = 64;
+// A frame held open while the window manager draws its frame around the window anew ends once that drawing
+// has settled (no more of it for a few milliseconds), or at the bound if none comes.
+constexpr int decorationSettleMs = 8;
+constexpr int decorationBoundMs = 250;
 // A resize the window manager waits on whose configure brought no paint (the size it had) is ended then.
 constexpr int resizeBoundMs = 200;
 
@@ -53,6 +61,9 @@ public:
           syncRequest_(x11Atom(c, "_NET_WM_SYNC_REQUEST")),
           counters_(x11Atom(c, "_NET_WM_SYNC_REQUEST_COUNTER")), drawn_(x11Atom(c, "_NET_WM_FRAME_DRAWN")),
           timings_(x11Atom(c, "_NET_WM_FRAME_TIMINGS")), supported_(x11Atom(c, "_NET_SUPPORTED")) {
+        int error = 0;
+        if (!XDamageQueryExtension(d, &damageEvent_, &error))
+            damageEvent_ = -1;
         app.installEventFilter(this);
         app.installNativeEventFilter(this);
     }
@@ -111,17 +122,18 @@ protected:
         case QEvent::WindowTitleChange:
         case QEvent::ActivationChange:
             // The window manager draws its frame around the window anew, and takes the window's picture
-            // then: a frame is held open meanwhile (what the window draws goes into it), so that what it
-            // draws there is read once the frame ends, and the next after it waits longer.
+            // then: a frame is held open meanwhile (what the window draws goes into it) until that drawing
+            // is seen on the frame window, so that all of it is read once the frame ends; the next frame
+            // after it waits longer.
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
                 if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
                     it != windows_.end()) {
                     Synced& w = it->second;
                     w.framed = true;
-                    if (!w.awaitingDrawn) {
+                    if (!w.awaitingDrawn && watchDecoration(w)) {
                         begin(it->first, w);
                         XFlush(d_);
-                        w.open->start(framedPauseMs);
+                        w.open->start(decorationBoundMs);
                     }
                 }
             return false;
@@ -141,6 +153,10 @@ protected:
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
+        if (damageEvent_ >= 0 && (event->response_type & 0x7f) == damageEvent_ + XDamageNotify) {
+            decorationDamaged(*reinterpret_cast<const xDamageNotifyEvent*>(event));
+            return false;
+        }
         switch (event->response_type & 0x7f) {
         case XCB_CLIENT_MESSAGE: {
             const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
@@ -171,16 +187,25 @@ protected:
                 release(w->window);
             }
             return false;
-        case XCB_REPARENT_NOTIFY:
+        case XCB_REPARENT_NOTIFY: {
             // A window put inside another of ours (a page's own window in its container) is no longer the
-            // window manager's: it draws in the frames of the one it is in.
+            // window manager's: it draws in the frames of the one it is in. The window manager's frame it
+            // is put in is where the window manager draws around it.
+            const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
             for (auto it = windows_.begin(); it != windows_.end(); ++it)
-                if (it->second.id == reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window &&
-                    it->first->parent()) {
-                    forget(it);
+                if (it->second.id == e->window) {
+                    if (it->first->parent()) {
+                        forget(it);
+                    } else {
+                        unwatchDecoration(it->second);
+                        it->second.frame = e->parent == xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root
+                                               ? 0
+                                               : e->parent;
+                    }
                     break;
                 }
             return false;
+        }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
             if (Synced* w = byId(e->window); w && w->requested != 0) {
@@ -214,7 +239,52 @@ private:
         std::vector<QPointer<QWidget>> held; // windows whose update waits for the last frame to be drawn
         std::unique_ptr<QTimer> bound;
         std::unique_ptr<QTimer> open; // while it runs, the frame begun stays open
+        xcb_window_t frame = 0;       // the window manager's frame the window is put in, if any
+        QRect inFrame;                // the window's place in it, as the frame is drawn anew
+        Damage decoration = 0;        // while the frame around the window is drawn anew: its drawing
     };
+
+    // Follows what is drawn on the window's frame while a frame of the window is held open for it; false
+    // where the window has no frame of the window manager's to draw.
+    bool watchDecoration(Synced& w) {
+        if (w.frame == 0 || damageEvent_ < 0)
+            return false;
+        // Where the window lies in the frame now: the window manager moves it there as it likes, with no
+        // note of its own to the window.
+        auto* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w.id), nullptr);
+        if (!geometry)
+            return false;
+        w.inFrame = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+        std::free(geometry);
+        if (w.decoration == 0)
+            w.decoration = XDamageCreate(d_, w.frame, XDamageReportRawRectangles);
+        return true;
+    }
+
+    // A frame the window manager took away took its damage with it, and a second end would be an error.
+    void unwatchDecoration(Synced& w) {
+        if (w.decoration == 0)
+            return;
+        xcb_generic_error_t* gone = nullptr;
+        auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w.frame), &gone);
+        if (attributes)
+            XDamageDestroy(d_, w.decoration);
+        std::free(attributes);
+        std::free(gone);
+        w.decoration = 0;
+    }
+
+    // Drawn on the frame outside the window: the window manager's own drawing around it, which goes on a
+    // few milliseconds at most.
+    void decorationDamaged(const xDamageNotifyEvent& e) {
+        for (auto& [window, w] : windows_)
+            if (w.decoration != 0 && e.damage == w.decoration) {
+                const QRect area(e.area.x, e.area.y, e.area.width, e.area.height);
+                if (!w.inFrame.contains(area) && w.open->isActive())
+                    w.open->start(decorationSettleMs);
+                return;
+            }
+    }
 
     // The top-level window that shows a window's drawing: the window itself, or the one it is put in.
     static QWindow* outermost(QWindow* window) {
@@ -232,6 +302,7 @@ private:
     // Qt's basic counter alone again, and ours gone.
     void forget(std::map<QWindow*, Synced>::iterator it) {
         Synced& w = it->second;
+        unwatchDecoration(w);
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w.id, counters_, XCB_ATOM_CARDINAL, 32, 1, &w.basic);
         XSyncDestroyCounter(d_, w.counter);
         XFlush(d_);
@@ -256,6 +327,7 @@ private:
     void surfaceChanged(QWindow* window, QPlatformSurfaceEvent::SurfaceEventType change) {
         if (change == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
             if (const auto it = windows_.find(window); it != windows_.end()) {
+                unwatchDecoration(it->second);
                 XSyncDestroyCounter(d_, it->second.counter);
                 XFlush(d_);
                 const std::vector<QPointer<QWidget>> held = std::move(it->second.held);
@@ -300,7 +372,11 @@ private:
         connect(synced.bound.get(), &QTimer::timeout, this, [this, window] { release(window); });
         synced.open = std::make_unique<QTimer>();
         synced.open->setSingleShot(true);
-        connect(synced.open.get(), &QTimer::timeout, this, [this, window] { end(window); });
+        connect(synced.open.get(), &QTimer::timeout, this, [this, window] {
+            if (const auto it = windows_.find(window); it != windows_.end())
+                unwatchDecoration(it->second);
+            end(window);
+        });
         windows_.insert_or_assign(window, std::move(synced));
     }
 
@@ -414,6 +490,7 @@ private:
     xcb_connection_t* c_;
     QObject* passing_ = nullptr; // the window whose update is being made
     xcb_atom_t protocols_, syncRequest_, counters_, drawn_, timings_, supported_;
+    int damageEvent_ = -1;
     std::map<QWindow*, Synced> windows_;
 };
 

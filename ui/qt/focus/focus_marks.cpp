@@ -350,8 +350,10 @@ void startFocus(QWidget& root, const Instance* treeRoot, StartWithout without) {
     if (without == StartWithout::firstControl) {
         if (QWidget* f = top->focusWidget(); f && f != top && root.isAncestorOf(f) && f->isVisibleTo(top))
             return;
+        // Quietly, where the pointer opened it: the ring shows for one who goes on by keys.
         if (QWidget* first = firstShownControl(root)) {
-            first->setFocus(Qt::OtherFocusReason);
+            first->setFocus(PressedControl::watch().keyedLast() ? Qt::OtherFocusReason
+                                                                : Qt::MouseFocusReason);
             return;
         }
     }
