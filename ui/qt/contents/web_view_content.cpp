@@ -1,5 +1,6 @@
 #include "ui/qt/contents/web_view_content.hpp"
 
+#include "ui/qt/windows/first_paint.hpp"
 #include "ui/runtime/instance.hpp"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <dlfcn.h>
@@ -57,6 +59,46 @@ void shareOpenGLContexts() {
     (void)context->create();
 }
 
+// The web module and what it needs before its first page, each readied once in a turn of its own.
+struct WebModule {
+    bool contexts = false;
+    bool tried = false;
+    MakeWebPage make = nullptr;
+    std::string failure;
+};
+
+WebModule& webModule() {
+    static WebModule module;
+    return module;
+}
+
+// The shared context, created now (it loads the GL driver).
+void readyContexts() {
+    WebModule& module = webModule();
+    if (std::exchange(module.contexts, true))
+        return;
+    // Chromium's sandbox cannot run as root; turned off only then.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    shareOpenGLContexts();
+}
+
+void openWebModule() {
+    readyContexts();
+    WebModule& module = webModule();
+    if (std::exchange(module.tried, true))
+        return;
+    // By name alone: the loader looks in the program's run path, the module folder beside its own. Opened
+    // here rather than through QLibrary, whose loader call would search Qt's run path instead.
+    void* handle = ::dlopen("libtandro_ui_qt_web.so", RTLD_NOW | RTLD_LOCAL);
+    if (handle)
+        module.make = reinterpret_cast<MakeWebPage>(::dlsym(handle, makeWebPageSymbol));
+    if (!module.make) {
+        const char* error = ::dlerror();
+        module.failure = error ? error : "the web module could not be loaded";
+    }
+}
+
 } // namespace
 
 void prepareWebPages() {
@@ -64,31 +106,14 @@ void prepareWebPages() {
 }
 
 WebPage* makeWebPage(std::string* why) {
-    static MakeWebPage make = nullptr;
-    static std::string failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        // Chromium's sandbox cannot run as root; turned off only then.
-        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        shareOpenGLContexts();
-        // By name alone: the loader looks in the program's run path, the module folder beside its own. Opened
-        // here rather than through QLibrary, whose loader call would search Qt's run path instead.
-        void* module = ::dlopen("libtandro_ui_qt_web.so", RTLD_NOW | RTLD_LOCAL);
-        if (module)
-            make = reinterpret_cast<MakeWebPage>(::dlsym(module, makeWebPageSymbol));
-        if (!make) {
-            const char* error = ::dlerror();
-            failure = error ? error : "the web module could not be loaded";
-        }
-    }
-    if (!make) {
+    openWebModule();
+    const WebModule& module = webModule();
+    if (!module.make) {
         if (why)
-            *why = failure;
+            *why = module.failure;
         return nullptr;
     }
-    return make();
+    return module.make();
 }
 
 WebViewContent::WebViewContent(RenderContext& ctx) : ctx_(ctx), widget_(new QWidget) {
@@ -107,33 +132,57 @@ WebViewContent::~WebViewContent() {
 void WebViewContent::sync(Instance& inst, const Inherit&) {
     // A web view without a description shows its address with the defaults.
     const auto& described = inst.env().get(webPageKey);
-    WebPageOptions plain{};
-    plain.url = inst.data().as<WebViewProps>().url;
-    const WebPageOptions& props = described ? *described : plain;
-    if (!page_ && !missing_) {
-        std::string why;
-        page_.reset(makeWebPage(&why));
-        if (page_) {
-            // Off screen no native window is made anew, and pictures of our window find the page in it.
-            if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-                widget_->layout()->addWidget(page_->widget());
-            else {
-                page_->readyForOwnWindow();
-                window_ = std::make_unique<PageWindow>(*widget_, *page_->widget());
-            }
-        } else {
-            ctx_.logger.error("web view unavailable: %{public}s", why.c_str());
-            missing_ = new QLabel(QStringLiteral("The preview needs Qt WebEngine."));
-            missing_->setAlignment(Qt::AlignCenter);
-            widget_->layout()->addWidget(missing_);
-        }
+    if (described)
+        props_ = *described;
+    else {
+        props_ = WebPageOptions{};
+        props_.url = inst.data().as<WebViewProps>().url;
     }
+    if (page_ || missing_) {
+        showPage();
+        return;
+    }
+    if (waiting_)
+        return;
+    // The first page of the process costs the GL driver, the web module and the engine's page: each in a
+    // turn of its own once the pane around it has painted, so that no key waits behind them all.
+    waiting_ = true;
+    afterFirstPaint(&turns_, [this] {
+        readyContexts();
+        QTimer::singleShot(0, &turns_, [this] {
+            openWebModule();
+            QTimer::singleShot(0, &turns_, [this] { makePage(); });
+        });
+    });
+}
+
+void WebViewContent::makePage() {
+    std::string why;
+    page_.reset(makeWebPage(&why));
+    if (page_) {
+        // Off screen no native window is made anew, and pictures of our window find the page in it.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            widget_->layout()->addWidget(page_->widget());
+        else {
+            page_->readyForOwnWindow();
+            window_ = std::make_unique<PageWindow>(*widget_, *page_->widget());
+        }
+    } else {
+        ctx_.logger.error("web view unavailable: %{public}s", why.c_str());
+        missing_ = new QLabel(QStringLiteral("The preview needs Qt WebEngine."));
+        missing_->setAlignment(Qt::AlignCenter);
+        widget_->layout()->addWidget(missing_);
+    }
+    showPage();
+}
+
+void WebViewContent::showPage() {
     if (window_) {
         // The page's window covers what the node stacks over it (the spinner of a load): it shows once a
         // page has loaded.
-        WebPageOptions shown = props;
+        WebPageOptions shown = props_;
         shown.onLoading = [window = QPointer<PageWindow>(window_.get()),
-                           outer = props.onLoading](bool loading) {
+                           outer = props_.onLoading](bool loading) {
             if (window)
                 window->setShown(!loading);
             if (outer)
@@ -141,7 +190,7 @@ void WebViewContent::sync(Instance& inst, const Inherit&) {
         };
         page_->show(shown);
     } else if (page_) {
-        page_->show(props);
+        page_->show(props_);
     }
 }
 
