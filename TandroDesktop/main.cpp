@@ -93,6 +93,7 @@
 #include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/contents/web_page.hpp"
 #include "ui/qt/desktop/appearance.hpp"
+#include "ui/qt/desktop/first_paint.hpp"
 #include "ui/qt/desktop/frame_sync.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_colormaps.hpp"
@@ -102,7 +103,6 @@
 #include "ui/qt/look/fonts.hpp"
 #include "ui/qt/node/transfer.hpp"
 #include "ui/qt/windows/app_windows.hpp"
-#include "ui/qt/windows/first_paint.hpp"
 #include "ui/qt/windows/screenshot.hpp"
 #include "ui/scene/scene_runtime.hpp"
 

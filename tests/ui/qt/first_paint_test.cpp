@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/ui/qt/qt_app.hpp"
-#include "ui/qt/windows/first_paint.hpp"
+#include "ui/qt/desktop/first_paint.hpp"
 
 namespace tandro::ui::qt {
 namespace {

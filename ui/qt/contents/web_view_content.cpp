@@ -1,6 +1,6 @@
 #include "ui/qt/contents/web_view_content.hpp"
 
-#include "ui/qt/windows/first_paint.hpp"
+#include "ui/qt/desktop/first_paint.hpp"
 #include "ui/runtime/instance.hpp"
 
 #include <QCoreApplication>

@@ -21,13 +21,13 @@
 #include <xcb/xcb.h>
 
 #include "ui/qt/accessibility/accessibility.hpp"
+#include "ui/qt/desktop/first_paint.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/desktop/window_fit.hpp"
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/keyboard/shortcuts.hpp"
 #include "ui/qt/look/color_resolver.hpp"
 #include "ui/qt/node/styling.hpp"
-#include "ui/qt/windows/first_paint.hpp"
 #include "ui/qt/windows/popup_grab.hpp"
 #include "ui/qt/windows/view_host.hpp"
 

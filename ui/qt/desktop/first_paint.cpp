@@ -1,4 +1,4 @@
-#include "ui/qt/windows/first_paint.hpp"
+#include "ui/qt/desktop/first_paint.hpp"
 
 #include "base/async/qt/posted_events.hpp"
 
