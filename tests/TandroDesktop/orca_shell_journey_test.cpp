@@ -363,6 +363,11 @@ TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusinessAndMe) {
     quiet();
     take({{"Ctrl+2 goes to the other business", {XKB_KEY_Control_L, XKB_KEY_2}, {}}});
     sectionsOf(*this, businessSections);
+    // Up the list to Home, a section Me has too.
+    for (std::size_t i = businessSections.size() - 1; i-- > 0;) {
+        const std::string place = std::to_string(i + 1) + " of " + std::to_string(businessSections.size());
+        take({{"Up to " + businessSections[i], {XKB_KEY_Up}, {businessSections[i], place}}});
+    }
     take({{"Ctrl+3 goes to Me", {XKB_KEY_Control_L, XKB_KEY_3}, {}}});
     sectionsOf(*this, {"Home", "Reminders", "Notes", "Calendar"});
     expectCleanLogs();
@@ -393,10 +398,7 @@ TEST_F(OrcaShellJourney, EveryMenuOfTheBarTheApprovalsSheetAndAbout) {
         {"F10 opens File", {XKB_KEY_F10}, {"File", "1 of 5"}},
         {"Down in File", {XKB_KEY_Down}, {"Ask tandro", "1 of 3"}},
         {"Down to Needs your OK", {XKB_KEY_Down}, {"Needs your OK", "2 of 3"}},
-        // The sheet opens on its first control.
-        {"Return opens the approvals sheet",
-         {XKB_KEY_Return},
-         {"Needs your OK", "dialog", "Refresh", "push button"}},
+        {"Return opens the approvals sheet", {XKB_KEY_Return}, {"Needs your OK", "dialog"}},
         {"Tab in the sheet", {XKB_KEY_Tab}, {}},
         {"Escape closes the sheet", {XKB_KEY_Escape}, {}},
     });

@@ -121,7 +121,8 @@ private:
     mutable Kept<const Instance> keyFocus_{};
     mutable std::vector<Kept<const Instance>> keyFocusFrom_{};
     // The sheets and popovers open, each with where the keyboard was before it opened: one that opens takes
-    // the keyboard to its first field, else its first control; one that goes gives it back, as on the screen.
+    // the keyboard to its first field, else (a popover) its first control; one that goes gives it back, as on
+    // the screen.
     struct OpenLayer {
         std::uint64_t serial = 0;
         Kept<const Instance> focus{};

@@ -186,7 +186,7 @@ void Host::followLayers() {
         });
         if (field != order.end())
             noteKeyFocus(*field);
-        else if (!order.empty())
+        else if (!order.empty() && l->kind == mod::PresentationKind::popover)
             noteKeyFocus(order.front());
     }
 }

@@ -50,19 +50,6 @@ struct Pages {
     }
 };
 
-// A button that presents a sheet of two buttons and no field.
-struct Choices {
-    Node body(Context& c) const {
-        auto open = c.state<bool>("open", false);
-        Node button = Button("Choose", [open] { open.set(true); });
-        button.testId("choose");
-        return button.sheet(open.binding(), [] {
-            return VStack({Text("Which one?"), Button("First", [] {}).testId("first"),
-                           Button("Second", [] {}).testId("second")});
-        });
-    }
-};
-
 struct Segments {
     RecordPtr record;
     Node body(Context& c) const {
@@ -93,19 +80,6 @@ std::vector<Row> windowRows() {
             .check =
                 [](Driver& d, const Record&) {
                     EXPECT_EQ(d.title(), "Alt+Space is the desktop\u2019s \u201cSwitch input source\u201d");
-                }},
-        Row{.name = "a sheet of no field opens on its first control and Tab moves on from it",
-            .view = [](const RecordPtr&) { return Node(Choices{}); },
-            .input =
-                [](Driver& d) {
-                    d.tab();
-                    d.key(Key::returnKey());
-                },
-            .check =
-                [](Driver& d, const Record&) {
-                    EXPECT_EQ(d.focused(), "first");
-                    d.tab();
-                    EXPECT_EQ(d.focused(), "second");
                 }},
         Row{.name = "a pushed page shows its navigation title",
             .view = [](const RecordPtr&) { return Node(Pages{}); },

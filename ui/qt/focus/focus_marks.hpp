@@ -42,8 +42,8 @@ private:
 void orderTabChain(QWidget& root, const Instance* treeRoot);
 
 // Where the keyboard goes in a window that first shows when it has no field for typing: on the window itself
-// (a main window: the first Tab reaches its first control), or on its first control (a sheet or popover the
-// person opened, so that a screen reader names a control of it and Tab goes on from there).
+// (a main window: the first Tab reaches its first control), or on its first control (a popover the person
+// opened, so that a screen reader names a control of it and the arrows go on from there).
 enum class StartWithout { window, firstControl };
 
 // Where the keyboard starts in a window or sheet that first shows, with `root` its views: in its first

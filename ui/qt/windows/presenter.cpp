@@ -331,7 +331,7 @@ void SheetDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!focusStarted_ && layer_->root) {
         focusStarted_ = true;
-        startFocus(*this, layer_->root.get(), StartWithout::firstControl);
+        startFocus(*this, layer_->root.get());
     }
 }
 
