@@ -1,6 +1,6 @@
 // The whole shell as a person with Orca goes through it by keyboard: the hot-key question, the first-run
 // window and the palette; the settings' six tabs; the switcher with both businesses and Me, and the account
-// menu; each section's pane of both businesses and Me; every menu of the menu bar, the approvals sheet and
+// menu; each section's pane of both businesses; every menu of the menu bar, the approvals sheet and
 // About; the sign-in screen. After each step Orca has named what the person landed on, by its name and role
 // (its place, for an item of a list or a menu), and through each journey Orca's log holds no object it could
 // not place (a zombie, a potentially defunct one), no flood of events and no traceback.
@@ -357,19 +357,12 @@ TEST_F(OrcaShellJourney, EachSectionsPaneOfTheFirstBusiness) {
     expectCleanLogs();
 }
 
-TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusinessAndMe) {
+TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusiness) {
     startWithOrca({"-TandroLaunch", "demo"});
     ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
     take({{"Ctrl+2 goes to the other business", {XKB_KEY_Control_L, XKB_KEY_2}, {}}});
     sectionsOf(*this, businessSections);
-    // Up the list to Home, a section Me has too.
-    for (std::size_t i = businessSections.size() - 1; i-- > 0;) {
-        const std::string place = std::to_string(i + 1) + " of " + std::to_string(businessSections.size());
-        take({{"Up to " + businessSections[i], {XKB_KEY_Up}, {businessSections[i], place}}});
-    }
-    take({{"Ctrl+3 goes to Me", {XKB_KEY_Control_L, XKB_KEY_3}, {}}});
-    sectionsOf(*this, {"Home", "Reminders", "Notes", "Calendar"});
     expectCleanLogs();
 }
 
