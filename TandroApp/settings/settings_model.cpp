@@ -72,6 +72,7 @@ void SettingsModel::failAI(std::exception_ptr error) {
 }
 
 rt::Task<void> SettingsModel::load() {
+    const app::Raised held(reading);
     problem = std::nullopt;
     std::vector<rt::Task<void>> reads;
     reads.push_back(loadDeletion());

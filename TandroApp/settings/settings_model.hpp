@@ -85,6 +85,12 @@ public:
     rt::Prop<bool> openAtLogin{false};
     /// Whether the form's reads have ended once: until then a problem can still come without any input.
     rt::Prop<bool> readOnce{false};
+    /// The form's reads are under way, from the load's start to the end of the last of them (the reads
+    /// start a turn later, and `loading` falls as the first one ends).
+    rt::Prop<bool> reading{false};
+
+    /// Whether a problem can still come without any input: room is kept for it meanwhile.
+    bool pending() const { return !readOnce.get() || reading.get() || loading.get() || busy.get(); }
 
     /// Clears the problem, then reads the deletion, the assistant values and the login item side by side.
     rt::Task<void> load();

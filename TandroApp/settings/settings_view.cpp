@@ -173,8 +173,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
     // The problem note is the form's first section, in room kept while a read or a change that can fail is
     // out (from the first frame, before the reads start), so that no row moves down as it comes; the room
     // goes with the reads' success. The room as a section's header alone: with rows it would be a card.
-    if (const bool pending = !model->readOnce.get() || model->loading.get() || model->busy.get();
-        pending || problem) {
+    if (const bool pending = model->pending(); pending || problem) {
         ui::Node note = ui::Section(noteRoom(pending, problem), {});
         note.id("problem");
         sections.push_back(std::move(note));

@@ -5,6 +5,8 @@
 #include "platform/autostart/fake_login_item.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace tandro;
@@ -225,6 +227,33 @@ TEST_F(SettingsModelTest, CancellingAScheduledDeletionReadsTheStatusAgain) {
     run(model->cancelDeletion());
     EXPECT_TRUE(model->problem.peek());
     EXPECT_FALSE(model->busy.peek());
+}
+
+// The form keeps room for its problem while a read can still bring one, so no row moves: from a load's
+// first step (which clears the last problem) to the end of its last read, whichever read ends first and
+// whether the reads fail or succeed.
+TEST_F(SettingsModelTest, AFormLoadedAgainKeepsRoomForItsProblemAtEveryTurn) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "answered");
+        if (fails)
+            answers["GET me/deletion"] = answers["GET assistant/consent"] = FakeHttpTransport::Step::fail(6);
+        run(model->load());
+        EXPECT_EQ(model->problem.peek().has_value(), fails);
+        // What the form would show at each turn a rebuild runs, as the view layer rebuilds.
+        std::vector<bool> kept;
+        std::function<bool()> look;
+        rt::Tracker tracker{[&] { kept.push_back(look()); }};
+        look = [&] {
+            return tracker.track([&] { return model->pending() || model->problem().has_value(); });
+        };
+        look();
+        run(model->load());
+        world.runUntilIdle();
+        ASSERT_GE(kept.size(), 2u);
+        kept.pop_back(); // after the last read: room only for a problem that came
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), false), 0) << "room kept at every turn of the load";
+        EXPECT_EQ(model->pending() || model->problem.peek(), fails);
+    }
 }
 
 } // namespace
