@@ -299,6 +299,9 @@ TEST(Accessibility, AChoiceMovedFromAFieldIsTheFieldsActiveDescendantOnce) {
     EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(me)), 1u);
     *chosen = "Everything";
     rebuild(host);
+    // Whatever the bridge sent until now heard, then forgotten.
+    ear.events.clear();
+    ASSERT_TRUE(allHeard(ear));
     ear.events.clear();
     // Moved by a key in the field.
     QTest::keyClick(edit, Qt::Key_Shift);
