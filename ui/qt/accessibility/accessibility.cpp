@@ -1623,10 +1623,7 @@ void tellGoneWhenDestroyed(QAccessibleInterface* element) {
 // deleted with the keyboard (see tellGoneWhenDestroyed), once the rebuild that let it go has given it to
 // none.
 void tellTheWindowWhereTheKeyboardWentNowhere(QWidget* was) {
-    bool lingers = false;
-    for (const QWidget* p = was; p && !lingers && !p->isWindow(); p = p->parentWidget())
-        lingers = p->property(kLingering).isValid();
-    if (!lingers || toldKeyboard().widget != was)
+    if (!lingering(was) || toldKeyboard().widget != was)
         return;
     QTimer::singleShot(0, qApp, [was = QPointer<QWidget>(was), window = QPointer<QWidget>(was->window())] {
         if (!was || !window || toldKeyboard().widget != was.data() || QApplication::focusWidget() ||

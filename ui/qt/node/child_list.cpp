@@ -17,6 +17,7 @@ namespace {
 // How long a view that held the keyboard stays past its node: a loaded screen reader reads the event of the
 // control the keyboard left well within it.
 constexpr auto kLinger = std::chrono::seconds(3);
+constexpr const char* kLingering = "tandroLingering";
 
 bool needsWidget(const Modifier& m) {
     return useOf(m) == ModifierUse::widget;
@@ -130,6 +131,13 @@ void ChildList::clear() {
     for (auto& e : entries_)
         letGo(e.second);
     entries_.clear();
+}
+
+bool lingering(const QWidget* w) {
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->property(kLingering).isValid())
+            return true;
+    return false;
 }
 
 void ChildList::letGo(NodeView* view) {

@@ -22,8 +22,10 @@ std::vector<Instance*> layoutChildren(const Instance& inst);
 // As `layoutChildren`, starting from one child.
 void collectLayoutChildren(Instance* child, std::vector<Instance*>& out);
 
-// Marks a view kept a moment past its node (see ChildList), from the moment it lets go of the keyboard.
-inline constexpr const char* kLingering = "tandroLingering";
+// Whether the widget is in a view kept a moment past its node (see ChildList), from the moment that view lets
+// go of the keyboard: what it does then is no longer its node's (a field's focus lost, told to its node,
+// would take the focus from the field that took its place).
+[[nodiscard]] bool lingering(const QWidget* w);
 
 // The widgets of a container's children, matched to the instances by identity: an instance that survived a
 // rebuild keeps its widget; a new one gets a new widget; a gone one loses it. While a screen reader listens,
