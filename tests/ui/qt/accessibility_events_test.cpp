@@ -265,8 +265,11 @@ struct FieldAndChips {
     }
 };
 
-// A choice moved while the keyboard stays in a field is told once as the field's active descendant, the new
-// choice: a screen reader says it. The choice let go says nothing more than its checked state.
+// A choice the field's keys moved while the keyboard stays in the field is told once as the field's active
+// descendant, the new choice: a screen reader says it. The choice let go says nothing more than its checked
+// state. One the program or the pointer moved (a highlight that follows the pointer as a palette opens, a
+// list's answer) is not told so: a reader would go to a choice the person never moved to, and one a rebuild
+// takes away a moment later would be gone as it asks of it.
 TEST(Accessibility, AChoiceMovedFromAFieldIsTheFieldsActiveDescendantOnce) {
     if (!withTheBridgeOn())
         return;
@@ -288,6 +291,17 @@ TEST(Accessibility, AChoiceMovedFromAFieldIsTheFieldsActiveDescendantOnce) {
     HeardOnTheBus ear;
     ASSERT_TRUE(ear.listening());
     ASSERT_TRUE(bridgeSends(ear, &host));
+    // Moved by no key: the check alone.
+    *chosen = "Me";
+    rebuild(host);
+    ASSERT_TRUE(allHeard(ear));
+    EXPECT_EQ(ear.count("ActiveDescendantChanged", "", pathOf(field)), 0u) << "moved by no key";
+    EXPECT_EQ(ear.count("StateChanged", "checked", pathOf(me)), 1u);
+    *chosen = "Everything";
+    rebuild(host);
+    ear.events.clear();
+    // Moved by a key in the field.
+    QTest::keyClick(edit, Qt::Key_Shift);
     *chosen = "Me";
     rebuild(host);
     ASSERT_TRUE(allHeard(ear));

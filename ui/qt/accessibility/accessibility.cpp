@@ -1355,6 +1355,12 @@ bool untold(const QAccessibleEvent* event) {
     }
 }
 
+// Whether the person's last input was a key in a window just now (see followKeysBy).
+std::function<bool(const QWidget&)>& keyedJustNow() {
+    static auto* const keyed = new std::function<bool(const QWidget&)>;
+    return *keyed;
+}
+
 // What watches the events given to Qt's bridge, if anything does.
 std::function<void(const QAccessibleEvent&)>& toldWatcher() {
     static auto* const watcher = new std::function<void(const QAccessibleEvent&)>;
@@ -1495,6 +1501,8 @@ void tellWhatTheBridgeLeavesOut(QAccessibleEvent* event) {
     // reader says the new choice once, and the old one let go says nothing.
     if (changed.checked && element->role() == QAccessible::RadioButton && element->state().checked) {
         const auto* choice = qobject_cast<const QWidget*>(element->object());
+        if (!choice || !keyedJustNow() || !keyedJustNow()(*choice->window()))
+            return;
         QWidget* keyboard = QApplication::focusWidget();
         QAccessibleInterface* field =
             keyboard && choice && keyboard->window() == choice->window() && !going(keyboard)
@@ -1785,6 +1793,10 @@ void installAccessibility() {
 
 void watchToldEvents(std::function<void(const QAccessibleEvent&)> watcher) {
     toldWatcher() = std::move(watcher);
+}
+
+void followKeysBy(std::function<bool(const QWidget& window)> keyed) {
+    keyedJustNow() = std::move(keyed);
 }
 
 void installAccessibility(const log::Logger& logger) {

@@ -25,6 +25,10 @@ void installAccessibility(const log::Logger& logger);
 // Sees each event given to Qt's bridge, after those it is not given are left out: what a screen reader is
 // told. One watcher at a time; an empty one stops watching.
 void watchToldEvents(std::function<void(const QAccessibleEvent&)> watcher);
+// How a choice's move is known to be the person's: whether their last input was a key in `window` just now
+// (the focus layer, which follows the person's input, tells). Only a choice moved so is told as the active
+// descendant of the field with the keyboard; one the program or the pointer moved is not the field's keys'.
+void followKeysBy(std::function<bool(const QWidget& window)> keyedJustNow);
 
 // The role a node's own widget takes, from its facts and its siblings.
 QAccessible::Role nodeRole(const NodeView& view);

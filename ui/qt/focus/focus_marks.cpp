@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/qt/accessibility/accessibility.hpp"
 #include "ui/qt/contents/scroll_content.hpp"
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
@@ -102,6 +103,7 @@ public:
         static PressedControl* const pressed = [] {
             auto* p = new PressedControl(qApp);
             qApp->installEventFilter(p);
+            followKeysBy([p](const QWidget& window) { return p->justKeyed(window); });
             return p;
         }();
         return *pressed;
