@@ -357,12 +357,15 @@ TEST_F(OrcaShellJourney, EachSectionsPaneOfTheFirstBusiness) {
     expectCleanLogs();
 }
 
-TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusiness) {
+// Me is reached from a section it does not have.
+TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusinessAndMe) {
     startWithOrca({"-TandroLaunch", "demo"});
     ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
     quiet();
     take({{"Ctrl+2 goes to the other business", {XKB_KEY_Control_L, XKB_KEY_2}, {}}});
     sectionsOf(*this, businessSections);
+    take({{"Ctrl+3 goes to Me", {XKB_KEY_Control_L, XKB_KEY_3}, {}}});
+    sectionsOf(*this, {"Home", "Reminders", "Notes", "Calendar"});
     expectCleanLogs();
 }
 

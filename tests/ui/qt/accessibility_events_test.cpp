@@ -573,10 +573,12 @@ struct Steps {
     }
 };
 
-// The control the keyboard is on, deleted with its step, leaves the keyboard on its window and is told gone
-// (as the bridge's cache tells an element taken out of it), after which nothing more is told of it: a screen
-// reader never holds a control that has no place in the tree.
-TEST(Accessibility, AControlDeletedWithTheKeyboardLeavesItOnItsWindowAndIsToldGone) {
+// The control the keyboard is on, gone with its step, lets go of the keyboard and stays a moment, hidden,
+// among its window's children and answering as it was, until well after a screen reader has heard of where
+// the keyboard went next (Qt's bridge tells the control left as the next is told, and a reader asks of it a
+// moment later); then it is told gone (as the bridge's cache tells an element taken out of it), after which
+// nothing more is told of it: a reader never hears of an element that answers nothing.
+TEST(Accessibility, AControlGoneWithTheKeyboardStaysAMomentAndIsToldGone) {
     if (!withTheBridgeOn())
         return;
     ViewHost host(Environment{}, testing::testLogger());
@@ -589,33 +591,68 @@ TEST(Accessibility, AControlDeletedWithTheKeyboardLeavesItOnItsWindowAndIsToldGo
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
     QAccessibleInterface* button = findTold(root, QAccessible::Button, QStringLiteral("Continue"));
     ASSERT_TRUE(button);
-    auto* widget = qobject_cast<QWidget*>(button->object());
+    QPointer<QWidget> widget = qobject_cast<QWidget*>(button->object());
     ASSERT_TRUE(widget);
     widget->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
     const std::string gone = pathOf(button);
-    const std::string window = pathOf(root);
     HeardOnTheBus ear;
     ASSERT_TRUE(ear.listening());
     ASSERT_TRUE(bridgeSends(ear, &host));
-    // The keyboard goes to the window and back to a control, as it does as the step is replaced.
     *step = 1;
     rebuild(host);
     ASSERT_TRUE(findTold(root, QAccessible::Button, QStringLiteral("Back")));
+    ASSERT_TRUE(allHeard(ear));
+    const auto next = [&](const HeardOnTheBus::Event& e) {
+        return e.member == "StateChanged" && e.detail == "focused" && e.detail1 == 1 && e.path != gone;
+    };
+    ASSERT_TRUE(std::any_of(ear.events.begin(), ear.events.end(), next)) << "the keyboard is told elsewhere";
+    ASSERT_TRUE(widget) << "the control stays after the next is told";
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_NE(QApplication::focusWidget(), widget.data());
+    QAccessibleInterface* kept = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_TRUE(kept && kept->isValid() && kept->parent());
+    EXPECT_EQ(kept->text(QAccessible::Name), QStringLiteral("Continue"));
+    EXPECT_EQ(kept->parent(), root) << "out of its parent's children, in its window's";
+    EXPECT_GE(root->indexOfChild(kept), 0);
+    EXPECT_TRUE(std::none_of(ear.events.begin(), ear.events.end(), [&](const HeardOnTheBus::Event& e) {
+        return e.member == "RemoveAccessible" && e.about == gone;
+    })) << "not told gone while it answers";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.isNull(); }, 10000)) << "it goes a moment later";
+    std::erase_if(ear.events, [](const HeardOnTheBus::Event& e) { return e.member == "Announcement"; });
     ASSERT_TRUE(allHeard(ear));
     const auto removal =
         std::find_if(ear.events.begin(), ear.events.end(), [&](const HeardOnTheBus::Event& e) {
             return e.member == "RemoveAccessible" && e.about == gone;
         });
     ASSERT_NE(removal, ear.events.end()) << "the control is told gone";
-    const auto onTheWindow = std::find_if(ear.events.begin(), removal, [&](const HeardOnTheBus::Event& e) {
-        return e.member == "StateChanged" && e.detail == "focused" && e.detail1 == 1 && e.path == window;
-    });
-    EXPECT_NE(onTheWindow, removal) << "the keyboard is on the window before the control is told gone";
+    EXPECT_NE(std::find_if(ear.events.begin(), removal, next), removal)
+        << "the keyboard is told elsewhere before the control is told gone";
     EXPECT_EQ(std::count_if(removal + 1, ear.events.end(),
                             [&](const HeardOnTheBus::Event& e) { return e.path == gone || e.about == gone; }),
               0)
         << "nothing is told of the control once it is gone";
+}
+
+// Without a screen reader a view goes with its node, the keyboard with it.
+TEST(Accessibility, WithoutAReaderAControlGoesWithItsNode) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 200);
+    host.show();
+    auto step = std::make_shared<int>(0);
+    host.mount(Steps{step});
+    settle(host);
+    ASSERT_FALSE(QAccessible::isActive());
+    QPointer<QWidget> widget;
+    for (auto* w : host.findChildren<QWidget*>())
+        if (nameOf(w) == "Continue" && (w->focusPolicy() & Qt::TabFocus))
+            widget = w;
+    ASSERT_TRUE(widget);
+    *step = 1;
+    rebuild(host);
+    EXPECT_TRUE(widget.isNull());
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include "ui/qt/contents/tab_list.hpp"
 #include "ui/qt/contents/text_widget.hpp"
 #include "ui/qt/desktop/quit.hpp"
+#include "ui/qt/node/child_list.hpp"
 #include "ui/qt/node/node_view.hpp"
 #include "ui/qt/node/row_list.hpp"
 #include "ui/qt/node/styling.hpp"
@@ -480,9 +481,14 @@ private:
 
 // Whether the child told is a node left out for assistive technology: what is left out has no place among
 // what is told (the headers between a set of choices are none of them, and the choices count alone).
+// Whether the view has no place among its siblings.
+bool unlisted(const NodeView& v) {
+    return !going(&v) && leftOutNow(v);
+}
+
 bool leftOut(const QAccessibleInterface* child) {
     const auto* v = child ? qobject_cast<const NodeView*>(child->object()) : nullptr;
-    return v && !going(v) && leftOutNow(*v);
+    return v && unlisted(*v);
 }
 
 // Whether one of the object's own children is a node left out, looked at without asking for interfaces.
@@ -492,7 +498,7 @@ bool leavesOut(const QObject* o) {
     const QObjectList& children = o->children();
     return std::any_of(children.begin(), children.end(), [](const QObject* c) {
         const auto* v = qobject_cast<const NodeView*>(c);
-        return v && !going(v) && leftOutNow(*v);
+        return v && unlisted(*v);
     });
 }
 
@@ -1620,6 +1626,22 @@ void tellGoneWhenDestroyed(QAccessibleInterface* element) {
     });
 }
 
+// The control the keyboard is on let go of it as its node went, its view kept a moment for a screen reader
+// (see ChildList): where the keyboard then went nowhere, it is told on the window, as when the control is
+// deleted with the keyboard (see tellGoneWhenDestroyed), once the rebuild that let it go has given it to
+// none.
+void tellTheWindowWhereTheKeyboardWentNowhere(QWidget* was) {
+    if (!lingering(was) || toldKeyboard().widget != was)
+        return;
+    QTimer::singleShot(0, qApp, [was = QPointer<QWidget>(was), window = QPointer<QWidget>(was->window())] {
+        if (!was || !window || toldKeyboard().widget != was.data() || QApplication::focusWidget() ||
+            going(window) || retired(*window) || !window->isVisible() || !window->isActiveWindow())
+            return;
+        QAccessibleEvent instead(window, QAccessible::Focus);
+        tell(&instead);
+    });
+}
+
 // A window hidden with the keyboard's widget in it (a window, sheet or popover closing) leaves the keyboard
 // on the application, the one element that stays, until Qt tells the next window's: the widget is told gone
 // then, before a reader hears of that window and while the bridge's last word of the keyboard is of what
@@ -1750,7 +1772,9 @@ void installAccessibility() {
         QAccessible::installUpdateHandler(&passOn);
         watchCoordinateQuestions();
         if (qApp)
-            QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* was, QWidget* now) {
+                if (was && !now && QAccessible::isActive())
+                    tellTheWindowWhereTheKeyboardWentNowhere(was);
                 // A tab list that takes the keyboard has it on its selected tab, as its arrows then tell:
                 // after Qt's word of the list's own focus, which names the list alone.
                 if (auto* tabs = qobject_cast<TabList*>(now); tabs && QAccessible::isActive())

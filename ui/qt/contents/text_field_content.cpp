@@ -25,6 +25,7 @@
 #include "ui/qt/keyboard/menus.hpp"
 #include "ui/qt/node/accessible_facts.hpp"
 #include "ui/qt/node/alignment.hpp"
+#include "ui/qt/node/child_list.hpp"
 #include "ui/qt/node/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -387,9 +388,10 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         // A menu over the field only lends it the keys: the field keeps the program's focus, and Qt gives the
         // keys back to it as the menu closes. Told "not focused", the model would take the focus away for
-        // good.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason ||
-            !static_cast<QWidget*>(watched)->hasFocus())
+        // good. A field whose node went tells its node nothing.
+        if ((static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason ||
+             !static_cast<QWidget*>(watched)->hasFocus()) &&
+            !lingering(static_cast<QWidget*>(watched)))
             focusChanged(false);
         break;
     case QEvent::ShortcutOverride: {

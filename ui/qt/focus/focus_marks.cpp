@@ -29,6 +29,7 @@
 #include "ui/qt/desktop/quit.hpp"
 #include "ui/qt/keyboard/keyboard_return.hpp"
 #include "ui/qt/look/shape_path.hpp"
+#include "ui/qt/node/child_list.hpp"
 #include "ui/qt/node/node_view.hpp"
 
 namespace tandro::ui::qt {
@@ -109,11 +110,13 @@ public:
     }
     // The control pressed last in `window`, where the person's last input was that press.
     [[nodiscard]] QWidget* in(const QWidget& window) const {
-        return control_ && control_->window() == &window ? control_.data() : nullptr;
+        return control_ && control_->window() == &window && !lingering(control_) ? control_.data() : nullptr;
     }
     // Whether the person's last input was a press in `window` just now: what changes then is its answer.
     [[nodiscard]] bool justPressed(const QWidget& window) const {
-        return receiver_ && receiver_->window() == &window && !keyed_ && !since_.hasExpired();
+        // A control whose view went counts as gone, though a screen reader keeps it a moment.
+        return receiver_ && receiver_->window() == &window && !lingering(receiver_) && !keyed_ &&
+               !since_.hasExpired();
     }
     // Whether the person's last input was a key (no press of the pointer came after it).
     [[nodiscard]] bool keyedLast() const { return keyed_; }

@@ -1,6 +1,11 @@
 #include "ui/qt/node/child_list.hpp"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 
 #include "ui/qt/node/modifier_use.hpp"
 #include "ui/qt/node/node_view.hpp"
@@ -8,6 +13,11 @@
 namespace tandro::ui::qt {
 
 namespace {
+
+// How long a view that held the keyboard stays past its node: a loaded screen reader reads the event of the
+// control the keyboard left well within it.
+constexpr auto kLinger = std::chrono::seconds(3);
+constexpr const char* kLingering = "tandroLingering";
 
 bool needsWidget(const Modifier& m) {
     return useOf(m) == ModifierUse::widget;
@@ -77,7 +87,7 @@ bool ChildList::sync(const std::vector<Instance*>& wanted, const Inherit& in) {
     }
     for (auto& e : entries_)
         if (e.second)
-            delete e.second;
+            letGo(e.second);
     entries_ = std::move(next);
     if (changed) {
         ++ctx_.widgetsChanged;
@@ -119,8 +129,36 @@ std::vector<NodeView*> ChildList::views() const {
 
 void ChildList::clear() {
     for (auto& e : entries_)
-        delete e.second;
+        letGo(e.second);
     entries_.clear();
+}
+
+bool lingering(const QWidget* w) {
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->property(kLingering).isValid())
+            return true;
+    return false;
+}
+
+void ChildList::letGo(NodeView* view) {
+    QWidget* keyboard = QApplication::focusWidget();
+    if (!QAccessible::isActive() || !keyboard || (keyboard != view && !view->isAncestorOf(keyboard))) {
+        delete view;
+        return;
+    }
+    // Let go of the keyboard first, as deleting the view would: hidden with it, Qt would pass it on by Tab.
+    view->setProperty(kLingering, true);
+    keyboard->clearFocus();
+    view->hide();
+    // Out of its parent's children, which then count as they show, into its window's, where it keeps a place.
+    if (QWidget* window = view->window(); window != view)
+        view->setParent(window);
+    auto& lingering = ctx_.lingering;
+    lingering.erase(std::remove_if(lingering.begin(), lingering.end(),
+                                   [](const QPointer<QWidget>& w) { return w.isNull(); }),
+                    lingering.end());
+    lingering.emplace_back(view);
+    QTimer::singleShot(kLinger, view, &QObject::deleteLater);
 }
 
 } // namespace tandro::ui::qt

@@ -22,8 +22,17 @@ std::vector<Instance*> layoutChildren(const Instance& inst);
 // As `layoutChildren`, starting from one child.
 void collectLayoutChildren(Instance* child, std::vector<Instance*>& out);
 
+// Whether the widget is in a view kept a moment past its node (see ChildList), from the moment that view lets
+// go of the keyboard: what it does then is no longer its node's (a field's focus lost, told to its node,
+// would take the focus from the field that took its place).
+[[nodiscard]] bool lingering(const QWidget* w);
+
 // The widgets of a container's children, matched to the instances by identity: an instance that survived a
-// rebuild keeps its widget; a new one gets a new widget; a gone one loses it.
+// rebuild keeps its widget; a new one gets a new widget; a gone one loses it. While a screen reader listens,
+// a gone one that holds the keyboard lets it go and stays a moment, hidden, in no layout and moved to its
+// window: Qt's bridge tells the control the keyboard left as the next one gets it, and the reader asks of it
+// only a moment later, when one already deleted would be a defunct object to it. It answers as it last was
+// (its node gone, it finds no instance) and is deleted then, at the latest with its context.
 class ChildList {
 public:
     ChildList(RenderContext& ctx, QWidget* parent) : ctx_(ctx), parent_(parent) {}
@@ -39,6 +48,7 @@ public:
 
 private:
     void keepOrder();
+    void letGo(NodeView* view);
 
     RenderContext& ctx_;
     QWidget* parent_;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/log/logger.hpp"
 #include "ui/core/geometry.hpp"
@@ -31,6 +32,13 @@ namespace tandro::ui::qt {
 struct RenderContext {
     RenderContext(Tree& t, log::Logger l, TokenResolver tokens = {})
         : tree(t), logger(l), colors(l, std::move(tokens)), symbols(l) {}
+    // A view kept a moment past its node (see `ChildList`) goes at the latest with the context it reads.
+    ~RenderContext() {
+        for (const QPointer<QWidget>& w : lingering)
+            delete w.data();
+    }
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
 
     Tree& tree;
     log::Logger logger;
@@ -53,6 +61,8 @@ struct RenderContext {
     // Moves on whenever node widgets are made or taken away, so that what depends on the set of widgets (the
     // order Tab follows) is worked out again only then.
     std::uint64_t widgetsChanged = 0;
+    // Views whose nodes went while they held the keyboard, kept hidden for a moment (see `ChildList`).
+    std::vector<QPointer<QWidget>> lingering;
 };
 
 // What a parent tells the children it syncs: the axis it stacks along, and the colour its content takes
