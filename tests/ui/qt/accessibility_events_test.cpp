@@ -635,6 +635,33 @@ TEST(Accessibility, AControlGoneWithTheKeyboardStaysAMomentAndIsToldGone) {
         << "nothing is told of the control once it is gone";
 }
 
+// A control kept for a screen reader goes with its host, before the tree it was drawn from.
+TEST(Accessibility, AControlKeptForAReaderGoesWithItsHost) {
+    if (!withTheBridgeOn())
+        return;
+    QPointer<QWidget> widget;
+    {
+        ViewHost host(Environment{}, testing::testLogger());
+        host.resize(420, 200);
+        host.show();
+        auto step = std::make_shared<int>(0);
+        host.mount(Steps{step});
+        settle(host);
+        host.activateWindow();
+        QAccessibleInterface* button = findTold(QAccessible::queryAccessibleInterface(&host),
+                                                QAccessible::Button, QStringLiteral("Continue"));
+        ASSERT_TRUE(button);
+        widget = qobject_cast<QWidget*>(button->object());
+        ASSERT_TRUE(widget);
+        widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
+        *step = 1;
+        rebuild(host);
+        ASSERT_TRUE(widget && !widget->isVisible()) << "kept for the reader";
+    }
+    EXPECT_TRUE(widget.isNull());
+}
+
 // Without a screen reader a view goes with its node, the keyboard with it.
 TEST(Accessibility, WithoutAReaderAControlGoesWithItsNode) {
     testing::app();

@@ -32,7 +32,7 @@ void collectLayoutChildren(Instance* child, std::vector<Instance*>& out);
 // a gone one that holds the keyboard lets it go and stays a moment, hidden, in no layout and moved to its
 // window: Qt's bridge tells the control the keyboard left as the next one gets it, and the reader asks of it
 // only a moment later, when one already deleted would be a defunct object to it. It answers as it last was
-// (its node gone, it finds no instance) and is deleted then, at the latest with its context.
+// (its node gone, it finds no instance) and is deleted then, or with its host.
 class ChildList {
 public:
     ChildList(RenderContext& ctx, QWidget* parent) : ctx_(ctx), parent_(parent) {}

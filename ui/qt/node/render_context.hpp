@@ -32,13 +32,6 @@ namespace tandro::ui::qt {
 struct RenderContext {
     RenderContext(Tree& t, log::Logger l, TokenResolver tokens = {})
         : tree(t), logger(l), colors(l, std::move(tokens)), symbols(l) {}
-    // A view kept a moment past its node (see `ChildList`) goes at the latest with the context it reads.
-    ~RenderContext() {
-        for (const QPointer<QWidget>& w : lingering)
-            delete w.data();
-    }
-    RenderContext(const RenderContext&) = delete;
-    RenderContext& operator=(const RenderContext&) = delete;
 
     Tree& tree;
     log::Logger logger;
@@ -61,7 +54,8 @@ struct RenderContext {
     // Moves on whenever node widgets are made or taken away, so that what depends on the set of widgets (the
     // order Tab follows) is worked out again only then.
     std::uint64_t widgetsChanged = 0;
-    // Views whose nodes went while they held the keyboard, kept hidden for a moment (see `ChildList`).
+    // Views whose nodes went while they held the keyboard, kept hidden for a moment (see `ChildList`): the
+    // host deletes those left before the tree goes.
     std::vector<QPointer<QWidget>> lingering;
 };
 

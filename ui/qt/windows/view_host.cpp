@@ -78,7 +78,10 @@ void ViewHost::setUp() {
 ViewHost::~ViewHost() {
     marks_.reset();
     presenter_.reset();
-    // The widgets point into the tree; they go before it.
+    // The widgets point into the tree; they go before it, those kept a moment for a screen reader too.
+    for (const QPointer<QWidget>& kept : ctx_->lingering)
+        delete kept.data();
+    ctx_->lingering.clear();
     delete column_->widget();
     column_.reset();
     delete toolbar_;
