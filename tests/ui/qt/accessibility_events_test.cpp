@@ -573,6 +573,23 @@ struct Steps {
     }
 };
 
+// Shows `host` with the steps, active, and gives the first step's button the keyboard: its element, or none
+// where it did not take the keyboard.
+QAccessibleInterface* continueWithTheKeyboard(ViewHost& host, const std::shared_ptr<int>& step) {
+    host.resize(420, 200);
+    host.show();
+    host.mount(Steps{step});
+    settle(host);
+    host.activateWindow();
+    QAccessibleInterface* button = findTold(QAccessible::queryAccessibleInterface(&host), QAccessible::Button,
+                                            QStringLiteral("Continue"));
+    auto* widget = button ? qobject_cast<QWidget*>(button->object()) : nullptr;
+    if (!widget)
+        return nullptr;
+    widget->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000) ? button : nullptr;
+}
+
 // The control the keyboard is on, gone with its step, lets go of the keyboard and stays a moment, hidden,
 // among its window's children and answering as it was, until well after a screen reader has heard of where
 // the keyboard went next (Qt's bridge tells the control left as the next is told, and a reader asks of it a
@@ -582,19 +599,11 @@ TEST(Accessibility, AControlGoneWithTheKeyboardStaysAMomentAndIsToldGone) {
     if (!withTheBridgeOn())
         return;
     ViewHost host(Environment{}, testing::testLogger());
-    host.resize(420, 200);
-    host.show();
     auto step = std::make_shared<int>(0);
-    host.mount(Steps{step});
-    settle(host);
-    host.activateWindow();
+    QAccessibleInterface* button = continueWithTheKeyboard(host, step);
+    ASSERT_TRUE(button) << "the first step's button has the keyboard";
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
-    QAccessibleInterface* button = findTold(root, QAccessible::Button, QStringLiteral("Continue"));
-    ASSERT_TRUE(button);
     QPointer<QWidget> widget = qobject_cast<QWidget*>(button->object());
-    ASSERT_TRUE(widget);
-    widget->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
     const std::string gone = pathOf(button);
     HeardOnTheBus ear;
     ASSERT_TRUE(ear.listening());
@@ -642,19 +651,10 @@ TEST(Accessibility, AControlKeptForAReaderGoesWithItsHost) {
     QPointer<QWidget> widget;
     {
         ViewHost host(Environment{}, testing::testLogger());
-        host.resize(420, 200);
-        host.show();
         auto step = std::make_shared<int>(0);
-        host.mount(Steps{step});
-        settle(host);
-        host.activateWindow();
-        QAccessibleInterface* button = findTold(QAccessible::queryAccessibleInterface(&host),
-                                                QAccessible::Button, QStringLiteral("Continue"));
-        ASSERT_TRUE(button);
+        QAccessibleInterface* button = continueWithTheKeyboard(host, step);
+        ASSERT_TRUE(button) << "the first step's button has the keyboard";
         widget = qobject_cast<QWidget*>(button->object());
-        ASSERT_TRUE(widget);
-        widget->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
         *step = 1;
         rebuild(host);
         ASSERT_TRUE(widget && !widget->isVisible()) << "kept for the reader";
