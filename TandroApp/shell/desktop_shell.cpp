@@ -15,10 +15,16 @@ namespace tandro {
 
 namespace {
 
+// The switcher's first line: the current business's name, "Me" in the personal space.
+std::string spaceName(const SessionModel& session) {
+    const auto business = session.currentBusiness();
+    return business ? business->name : std::string("Me");
+}
+
 ui::Node switcher(const std::shared_ptr<SessionModel>& session, const ui::State<bool>& switching) {
     const auto business = session->currentBusiness();
     const auto& person = session->person.get();
-    const std::string name = business ? business->name : std::string("Me");
+    const std::string name = spaceName(*session);
     ui::Node tile = business ? ui::Node(SpaceTile{business->name, false, 30})
                              : ui::Node(SpaceTile{person ? person->name : std::string("Me"), true, 30});
     ui::Node title = ui::Text(name);
@@ -88,7 +94,11 @@ ui::Node sectionList(const std::shared_ptr<SessionModel>& session) {
                 session->section = *section;
         }};
     ui::Node list = ui::List(ui::ListOptions{ui::ListStyle::sidebar, selection}, std::move(rows));
-    list.testId("sections");
+    // Each space has a list of its own, named by it: with the keyboard on a row both spaces have, a screen
+    // reader meets a new row in a new list and tells the space it is in.
+    list.accessibilityLabel(spaceName(*session))
+        .id("sections-" + session->space.get().stored())
+        .testId("sections");
     return list;
 }
 

@@ -100,6 +100,14 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
     // Warnings Qt prints of another process's slowness, not of anything the program drew or used wrongly.
     std::vector<std::string> peersWarnings;
 
+    // Qt's bridge gives a screen reader a tenth of a second to take each key and, past it, delivers the key
+    // itself and says so; the reader's late answer then finds no key waiting, which it says too. On a loaded
+    // machine Orca is that slow now and then, and the key still lands.
+    void allowASlowReader() {
+        peersWarnings.push_back("QSpiApplication::keyEventError");
+        peersWarnings.push_back("QSpiApplication::notifyKeyboardListenerCallback with no queued key");
+    }
+
     // The program's accessible tree once `ready` holds of it (20 s at most), else nothing.
     static std::optional<AccessibleNode> treeWhere(const Program& program,
                                                    const std::function<bool(const AccessibleNode&)>& ready) {

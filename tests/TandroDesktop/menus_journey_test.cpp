@@ -281,9 +281,7 @@ struct OrcaCase {
 TEST_F(MenusJourney, OrcaSpeaksTheItemsWithTheirPlace) {
     if (!installed("orca"))
         GTEST_SKIP() << "orca is not installed";
-    // Qt's bridge gives a screen reader a moment to take each key and, past it, delivers the key itself and
-    // says so: on a loaded machine Orca is that slow now and then, and the key still lands.
-    peersWarnings.push_back("QSpiApplication::keyEventError");
+    allowASlowReader();
     const OrcaCase cases[] = {
         {"Customers › Import",
          "customers",

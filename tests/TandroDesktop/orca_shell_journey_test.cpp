@@ -74,9 +74,7 @@ struct OrcaShellJourney : ProgramOnTheTestDesktop {
         ASSERT_TRUE(orca->started()) << "orca starts";
         ASSERT_TRUE(waitFor([&] { return orca->listening(); }, 60s)) << orca->text();
         quiet();
-        // Qt's bridge waits a tenth of a second for Orca's word on each key, and says so when Orca, busy
-        // with what the key before brought, answers later.
-        peersWarnings.push_back("QSpiApplication::keyEventError");
+        allowASlowReader();
         start(std::move(args));
     }
 
@@ -357,7 +355,7 @@ TEST_F(OrcaShellJourney, EachSectionsPaneOfTheFirstBusiness) {
     expectCleanLogs();
 }
 
-// Me is reached from a section it does not have.
+// Me is reached from a section it does not have, and from one it has.
 TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusinessAndMe) {
     startWithOrca({"-TandroLaunch", "demo"});
     ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
@@ -365,6 +363,11 @@ TEST_F(OrcaShellJourney, EachSectionsPaneOfTheOtherBusinessAndMe) {
     take({{"Ctrl+2 goes to the other business", {XKB_KEY_Control_L, XKB_KEY_2}, {}}});
     sectionsOf(*this, businessSections);
     take({{"Ctrl+3 goes to Me", {XKB_KEY_Control_L, XKB_KEY_3}, {}}});
+    // From a row both spaces have, the keyboard stays on it and the space is told.
+    take({{"Ctrl+1 goes to the first business from Home",
+           {XKB_KEY_Control_L, XKB_KEY_1},
+           {"Harbour Bike Repair", "Home", "1 of 8"}},
+          {"Ctrl+3 goes back to Me from Home", {XKB_KEY_Control_L, XKB_KEY_3}, {"Me", "Home", "1 of 4"}}});
     sectionsOf(*this, {"Home", "Reminders", "Notes", "Calendar"});
     expectCleanLogs();
 }

@@ -48,7 +48,7 @@ struct ReaderJourney : ProgramOnTheTestDesktop {
     // Starts the program on its demo with Orca (in `orca`) following its main window, alone at the front and
     // told; false, the step that did not come said, where one did not.
     bool startFollowedByOrca(std::optional<Orca>& orca) {
-        peersWarnings.push_back("QSpiApplication::keyEventError");
+        allowASlowReader();
         start({"-TandroLaunch", "demo"});
         if (!waitFor([&] { return frontMain().has_value(); }, 60s)) {
             ADD_FAILURE() << "the program shows";
@@ -80,7 +80,7 @@ struct ReaderJourney : ProgramOnTheTestDesktop {
 TEST_F(ReaderJourney, OrcaHearsTheFirstRunWindowsButtonByItsName) {
     if (!installed("orca"))
         GTEST_SKIP() << "orca is not installed";
-    peersWarnings.push_back("QSpiApplication::keyEventError");
+    allowASlowReader();
     start({"-TandroLaunch", "demo"});
     const auto asking = waitTitled(firstRunTitle);
     ASSERT_TRUE(asking) << "the first-run window shows";
@@ -186,9 +186,7 @@ struct HeardCase {
 TEST_F(ReaderJourney, OrcaHearsEachChoiceAndPlaceBesideThePersonsOwnOrca) {
     if (!installed("orca"))
         GTEST_SKIP() << "orca is not installed";
-    // Qt's bridge gives a screen reader a moment to take each key and, past it, delivers the key itself and
-    // says so: on a loaded machine Orca is that slow now and then, and the key still lands.
-    peersWarnings.push_back("QSpiApplication::keyEventError");
+    allowASlowReader();
     const OtherBuses theirs;
     ASSERT_TRUE(theirs.ready()) << "the person's buses are up";
     Orca person(theirs.buses());

@@ -538,12 +538,17 @@ TEST(Interaction, AMenuOpenedByAKeyStartsOnItsFirstItem) {
 
 // A sidebar's list beside the pane of a space, and a key that shows another space's pane in its place.
 struct Spaces {
+    // Whether each space has a list of its own (its rows made anew as the space changes).
+    bool listOfItsOwn = false;
+
     Node body(Context& c) const {
         auto space = c.state<int>("space", 1);
         auto section = c.state<std::optional<std::string>>("section", std::string("home"));
         Node list = List(ListOptions{ListStyle::sidebar, section.binding()},
                          {Text("Home").tag(std::string("home")).testId("home"),
                           Text("Notes").tag(std::string("notes")).testId("notes")});
+        if (listOfItsOwn)
+            list.id("list-" + std::to_string(*space));
         Node pane = VStack({Button("Edit", [] {}), Button("Share", [] {})});
         pane.id("space-" + std::to_string(*space));
         Node next = Button("Next space", [space] { space.set(*space + 1); });
@@ -563,6 +568,25 @@ TEST(Interaction, AKeyThatShowsAnotherPaneGivesTheOpenRowTheKeyboard) {
     ASSERT_EQ(QApplication::focusWidget(), host->window());
     QTest::keyClick(host.get(), Qt::Key_2, Qt::ControlModifier);
     settle(*host);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now == home || home->isAncestorOf(now))
+        << "the keyboard is on " << now->metaObject()->className();
+}
+
+// Where each space has a list of its own, a key that shows another space with the keyboard on a row gives it
+// to the new list's open row.
+TEST(Interaction, AKeyThatShowsAnotherSpacesListGivesItsOpenRowTheKeyboard) {
+    auto host = show(Node(Spaces{.listOfItsOwn = true}));
+    const QPointer<QWidget> was = host->findTestId("home");
+    was->setFocus(Qt::TabFocusReason);
+    settle(*host);
+    ASSERT_TRUE(was->hasFocus() || was->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(host.get(), Qt::Key_2, Qt::ControlModifier);
+    settle(*host);
+    QWidget* home = host->findTestId("home");
+    ASSERT_NE(home, nullptr);
+    EXPECT_NE(home, was.data()) << "the new space's list is made anew";
     QWidget* now = QApplication::focusWidget();
     ASSERT_NE(now, nullptr);
     EXPECT_TRUE(now == home || home->isAncestorOf(now))
