@@ -428,4 +428,23 @@ TEST_F(OrcaShellJourney, TheSignInScreen) {
     expectCleanLogs();
 }
 
+// The palette's results as the person types: a result the arrows moved to, then taken away by the next
+// letter, is no object Orca cannot place.
+TEST_F(OrcaShellJourney, ThePalettesResultsAsThePersonTypes) {
+    startWithOrca({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(mainAloneOnceTold()) << "the main window comes to the front";
+    quiet();
+    // A result the arrows move to is told as the field's active descendant: one of the results' choices.
+    const std::vector<std::string> result{"selected radio button", "of"};
+    take({{"Ctrl+K opens the palette", {XKB_KEY_Control_L, XKB_KEY_k}, {"Ask tandro or search"}},
+          {"m", {XKB_KEY_m}, {"m"}},
+          {"Down to a result", {XKB_KEY_Down}, result},
+          {"Down to the next", {XKB_KEY_Down}, result},
+          {"a takes the results away", {XKB_KEY_a}, {"a"}},
+          {"Down to a result of the new ones", {XKB_KEY_Down}, result},
+          {"BackSpace takes them away again", {XKB_KEY_BackSpace}, {"backspace"}},
+          {"Escape closes the palette", {XKB_KEY_Escape}, {"frame"}}});
+    expectCleanLogs();
+}
+
 } // namespace
