@@ -16,6 +16,8 @@
 #include "tests/TandroDesktop/frame_witness.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -454,6 +456,41 @@ TEST_P(CompositedPagesJourney, TheMainWindowTellsItsFrames) {
         else
             EXPECT_EQ(values[i + 1] % 2, 1U)
                 << "value " << i << ": each even value is followed by a frame begun";
+}
+
+// Under mutter each window is mapped in a frame begun (its extended counter odd), so that mutter shows it
+// once its first picture is drawn: the settings opened, closed and opened again.
+TEST_P(CompositedPagesJourney, EachWindowIsMappedInAFrameBegun) {
+    if (GetParam() != WindowManager::mutter)
+        GTEST_SKIP() << "only a window manager that says when a frame is drawn waits on frames";
+    startsTheProgram();
+    start({"-TandroLaunch", "demo"});
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front alone";
+    // The keyboard in the main window, as a click on its Home row gives it.
+    const AccessibleNode* home =
+        waitNode([](const AccessibleNode& n) { return n.role == "list item" && n.name == "Home"; });
+    ASSERT_NE(home, nullptr) << "the sidebar shows Home";
+    desktop().click(home->x + home->width / 2, home->y + home->height / 2);
+    FrameWitness witness(desktop().display(), main->id);
+    ASSERT_EQ(witness.missing(), "");
+    const std::string settings = "Settings \u2014 tandro";
+    for (int round = 0; round < 2; ++round) {
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+        ASSERT_TRUE(waitTitled(settings)) << "the settings open";
+        desktop().chord({}, XKB_KEY_Escape);
+        ASSERT_TRUE(waitFor([&] { return !titled(settings); }, 20s)) << "Escape closes the settings";
+    }
+    EXPECT_TRUE(waitFor(
+        [&] {
+            witness.poll();
+            return witness.mappedAt().size() >= 2;
+        },
+        10s))
+        << witness.mappedAt().size() << " windows mapped of the settings opened twice";
+    const auto& mapped = witness.mappedAt();
+    for (std::size_t i = 0; i < mapped.size(); ++i)
+        EXPECT_EQ(mapped[i] % 2, 1U) << "window " << i << " mapped at " << mapped[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, CompositedPagesJourney,

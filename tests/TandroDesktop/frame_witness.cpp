@@ -1,5 +1,9 @@
 #include "tests/TandroDesktop/frame_witness.hpp"
 
+#include <xcb/xcb.h>
+
+#include <map>
+#include <optional>
 #include <vector>
 
 // Xlib's names (None, Bool, Status...) clash with others': its headers stay in this file.
@@ -12,6 +16,32 @@
 #include <X11/extensions/syncproto.h>
 
 namespace tandro::test {
+
+namespace {
+
+// The counters a window names for the window manager to wait on.
+std::vector<std::uint32_t> countersOf(Display* display, std::uint32_t window) {
+    std::vector<std::uint32_t> counters;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    // A window gone already names none (Xlib's own handler would end the test).
+    const auto was = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool read =
+        XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_SYNC_REQUEST_COUNTER", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &value) == Success;
+    XSetErrorHandler(was);
+    if (read && value && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            counters.push_back(static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(value)[i]));
+    if (value)
+        XFree(value);
+    return counters;
+}
+
+} // namespace
 
 struct FrameWitness::X {
     Display* control = nullptr;
@@ -28,19 +58,48 @@ struct FrameWitness::X {
     int* drawnCount = nullptr;
     int* inFrames = nullptr;
     int* outsideFrames = nullptr;
+    // Of every window made and mapped while it watches: the counters' last values, each window's second
+    // counter, and the value it had as each window with two was mapped.
+    Atom counters = 0;
+    std::uint32_t idMask = 0; // the bits of a resource's id its client chooses
+    std::map<std::uint32_t, std::uint64_t> values;
+    std::map<std::uint32_t, std::uint32_t> extended;
+    std::vector<std::uint64_t>* maps = nullptr;
+
+    // The window's second counter: as its property was set while watched, else as it is now (a window
+    // made before and mapped again).
+    std::optional<std::uint32_t> extendedOf(std::uint32_t window) {
+        if (const auto it = extended.find(window); it != extended.end())
+            return it->second;
+        const auto both = countersOf(control, window);
+        if (both.size() != 2)
+            return std::nullopt;
+        return extended[window] = both[1];
+    }
 
     static void recorded(XPointer closure, XRecordInterceptData* d) {
         auto* x = reinterpret_cast<X*>(closure);
-        if (d->category == XRecordFromClient && d->data_len >= 4) {
+        if (d->category == XRecordFromClient && d->data_len == 2 && d->data[0] == X_MapWindow) {
+            // The program's own maps, not the window manager's of the program's windows.
+            const std::uint32_t window = reinterpret_cast<const std::uint32_t*>(d->data)[1];
+            if ((window & ~x->idMask) == d->id_base)
+                if (const auto counter = x->extendedOf(window))
+                    x->maps->push_back(x->values[*counter]);
+        } else if (d->category == XRecordFromClient && d->data_len >= 4) {
             // The request's code, its extension's own, and its first words: a counter and its value (high,
             // low), or the drawable an image goes to (after a long request's length of 32 bits).
             const unsigned char code = d->data[0];
             const unsigned char minor = d->data[1];
             const auto* words = reinterpret_cast<const std::uint32_t*>(d->data);
             const bool longRequest = d->data[2] == 0 && d->data[3] == 0;
-            if (code == x->sync && minor == X_SyncSetCounter && words[1] == x->counter)
-                x->odd = words[3] % 2 != 0;
-            else if (code == X_PutImage && words[longRequest ? 2 : 1] == x->window)
+            if (code == x->sync && (minor == X_SyncSetCounter || minor == X_SyncCreateCounter)) {
+                x->values[words[1]] = static_cast<std::uint64_t>(words[2]) << 32 | words[3];
+                if (words[1] == x->counter)
+                    x->odd = words[3] % 2 != 0;
+            } else if (code == X_ChangeProperty && words[2] == x->counters && d->data[16] == 32 &&
+                       words[5] == 2 && d->data_len >= 8) {
+                x->extended[words[1]] = words[7];
+            } else if (code == X_PutImage && words[longRequest ? 2 : 1] == x->window)
                 ++*(x->odd ? x->inFrames : x->outsideFrames);
             else if (code == x->shm && minor == X_ShmPutImage && words[1] == x->window)
                 ++*(x->odd ? x->inFrames : x->outsideFrames);
@@ -73,6 +132,7 @@ FrameWitness::FrameWitness(const std::string& display, std::uint32_t window) : x
     x_->drawnCount = &drawn_;
     x_->inFrames = &inFrames_;
     x_->outsideFrames = &outsideFrames_;
+    x_->maps = &maps_;
     x_->control = XOpenDisplay(display.c_str());
     x_->data = XOpenDisplay(display.c_str());
     int error = 0;
@@ -91,19 +151,7 @@ FrameWitness::FrameWitness(const std::string& display, std::uint32_t window) : x
         missing_ = "the X server has no RECORD extension";
         return;
     }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* value = nullptr;
-    if (XGetWindowProperty(x_->control, window,
-                           XInternAtom(x_->control, "_NET_WM_SYNC_REQUEST_COUNTER", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &value) == Success &&
-        value && format == 32)
-        for (unsigned long i = 0; i < count; ++i)
-            counters_.push_back(static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(value)[i]));
-    if (value)
-        XFree(value);
+    counters_ = countersOf(x_->control, window);
     if (counters_.size() != 2) {
         missing_ = "the window advertises " + std::to_string(counters_.size()) + " counters";
         return;
@@ -121,6 +169,11 @@ FrameWitness::FrameWitness(const std::string& display, std::uint32_t window) : x
                                      XSyncCADelta | XSyncCAEvents,
                                  &attributes);
     x_->drawn = XInternAtom(x_->control, "_NET_WM_FRAME_DRAWN", False);
+    x_->counters = XInternAtom(x_->control, "_NET_WM_SYNC_REQUEST_COUNTER", False);
+    xcb_connection_t* setup = xcb_connect(display.c_str(), nullptr);
+    if (!xcb_connection_has_error(setup))
+        x_->idMask = xcb_get_setup(setup)->resource_id_mask;
+    xcb_disconnect(setup);
     x_->counter = counters_[1];
     XSyncValue now;
     if (XSyncQueryCounter(x_->control, x_->counter, &now))
@@ -134,15 +187,18 @@ FrameWitness::FrameWitness(const std::string& display, std::uint32_t window) : x
     ranges.push_back(XRecordAllocRange());
     ranges.back()->delivered_events.first = ClientMessage;
     ranges.back()->delivered_events.last = ClientMessage;
-    ranges.push_back(XRecordAllocRange());
-    ranges.back()->core_requests.first = X_PutImage;
-    ranges.back()->core_requests.last = X_PutImage;
+    for (const unsigned char request : {X_PutImage, X_MapWindow, X_ChangeProperty}) {
+        ranges.push_back(XRecordAllocRange());
+        ranges.back()->core_requests.first = request;
+        ranges.back()->core_requests.last = request;
+    }
     for (const int code : {x_->shm, x_->sync})
         if (code != 0) {
             ranges.push_back(XRecordAllocRange());
             ranges.back()->ext_requests.ext_major.first = static_cast<unsigned char>(code);
             ranges.back()->ext_requests.ext_major.last = static_cast<unsigned char>(code);
-            ranges.back()->ext_requests.ext_minor.first = code == x_->shm ? X_ShmPutImage : X_SyncSetCounter;
+            ranges.back()->ext_requests.ext_minor.first =
+                code == x_->shm ? X_ShmPutImage : X_SyncCreateCounter;
             ranges.back()->ext_requests.ext_minor.last = code == x_->shm ? X_ShmPutImage : X_SyncSetCounter;
         }
     x_->context =

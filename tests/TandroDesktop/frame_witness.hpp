@@ -29,6 +29,9 @@ public:
     // The images put into the window while its extended counter was odd, and while it was even.
     [[nodiscard]] int drawnInFrames() const { return inFrames_; }
     [[nodiscard]] int drawnOutsideFrames() const { return outsideFrames_; }
+    // Each window with two counters made and mapped since it began to watch: its extended counter's value
+    // as it was mapped.
+    [[nodiscard]] const std::vector<std::uint64_t>& mappedAt() const { return maps_; }
 
 private:
     struct X;
@@ -39,6 +42,7 @@ private:
     int drawn_ = 0;
     int inFrames_ = 0;
     int outsideFrames_ = 0;
+    std::vector<std::uint64_t> maps_;
 };
 
 } // namespace tandro::test

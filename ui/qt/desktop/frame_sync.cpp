@@ -110,6 +110,19 @@ protected:
                     return true;
                 }
             return false;
+        case QEvent::Show:
+            // Sent before the window is mapped (the window system's own, after a map, is not): it is
+            // mapped in a frame begun, as GTK's windows are, so that the window manager shows it once its
+            // first picture is drawn, not the empty one it has before (whose damage it could clear unread,
+            // leaving the window blank on the screen).
+            if (!event->spontaneous() && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isWindow())
+                if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
+                    it != windows_.end() && !it->second.drawing && it->second.value % 2 == 0) {
+                    set(it->second, it->second.value + 1);
+                    XFlush(d_);
+                }
+            return false;
         case QEvent::Expose:
         case QEvent::Resize:
             // Qt paints and sends an exposed or resized window as it takes the event (a resize the window
@@ -428,9 +441,12 @@ private:
             return;
         std::uint64_t from = std::max(w.value, w.asked);
         w.asked = 0;
-        if (from % 2 != 0)
-            ++from;
-        set(w, from + 1);
+        // Odd already, between frames, only as the window was shown: its first frame goes on.
+        if (from != w.value || from % 2 == 0) {
+            if (from % 2 != 0)
+                ++from;
+            set(w, from + 1);
+        }
         w.drawing = true;
         w.drawingMapped = w.mapped;
         // Posted, outside an update: it runs once the turn that paints has sent its picture to the X server.
