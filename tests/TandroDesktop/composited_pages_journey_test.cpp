@@ -467,15 +467,11 @@ TEST_P(CompositedPagesJourney, EachWindowIsMappedInAFrameBegun) {
     start({"-TandroLaunch", "demo"});
     const auto main = mainAlone();
     ASSERT_TRUE(main) << "the main window comes to the front alone";
-    // The keyboard in the main window, as a click on its Home row gives it.
-    const AccessibleNode* home =
-        waitNode([](const AccessibleNode& n) { return n.role == "list item" && n.name == "Home"; });
-    ASSERT_NE(home, nullptr) << "the sidebar shows Home";
-    desktop().click(home->x + home->width / 2, home->y + home->height / 2);
     FrameWitness witness(desktop().display(), main->id);
     ASSERT_EQ(witness.missing(), "");
     const std::string settings = "Settings \u2014 tandro";
     for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(desktop().activate(*main)) << "the main window has the keyboard";
         desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
         ASSERT_TRUE(waitTitled(settings)) << "the settings open";
         desktop().chord({}, XKB_KEY_Escape);
