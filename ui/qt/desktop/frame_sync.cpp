@@ -114,10 +114,11 @@ protected:
             // Sent before the window is mapped (the window system's own, after a map, is not): it is
             // mapped in a frame begun, as GTK's windows are, so that the window manager shows it once its
             // first picture is drawn, not the empty one it has before (whose damage it could clear unread,
-            // leaving the window blank on the screen).
+            // leaving the window blank on the screen). A window put inside another is not the window
+            // manager's to map: the one it is in goes on as it was.
             if (!event->spontaneous() && watched->isWidgetType() &&
                 static_cast<QWidget*>(watched)->isWindow())
-                if (const auto it = windows_.find(outermost(static_cast<QWidget*>(watched)));
+                if (const auto it = windows_.find(static_cast<QWidget*>(watched)->windowHandle());
                     it != windows_.end() && !it->second.drawing && it->second.value % 2 == 0) {
                     set(it->second, it->second.value + 1);
                     XFlush(d_);
