@@ -58,8 +58,8 @@ struct FrameWitness::X {
     int* drawnCount = nullptr;
     int* inFrames = nullptr;
     int* outsideFrames = nullptr;
-    // Of every window made and mapped while it watches: the counters' last values, each window's second
-    // counter, and the value it had as each window with two was mapped.
+    // Of the windows mapped while it watches: the counters' last values, each window's second counter, and
+    // the value it had as each window with two was mapped.
     Atom counters = 0;
     std::uint32_t idMask = 0; // the bits of a resource's id its client chooses
     std::map<std::uint32_t, std::uint64_t> values;

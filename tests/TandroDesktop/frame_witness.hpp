@@ -29,8 +29,8 @@ public:
     // The images put into the window while its extended counter was odd, and while it was even.
     [[nodiscard]] int drawnInFrames() const { return inFrames_; }
     [[nodiscard]] int drawnOutsideFrames() const { return outsideFrames_; }
-    // Each window with two counters made and mapped since it began to watch: its extended counter's value
-    // as it was mapped.
+    // Each map the program made of a window with two counters since it began to watch (a window made before
+    // and shown again too): the extended counter's value as it was mapped.
     [[nodiscard]] const std::vector<std::uint64_t>& mappedAt() const { return maps_; }
 
 private:
