@@ -473,7 +473,9 @@ TEST_P(CompositedPagesJourney, EachWindowIsMappedInAFrameBegun) {
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(desktop().activate(*main)) << "the main window has the keyboard";
         desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-        ASSERT_TRUE(waitTitled(settings)) << "the settings open";
+        const auto opened = waitTitled(settings);
+        ASSERT_TRUE(opened) << "the settings open";
+        ASSERT_TRUE(desktop().waitReady(*opened)) << "the settings have the keyboard";
         desktop().chord({}, XKB_KEY_Escape);
         ASSERT_TRUE(waitFor([&] { return !titled(settings); }, 20s)) << "Escape closes the settings";
     }
